@@ -1,0 +1,33 @@
+#include "Application.h"
+
+#include <exception>
+
+namespace hb27 {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("HB27"));
+    setApplicationDisplayName(QStringLiteral("HB27"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+void Application::reportCurrentException() {
+    QString text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        // Anything that is not an exception object is reported with an empty text.
+    }
+    if (reporter_) ReportError(*reporter_, text);
+}
+
+}  // namespace hb27

@@ -1,0 +1,23 @@
+#pragma once
+// Small builders shared by the windows: flat buttons with pictures and labels tied to their fields.
+
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace hb27 {
+
+// A picture from the desktop's icon theme, or Qt's own standard picture where the theme has none.
+QIcon ButtonIcon(const QString& themeName, QStyle::StandardPixmap fallback);
+
+// A flat push button with a picture, named for tests and for the accessibility tree.
+QPushButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,
+                             const QIcon& icon);
+
+// A label whose buddy is the field it names, so keyboard users and screen readers find the field
+// by its label.
+QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text,
+                  QWidget* buddy = nullptr);
+
+}  // namespace hb27

@@ -1,0 +1,187 @@
+#include "Frames.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Modbus.h"
+
+namespace hb27 {
+namespace {
+
+// The two lookup tables of the Modbus RTU CRC: entry i holds the low byte (first table) and the
+// high byte (second table) of the reflected CRC-16 (0xA001) of the single byte i started from 0.
+struct CrcTables {
+    std::array<std::uint8_t, 256> first{};
+    std::array<std::uint8_t, 256> second{};
+};
+
+constexpr CrcTables MakeCrcTables() {
+    CrcTables t;
+    for (unsigned i = 0; i < 256; ++i) {
+        unsigned crc = i;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        t.first[i] = static_cast<std::uint8_t>(crc & 0xFF);
+        t.second[i] = static_cast<std::uint8_t>(crc >> 8);
+    }
+    return t;
+}
+
+constexpr CrcTables kCrc = MakeCrcTables();
+static_assert(kCrc.first[1] == 0xC1 && kCrc.second[1] == 0xC0);
+static_assert(kCrc.first[255] == 0x40 && kCrc.second[255] == 0x40);
+
+constexpr int kMaxCount16 = 127;  // byte count 254
+constexpr int kMaxCount32 = 63;   // byte count 252
+
+void PutHeader(std::uint8_t* tx, std::uint8_t slave, std::uint8_t function, std::uint16_t first,
+               std::uint16_t count) {
+    tx[0] = slave;
+    tx[1] = function;
+    tx[2] = static_cast<std::uint8_t>(first >> 8);
+    tx[3] = static_cast<std::uint8_t>(first & 0xFF);
+    tx[4] = static_cast<std::uint8_t>(count >> 8);
+    tx[5] = static_cast<std::uint8_t>(count & 0xFF);
+}
+
+int AppendCrc(std::uint8_t* tx, int length) {
+    const std::uint16_t crc = ModbusCrc16(static_cast<std::size_t>(length - 3), tx);
+    tx[length - 2] = static_cast<std::uint8_t>(crc >> 8);
+    tx[length - 1] = static_cast<std::uint8_t>(crc & 0xFF);
+    return length;
+}
+
+bool CrcMatches(const std::uint8_t* bytes, int lastIndex) {
+    const std::uint16_t received =
+        static_cast<std::uint16_t>(bytes[lastIndex - 1] << 8 | bytes[lastIndex]);
+    return ModbusCrc16(static_cast<std::size_t>(lastIndex - 2), bytes) == received;
+}
+
+}  // namespace
+
+std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes) {
+    std::uint8_t hi = 0xFF, lo = 0xFF;
+    for (std::size_t k = 0; k <= lastIndex; ++k) {
+        const std::uint8_t i = bytes[k] ^ hi;
+        hi = kCrc.first[i] ^ lo;
+        lo = kCrc.second[i];
+    }
+    return static_cast<std::uint16_t>(hi << 8 | lo);
+}
+
+int BuildReadRequest(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
+                     std::uint16_t count) {
+    std::uint8_t* tx = link.port.txBuffer.data();
+    PutHeader(tx, slave, 3, firstRegister, count);
+    return AppendCrc(tx, 8);
+}
+
+int BuildWriteRequest16(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
+                        std::uint16_t count, const std::uint32_t* bank) {
+    count = std::min<std::uint16_t>(count, kMaxCount16);
+    std::uint8_t* tx = link.port.txBuffer.data();
+    PutHeader(tx, slave, 16, firstRegister, count);
+    tx[6] = static_cast<std::uint8_t>(2 * count);
+    // The bank holds the registers from 4000 or from 4300; the caller names which.
+    const int offset = firstRegister - (firstRegister < RegisterImage::kFirst4300
+                                            ? RegisterImage::kFirst4000
+                                            : RegisterImage::kFirst4300);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t cell = bank[offset + i];
+        tx[7 + 2 * i] = static_cast<std::uint8_t>(cell >> 8);
+        tx[8 + 2 * i] = static_cast<std::uint8_t>(cell);
+    }
+    return AppendCrc(tx, 2 * count + 9);
+}
+
+int BuildWriteRequest32(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
+                        std::uint16_t count) {
+    count = std::min<std::uint16_t>(count, kMaxCount32);
+    std::uint8_t* tx = link.port.txBuffer.data();
+    PutHeader(tx, slave, 16, firstRegister, count);
+    tx[6] = static_cast<std::uint8_t>(4 * count);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t cell = link.image.Bank7500[firstRegister - RegisterImage::kFirst7500 + i];
+        tx[7 + 4 * i] = static_cast<std::uint8_t>(cell >> 24);
+        tx[8 + 4 * i] = static_cast<std::uint8_t>(cell >> 16);
+        tx[9 + 4 * i] = static_cast<std::uint8_t>(cell >> 8);
+        tx[10 + 4 * i] = static_cast<std::uint8_t>(cell);
+    }
+    return AppendCrc(tx, 4 * count + 9);
+}
+
+int ExpectedReplyIndex(int count, int valueKind) {
+    switch (valueKind) {
+        case kChar:
+        case kUnsignedChar:
+            return 4 + count;
+        case kInt:
+        case kUnsignedInt:
+            return 4 + 2 * count;
+        case kLong:
+        case kUnsignedLong:
+        case kFloat:
+            return 4 + 4 * count;
+        default:
+            return 4;
+    }
+}
+
+int CheckReply(Link& link, std::uint8_t slave) {
+    const int n = ReceiveReply(link);
+    const std::uint8_t* rx = link.port.rxBuffer.data();
+    if (rx[0] != slave) return 0;
+    if (n < 3 || !CrcMatches(rx, n - 1)) return 0;
+    switch (rx[1]) {
+        case 3:
+        case 16:
+        case 17:
+            return rx[1];
+        case 0x83:
+        case 0x90:
+            return -static_cast<int>(rx[2]);
+        default:
+            return -1;
+    }
+}
+
+int StoreReadReply(Link& link, std::uint16_t firstRegister, int lastIndex) {
+    const std::uint8_t* rx = link.port.rxBuffer.data();
+    // A last index outside the buffer cannot be a reply of ours.
+    if (lastIndex < 2 || lastIndex >= static_cast<int>(ModbusPort::kBufferSize)) return -1;
+    if (!CrcMatches(rx, lastIndex)) return -1;
+
+    const bool wide = firstRegister >= RegisterImage::kFirst7500;
+    const int width = wide ? 4 : 2;
+    std::uint32_t* bank;
+    int bankFirst, bankCount;
+    if (firstRegister < RegisterImage::kFirst4300) {
+        bank = link.image.Bank4000.data();
+        bankFirst = RegisterImage::kFirst4000;
+        bankCount = RegisterImage::kCount4000;
+    } else if (!wide) {
+        bank = link.image.Bank4300.data();
+        bankFirst = RegisterImage::kFirst4300;
+        bankCount = RegisterImage::kCount4300;
+    } else {
+        bank = link.image.Bank7500.data();
+        bankFirst = RegisterImage::kFirst7500;
+        bankCount = RegisterImage::kCount7500;
+    }
+
+    // The byte count says how many values there are, but only the data bytes inside the frame
+    // whose CRC was checked count: a byte count larger than the frame cannot reach beyond the block
+    // that was asked for. Values outside the bank are dropped as well.
+    const int values = std::min<int>(rx[2], lastIndex - 4) / width;
+    for (int i = 0; i < values; ++i) {
+        const int cell = firstRegister - bankFirst + i;
+        const int at = 3 + width * i;
+        if (cell < 0) continue;
+        if (cell >= bankCount || at + width > static_cast<int>(ModbusPort::kBufferSize)) break;
+        std::uint32_t v = 0;
+        for (int b = 0; b < width; ++b) v = v << 8 | rx[at + b];
+        bank[cell] = v;
+    }
+    return 1;
+}
+
+}  // namespace hb27

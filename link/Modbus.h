@@ -1,0 +1,29 @@
+#pragma once
+// The device link: settings, register image and port, created once at start-up and handed to
+// every screen. Include this to talk to the panel.
+
+#include "Frames.h"
+#include "LinkSettings.h"
+#include "RegisterImage.h"
+#include "SerialLine.h"
+#include "Transaction.h"
+
+namespace hb27 {
+
+struct Link {
+    Link();
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    LinkSettings settings;
+    RegisterImage image;
+    ModbusPort port;
+
+    // Every fixed wait of a transaction goes through this; tests may put a quicker one in.
+    Waiter* waiter;
+
+private:
+    SleepingWaiter sleepingWaiter_;
+};
+
+}  // namespace hb27

@@ -1,0 +1,31 @@
+#pragma once
+// The PC's copy of the panel's registers: three banks of 32-bit cells, one per register.
+
+#include <array>
+#include <cstdint>
+
+namespace hb27 {
+
+struct RegisterImage {
+    static constexpr int kFirst4000 = 4000, kCount4000 = 40;
+    static constexpr int kFirst4300 = 4300, kCount4300 = 50;
+    static constexpr int kFirst7500 = 7500, kCount7500 = 200;
+
+    std::array<std::uint32_t, kCount4000> Bank4000{};  // 4000..4039, 16-bit registers
+    std::array<std::uint32_t, kCount4300> Bank4300{};  // 4300..4349, 16-bit registers
+    std::array<std::uint32_t, kCount7500> Bank7500{};  // 7500..7699, 32-bit registers
+
+    // The cell of a register, or nullptr for a register without one.
+    std::uint32_t* Cell(int reg);
+    const std::uint32_t* Cell(int reg) const;
+
+    // Cell access by register number; throws std::out_of_range for a register without a cell.
+    std::uint32_t& operator[](int reg);
+    std::uint32_t operator[](int reg) const;
+
+    // Single-precision values kept as bit patterns in the 32-bit registers.
+    float Float(int reg) const;
+    void SetFloat(int reg, float value);
+};
+
+}  // namespace hb27

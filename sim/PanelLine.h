@@ -1,0 +1,45 @@
+#pragma once
+// The simulated panel on a line: a pseudo-terminal it creates (with a symlink for "COMn") or a
+// real serial device. A thread of its own answers requests at the pace of the line.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Panel.h"
+
+namespace hb27::sim {
+
+struct LineOptions {
+    std::string linkPath;    // pty mode: the symlink to create, e.g. /tmp/hb27/COM1
+    std::string devicePath;  // device mode: a real serial port, e.g. /dev/ttyUSB0
+    PanelComm comm;          // the panel's address, format and speed at start
+    std::chrono::milliseconds answerDelay{3};
+    std::string logPath;     // bus log file ("-" for standard error), empty for none
+};
+
+class PanelLine {
+public:
+    PanelLine(Panel& panel, LineOptions options);  // starts answering; throws std::runtime_error
+    ~PanelLine();                                  // stops and removes the symlink
+    PanelLine(const PanelLine&) = delete;
+    PanelLine& operator=(const PanelLine&) = delete;
+
+    // The path the tool opens (the symlink, or the device).
+    const std::string& Path() const;
+
+    // Every exchange so far (requests that got no reply too), oldest first.
+    std::vector<Exchange> Exchanges() const;
+    void ClearExchanges();
+    // Waits until at least n exchanges are logged or the time is up; true when they are.
+    bool WaitForExchanges(std::size_t n, std::chrono::milliseconds timeout) const;
+
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hb27::sim

@@ -1,0 +1,36 @@
+#pragma once
+// Message boxes recorded instead of shown.
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "Messages.h"
+
+namespace hb27::test {
+
+struct ShownMessage {
+    QString text;
+    QString caption;
+    MessageIcon icon;
+    bool operator==(const ShownMessage&) const = default;
+};
+
+class RecordingMessages final : public Messages {
+public:
+    void Show(const QString& text, const QString& caption, MessageIcon icon) override {
+        shown.push_back({text, caption, icon});
+    }
+    bool AskOkCancel(const QString& text, const QString& caption, MessageIcon icon) override {
+        shown.push_back({text, caption, icon});
+        if (answers.empty()) return true;
+        const bool ok = answers.front();
+        answers.pop_front();
+        return ok;
+    }
+
+    std::vector<ShownMessage> shown;
+    std::deque<bool> answers;  // for AskOkCancel, OK when empty
+};
+
+}  // namespace hb27::test
