@@ -1,0 +1,169 @@
+#include "Czas.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Messages.h"
+#include "Modbus.h"
+#include "Texts.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+// The clock's three registers, always moved as one block: year, month × 100 + day,
+// hour × 100 + minute.
+constexpr int kYearRegister = 4022;
+constexpr int kMonthDayRegister = 4023;
+constexpr int kHourMinuteRegister = 4024;
+constexpr Block kWriteBlock{kYearRegister, 3, 500};
+// The read waits twice as long as the writes.
+constexpr Block kReadBlock{kYearRegister, 3, 1000};
+
+const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
+
+}  // namespace
+
+QTime PanelTime(std::uint32_t hourMinute) {
+    return StrToTime(QStringLiteral("%1:%2:00").arg(hourMinute / 100).arg(hourMinute % 100));
+}
+
+QDate PanelDate(std::uint32_t year, std::uint32_t monthDay, int currentYear) {
+    return StrToDate(QStringLiteral("%1-%2-%3").arg(year).arg(monthDay / 100).arg(monthDay % 100),
+                     currentYear);
+}
+
+int MillisecondsToFullMinute(const QTime& now) {
+    return (60 - now.second()) * 1000;
+}
+
+TForm5::TForm5(Link& link, Messages& messages, QWidget* parent)
+    : QDialog(parent), link(link), messages(messages), clock(&QDateTime::currentDateTime) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Fecha / Hora"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    MonthCalendar1 = new QCalendarWidget(this);
+    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setAccessibleName(QStringLiteral("Fecha"));
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    MonthCalendar1->setGridVisible(false);
+
+    DateTimePicker1 = new QTimeEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setAccessibleName(QStringLiteral("Hora"));
+    DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+
+    auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Enviar"),
+                                 ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
+    auto* read =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
+                        ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
+    auto* sync =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Sincronizar"),
+                        ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
+    connect(send, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
+    connect(read, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
+    connect(sync, &QPushButton::clicked, this, &TForm5::SpeedButton3Click);
+
+    auto* picker = new QHBoxLayout;
+    picker->setContentsMargins(8, 0, 8, 0);
+    picker->addWidget(DateTimePicker1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(2);
+    layout->addWidget(MonthCalendar1);
+    layout->addLayout(picker);
+    layout->addSpacing(2);
+    layout->addWidget(send);
+    layout->addWidget(read);
+    layout->addWidget(sync);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // One shot: it writes once at the full minute, even while the screen is hidden. Precise, as a
+    // coarse timer may fire a little before the minute is full.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &TForm5::Timer1Timer);
+}
+
+void TForm5::SetClock(Clock c) {
+    clock = c ? std::move(c) : Clock(&QDateTime::currentDateTime);
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TForm5::FormShow() {
+    const QDateTime now = clock();
+    MonthCalendar1->setSelectedDate(now.date());
+    DateTimePicker1->setTime(now.time());
+}
+
+void TForm5::StoreDateTime() {
+    const QDate date = MonthCalendar1->selectedDate();
+    const QTime time = DateTimePicker1->time();
+    RegisterImage& image = link.image;
+    image[kYearRegister] = static_cast<std::uint32_t>(date.year());
+    image[kMonthDayRegister] = static_cast<std::uint32_t>(date.month() * 100 + date.day());
+    image[kHourMinuteRegister] = static_cast<std::uint32_t>(time.hour() * 100 + time.minute());
+}
+
+void TForm5::SpeedButton1Click() {
+    // The cells take the controls' values even when nothing can be sent.
+    StoreDateTime();
+    if (!EnsurePortOpen(link)) return;
+    if (WriteBlock(link, kWriteBlock, WriteCheck::Length) == WriteResult::Missing) {
+        messages.Error(kCommunicationError);
+        ReceiveReply(link);
+    }
+}
+
+void TForm5::SpeedButton2Click() {
+    if (!EnsurePortOpen(link)) return;
+    if (ReadBlock(link, kReadBlock) == ReadResult::Missing) {
+        messages.Error(kCommunicationError);
+        return;
+    }
+    // A rejected reply stored nothing; the controls then show the cells as they were. A value
+    // that is no time or date throws to the standard report, leaving that control as it was.
+    const RegisterImage& image = link.image;
+    DateTimePicker1->setTime(PanelTime(image[kHourMinuteRegister]));
+    MonthCalendar1->setSelectedDate(
+        PanelDate(image[kYearRegister], image[kMonthDayRegister], clock().date().year()));
+}
+
+void TForm5::SpeedButton3Click() {
+    if (!EnsurePortOpen(link)) return;
+    // Restarting a running timer re-arms it: one write, at the full minute after the last press.
+    Timer1->start(MillisecondsToFullMinute(clock().time()));
+}
+
+void TForm5::Timer1Timer() {
+    StoreDateTime();
+    // The port may have been closed since "Sincronizar" opened it: nothing can go out, which is
+    // reported like a reply that never came.
+    if (!link.settings.portOpen) {
+        messages.Error(kCommunicationError);
+        return;
+    }
+    if (WriteBlock(link, kWriteBlock, WriteCheck::Length) == WriteResult::Missing) {
+        messages.Error(kCommunicationError);
+        ReceiveReply(link);
+    }
+}
+
+}  // namespace hb27

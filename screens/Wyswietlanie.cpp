@@ -1,0 +1,350 @@
+#include "Wyswietlanie.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cfloat>
+#include <cmath>
+
+#include "Messages.h"
+#include "Modbus.h"
+#include "Texts.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+// Registers of the screen: four 16-bit and two 32-bit ones per line.
+constexpr int kFirstLineRegister = 4006;
+constexpr int kFirstAlarmRegister = 7610;
+constexpr int kLineRegisters = 4;
+constexpr int kAlarmRegisters = 2;
+constexpr int kWaitMs = 500;
+constexpr int kShownRegisterBase = 7500;
+constexpr int kShownRegisterCount = 150;
+constexpr int kMaxDigits = 20;
+
+constexpr Block kLineBlock{kFirstLineRegister, TForm4::kLines* kLineRegisters, kWaitMs};
+constexpr Block kAlarmBlock{kFirstAlarmRegister, TForm4::kLines* kAlarmRegisters, kWaitMs};
+
+int DigitsRegister(int line) {
+    return kFirstLineRegister + kLineRegisters * line;
+}
+int FormatRegister(int line) {
+    return DigitsRegister(line) + 1;
+}
+int ShownRegister(int line) {
+    return DigitsRegister(line) + 2;
+}
+int AlarmOnRegister(int line) {
+    return DigitsRegister(line) + 3;
+}
+int FirstAlarmRegister(int line) {
+    return kFirstAlarmRegister + kAlarmRegisters * line;
+}
+int SecondAlarmRegister(int line) {
+    return FirstAlarmRegister(line) + 1;
+}
+
+const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
+const QString kDigitsError = QStringLiteral("Error en el número de digitos");
+const QString kAlarmValueError = QStringLiteral("Error en el alarma valor");
+
+// Object names of each line's controls, in the order I, II, III, IV.
+struct LineNames {
+    const char* group;
+    const char* caption;
+    const char* digits;
+    const char* format;
+    const char* shownRegister;
+    const char* alarm;
+    const char* firstValue;
+    const char* secondValue;
+    const char* between;
+    int firstLabel;
+};
+
+constexpr std::array<LineNames, TForm4::kLines> kLineNames = {{
+    {"GroupBox1", "Linea I", "Edit1", "ComboBox1", "ComboBox2", "CheckBox1", "Edit7", "Edit8",
+     "Label13", 1},
+    {"GroupBox2", "Linea II", "Edit2", "ComboBox3", "ComboBox4", "CheckBox2", "Edit5", "Edit6",
+     "Label14", 4},
+    {"GroupBox3", "Linea III", "Edit3", "ComboBox5", "ComboBox6", "CheckBox3", "Edit9", "Edit10",
+     "Label15", 7},
+    {"GroupBox4", "Linea IV", "Edit4", "ComboBox7", "ComboBox8", "CheckBox4", "Edit11", "Edit12",
+     "Label16", 10},
+}};
+
+// Where each line's group box sits: lines I and II on the left, III and IV on the right.
+constexpr std::array<std::array<int, 2>, TForm4::kLines> kGridPlace = {
+    {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+QComboBox* MakeList(QWidget* parent, const char* name) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setEditable(false);
+    return list;
+}
+
+QString LabelName(int number) {
+    return QStringLiteral("Label%1").arg(number);
+}
+
+// A list position kept in a cell: the cell's 32 bits read as a signed number, so a stored "no
+// selection" (-1) stays -1; a position the list does not have selects nothing.
+void SelectPosition(QComboBox* list, std::uint32_t cell) {
+    const auto position = static_cast<std::int32_t>(cell);
+    list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
+}
+
+}  // namespace
+
+std::optional<float> AlarmValueFromText(const QString& text) {
+    const std::optional<double> value = TryStrToFloat(text);
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > FLT_MAX) return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+bool DigitsAccepted(int line, int digits) {
+    return digits >= (line == 0 ? 1 : 0) && digits <= kMaxDigits;
+}
+
+TForm4::TForm4(Link& link, Messages& messages, QWidget* parent)
+    : QDialog(parent), link(link), messages(messages) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Configurar Visualización"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* grid = new QGridLayout;
+    for (int n = 0; n < kLines; ++n) {
+        const LineNames& names = kLineNames[n];
+        LineControls& line = lines[n];
+        line.group = new QGroupBox(QLatin1String(names.caption), this);
+        line.group->setObjectName(QLatin1String(names.group));
+
+        line.digits = MakeEdit(line.group, names.digits);
+        line.format = MakeList(line.group, names.format);
+        line.shownRegister = MakeList(line.group, names.shownRegister);
+        line.alarm = new QCheckBox(QStringLiteral("Activar alarma"), line.group);
+        line.alarm->setObjectName(QLatin1String(names.alarm));
+        line.firstValue = MakeEdit(line.group, names.firstValue);
+        line.secondValue = MakeEdit(line.group, names.secondValue);
+        // The two values have no label of their own; the sign between them says what they are.
+        line.firstValue->setAccessibleName(QStringLiteral("Alarma valor 1"));
+        line.secondValue->setAccessibleName(QStringLiteral("Alarma valor 2"));
+
+        auto* between = MakeLabel(line.group, QLatin1String(names.between), QStringLiteral("<=>"));
+        QFont bigger = between->font();
+        bigger.setPixelSize(QFontInfo(bigger).pixelSize() * 16 / 11);
+        between->setFont(bigger);
+        between->setAlignment(Qt::AlignCenter);
+
+        auto* form = new QGridLayout(line.group);
+        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel),
+                                  QStringLiteral("Numero de digitos"), line.digits),
+                        0, 0);
+        form->addWidget(line.digits, 0, 1);
+        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1),
+                                  QStringLiteral("Formato"), line.format),
+                        1, 0);
+        form->addWidget(line.format, 1, 1);
+        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 2),
+                                  QStringLiteral("Registro visualizado"), line.shownRegister),
+                        2, 0);
+        form->addWidget(line.shownRegister, 2, 1);
+        form->addWidget(line.alarm, 3, 0, 1, 2);
+        auto* values = new QHBoxLayout;
+        values->addWidget(line.firstValue, 1);
+        values->addWidget(between);
+        values->addWidget(line.secondValue, 1);
+        form->addLayout(values, 4, 0, 1, 2);
+        form->setColumnStretch(1, 1);
+
+        grid->addWidget(line.group, kGridPlace[n][0], kGridPlace[n][1]);
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"),
+                                 QStringLiteral("Enviar configuración"),
+                                 ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
+    auto* read =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer configuración"),
+                        ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
+    auto* close =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Cerrar"),
+                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+    connect(send, &QPushButton::clicked, this, &TForm4::SpeedButton1Click);
+    connect(read, &QPushButton::clicked, this, &TForm4::SpeedButton2Click);
+    connect(close, &QPushButton::clicked, this, &TForm4::SpeedButton3Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(send);
+    buttons->addWidget(read);
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kWaitMs);
+    connect(Timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
+
+    // The screen opens at a place of its own rather than over the main menu.
+    move(396, 293);
+
+    FormCreate();
+}
+
+void TForm4::FormCreate() {
+    const QStringList formats = {QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00"),
+                                 QStringLiteral("0.000")};
+    QStringList registers;
+    for (int p = 0; p < kShownRegisterCount; ++p) {
+        registers << QString::number(kShownRegisterBase + p);
+    }
+    for (LineControls& line : lines) {
+        line.format->addItems(formats);
+        line.format->setCurrentIndex(-1);
+        line.shownRegister->addItems(registers);
+        line.shownRegister->setCurrentIndex(-1);
+    }
+}
+
+void TForm4::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm4::FormShow() {
+    ShowLineSettings();
+}
+
+void TForm4::ShowLineSettings() {
+    const RegisterImage& image = link.image;
+    for (int n = 0; n < kLines; ++n) {
+        LineControls& line = lines[n];
+        line.digits->setText(QString::number(image[DigitsRegister(n)]));
+        SelectPosition(line.format, image[FormatRegister(n)]);
+        SelectPosition(line.shownRegister, image[ShownRegister(n)]);
+        line.alarm->setChecked(image[AlarmOnRegister(n)] != 0);
+        line.firstValue->setText(FloatToStr(image.Float(FirstAlarmRegister(n))));
+        line.secondValue->setText(FloatToStr(image.Float(SecondAlarmRegister(n))));
+    }
+}
+
+bool TForm4::StoreLineSettings() {
+    RegisterImage& image = link.image;
+    for (int n = 0; n < kLines; ++n) {
+        const LineControls& line = lines[n];
+
+        const std::optional<int> digits = TryStrToInt(line.digits->text());
+        if (!digits || !DigitsAccepted(n, *digits)) {
+            messages.Information(kDigitsError);
+            return false;
+        }
+        image[DigitsRegister(n)] = static_cast<std::uint32_t>(*digits);
+        // No selection is kept as -1 and goes to the panel as 65535.
+        image[FormatRegister(n)] = static_cast<std::uint32_t>(line.format->currentIndex());
+        image[ShownRegister(n)] = static_cast<std::uint32_t>(line.shownRegister->currentIndex());
+        image[AlarmOnRegister(n)] = line.alarm->isChecked() ? 1 : 0;
+
+        const std::optional<float> first = AlarmValueFromText(line.firstValue->text());
+        if (!first) {
+            messages.Information(kAlarmValueError);
+            return false;
+        }
+        image.SetFloat(FirstAlarmRegister(n), *first);
+
+        const std::optional<float> second = AlarmValueFromText(line.secondValue->text());
+        if (!second) {
+            messages.Information(kAlarmValueError);
+            return false;
+        }
+        image.SetFloat(SecondAlarmRegister(n), *second);
+    }
+    return true;
+}
+
+bool TForm4::WaitedWrite(const Block& block) {
+    replyMissing = false;
+    Timer1->start();
+    if (WriteBlock(link, block, WriteCheck::Length) == WriteResult::Missing) replyMissing = true;
+    Timer1->stop();
+    return !replyMissing;
+}
+
+bool TForm4::WaitedRead(const Block& block) {
+    replyMissing = false;
+    Timer1->start();
+    // A rejected reply (other address, bad CRC, exception) stores nothing and is not a failure.
+    if (ReadBlock(link, block) == ReadResult::Missing) replyMissing = true;
+    Timer1->stop();
+    return !replyMissing;
+}
+
+void TForm4::WriteLineSettings() {
+    if (!StoreLineSettings()) return;
+
+    // Always a fresh open, so the write goes out with the settings chosen last.
+    const LinkSettings& s = link.settings;
+    if (OpenPort(link, s.portIndex, s.frameFormatIndex, s.baudIndex) < 0) return;
+
+    for (const Block& block : {kLineBlock, kAlarmBlock}) {
+        if (!WaitedWrite(block)) {
+            replyMissing = false;
+            messages.Error(kCommunicationError);
+            return;
+        }
+    }
+}
+
+bool TForm4::ReadLineRegisters() {
+    return WaitedRead(kLineBlock) && WaitedRead(kAlarmBlock);
+}
+
+bool TForm4::ReadLineSettings() {
+    if (!EnsurePortOpen(link)) return false;
+    const bool read = ReadLineRegisters();
+    if (!read) messages.Error(kCommunicationError);
+    ClosePort(link);
+    return read;
+}
+
+void TForm4::SpeedButton1Click() {
+    WriteLineSettings();
+}
+
+void TForm4::SpeedButton2Click() {
+    ReadLineSettings();
+    // Whatever the outcome the controls show the image again, so unsent edits are replaced.
+    ShowLineSettings();
+}
+
+void TForm4::SpeedButton3Click() {
+    close();
+}
+
+void TForm4::Timer1Timer() {
+    Timer1->stop();
+    replyMissing = true;
+}
+
+}  // namespace hb27

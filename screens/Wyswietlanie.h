@@ -1,0 +1,87 @@
+#pragma once
+// Unit Wyswietlanie: the display lines screen (Form4).
+
+#include <QDialog>
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QShowEvent;
+class QTimer;
+
+namespace hb27 {
+
+struct Block;
+struct Link;
+class Messages;
+
+// An alarm value as the panel keeps it: the text's number rounded to the nearest single-precision
+// value. Nothing for text that is no number and for magnitudes beyond single precision.
+std::optional<float> AlarmValueFromText(const QString& text);
+
+// Whether a line (0 for line I up to 3 for line IV) accepts that number of digits: 1 to 20 on
+// line I, 0 to 20 on the others.
+bool DigitsAccepted(int line, int digits);
+
+// Sets up the panel's four display lines: digits, number format, the register each line shows,
+// and its alarm with two values; writes them to the panel and reads them back.
+class TForm4 : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kLines = 4;
+
+    TForm4(Link& link, Messages& messages, QWidget* parent = nullptr);
+
+    // Register image to controls.
+    void ShowLineSettings();
+    // Controls to register image, line by line; false after a validation message.
+    bool StoreLineSettings();
+    // Stores the controls and writes both register blocks to the panel.
+    void WriteLineSettings();
+    // Reads both register blocks into the image and closes the port; false when a reply was
+    // missing or the port could not be opened.
+    bool ReadLineSettings();
+    // The two read transactions; false when a reply was missing.
+    bool ReadLineRegisters();
+
+    // Set when the last wait for a reply ended with too few bytes (or Timer1 ticked during it).
+    bool ReplyMissing() const { return replyMissing; }
+
+public slots:
+    void FormShow();
+    void SpeedButton1Click();  // "Enviar configuración"
+    void SpeedButton2Click();  // "Leer configuración"
+    void SpeedButton3Click();  // "Cerrar"
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct LineControls {
+        QGroupBox* group;
+        QLineEdit* digits;
+        QComboBox* format;
+        QComboBox* shownRegister;
+        QCheckBox* alarm;
+        QLineEdit* firstValue;
+        QLineEdit* secondValue;
+    };
+
+    void FormCreate();
+    // One block each, watched by Timer1; false (with replyMissing set) when the reply fell short.
+    bool WaitedWrite(const Block& block);
+    bool WaitedRead(const Block& block);
+
+    Link& link;
+    Messages& messages;
+    std::array<LineControls, kLines> lines{};
+    QTimer* Timer1 = nullptr;
+    bool replyMissing = false;
+};
+
+}  // namespace hb27
