@@ -79,10 +79,31 @@ public:
     bool Save(const std::string& path) const;
     bool Load(const std::string& path);
 
+    // The faults still waiting to act, in the order they were injected.
+    std::vector<Fault> Faults() const;
+
+    // The 4000..4002 values the panel takes as its line settings when they are valid
+    // (address 1..247, format 0..3, a speed code with a speed); an invalid write stays in the
+    // register but leaves the settings as they were.
+    static bool ValidComm(const PanelComm& comm);
+
 private:
+    using ClockTime = std::chrono::sys_seconds;
+
+    std::uint32_t RegisterLocked(int reg) const;
+    void StoreLocked(int reg, std::uint32_t value);
+    void RebaseClockLocked();
+    void TakeCommLocked();
+
     mutable std::mutex mutex_;
     std::map<int, std::uint32_t> registers_;
     std::vector<Fault> faults_;
+    PanelComm comm_;
+    // The clock 4022..4024 runs on from `clockBase_`, set at `clockSetAt_`; it stands still
+    // while the three registers do not make a valid date and time.
+    bool clockRunning_ = false;
+    ClockTime clockBase_{};
+    std::chrono::steady_clock::time_point clockSetAt_{};
 };
 
 }  // namespace hb27::sim

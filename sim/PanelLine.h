@@ -2,6 +2,7 @@
 // The simulated panel on a line: a pseudo-terminal it creates (with a symlink for "COMn") or a
 // real serial device. A thread of its own answers requests at the pace of the line.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +17,10 @@ struct LineOptions {
     std::string devicePath;  // device mode: a real serial port, e.g. /dev/ttyUSB0
     PanelComm comm;          // the panel's address, format and speed at start
     std::chrono::milliseconds answerDelay{3};
-    std::string logPath;     // bus log file ("-" for standard error), empty for none
+    std::string logPath;  // bus log file ("-" for standard error), empty for none
+    // Silence that ends a frame: 3.5 characters at the panel's speed, but never less than this
+    // (a pty delivers a frame in one piece; a USB adapter in chunks a little apart).
+    std::chrono::microseconds minGap{2000};
 };
 
 class PanelLine {
@@ -36,6 +40,14 @@ public:
     bool WaitForExchanges(std::size_t n, std::chrono::milliseconds timeout) const;
 
     void Stop();
+
+    // The panel's answer delay, changeable while it runs.
+    void SetAnswerDelay(std::chrono::milliseconds delay);
+    std::chrono::milliseconds AnswerDelay() const;
+
+    // Starts the bus log on another file ("-" for standard error) or ends it (empty); false when
+    // the file cannot be opened (the log stays as it was).
+    bool SetLogPath(const std::string& path);
 
 private:
     struct Impl;

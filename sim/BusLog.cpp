@@ -1,0 +1,143 @@
+#include "BusLog.h"
+
+#include <bit>
+#include <cstdio>
+#include <ctime>
+
+#include "Frames.h"
+#include "LinkSettings.h"
+
+namespace hb27::sim {
+namespace {
+
+int Word(const Bytes& b, std::size_t i) {
+    return b[i] << 8 | b[i + 1];
+}
+
+bool CrcGood(const Bytes& frame) {
+    const std::size_t n = frame.size();
+    return n >= 4 && ModbusCrc16(n - 3, frame.data()) == (frame[n - 2] << 8 | frame[n - 1]);
+}
+
+std::string Value(int reg, std::uint32_t v) {
+    char text[48];
+    if (reg >= 7500) {
+        std::snprintf(text, sizeof text, "0x%08X (%g)", v,
+                      static_cast<double>(std::bit_cast<float>(v)));
+    } else {
+        std::snprintf(text, sizeof text, "%u", v);
+    }
+    return text;
+}
+
+// Values packed from `at`, `width` bytes each, as "v v v".
+std::string Values(const Bytes& b, std::size_t at, int first, int count, int width) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t p = at + static_cast<std::size_t>(i * width);
+        if (p + static_cast<std::size_t>(width) > b.size()) break;
+        std::uint32_t v = static_cast<std::uint32_t>(Word(b, p));
+        if (width == 4) v = v << 16 | static_cast<std::uint32_t>(Word(b, p + 2));
+        if (i) out += ' ';
+        out += Value(first + i, v);
+    }
+    return out;
+}
+
+const char* ExceptionText(int code) {
+    switch (code) {
+        case 1:
+            return "illegal function";
+        case 2:
+            return "illegal data address";
+        case 3:
+            return "illegal data value";
+        case 4:
+            return "slave device failure";
+        default:
+            return "exception";
+    }
+}
+
+}  // namespace
+
+std::string HexBytes(const Bytes& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    char hex[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", bytes[i]);
+        out += hex;
+    }
+    return out;
+}
+
+std::string DescribeRequest(const Bytes& r) {
+    if (r.size() < 4) return "too short for a frame";
+    if (!CrcGood(r)) return "bad CRC";
+    std::string out = "to " + std::to_string(r[0]) + ", function " + std::to_string(r[1]);
+    if (r[1] == 3 && r.size() == 8) {
+        out += ": read " + std::to_string(Word(r, 2)) + " x" + std::to_string(Word(r, 4));
+    } else if (r[1] == 16 && r.size() >= 9) {
+        const int first = Word(r, 2), count = Word(r, 4);
+        out += ": write " + std::to_string(first) + " x" + std::to_string(count) + ": " +
+               Values(r, 7, first, count, first >= 7500 ? 4 : 2);
+    }
+    return out;
+}
+
+std::string DescribeReply(const Bytes& request, const Bytes& reply) {
+    if (reply.empty()) return "no reply";
+    if (!CrcGood(reply)) return "bad CRC or not a whole frame";
+    std::string out = "from " + std::to_string(reply[0]) + ", ";
+    if (reply[1] & 0x80) {
+        const int code = reply.size() >= 5 ? reply[2] : 0;
+        return out + "exception " + std::to_string(code) + " (" + ExceptionText(code) + ")";
+    }
+    const bool paired = request.size() >= 8 && CrcGood(request) && request[1] == reply[1];
+    if (reply[1] == 3 && paired && reply.size() >= 5) {
+        const int first = Word(request, 2);
+        const int width = first >= 7500 ? 4 : 2;
+        const int count = reply[2] / width;
+        return out + std::to_string(first) + ".." + std::to_string(first + count - 1) + " = " +
+               Values(reply, 3, first, count, width);
+    }
+    if (reply[1] == 16 && reply.size() == 8) {
+        return out + "wrote " + std::to_string(Word(reply, 2)) + " x" +
+               std::to_string(Word(reply, 4));
+    }
+    return out + "function " + std::to_string(reply[1]);
+}
+
+std::string DescribeLine(std::uint32_t baud, int frameFormat) {
+    const char* format = frameFormat >= 0 && frameFormat < static_cast<int>(FrameFormats.size())
+                             ? FrameFormats[static_cast<std::size_t>(frameFormat)].text
+                             : "?";
+    return std::to_string(baud) + " " + format;
+}
+
+std::string FormatExchange(const Exchange& e, const std::string& note) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(e.time);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(e.time.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[40];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    char head[64];
+    std::snprintf(head, sizeof head, "%s.%03lld", stamp, static_cast<long long>(ms));
+    std::string out = std::string(head) + "  " + DescribeLine(e.baud, e.frameFormat) +
+                      "  request " + HexBytes(e.request) + "  [" + DescribeRequest(e.request) +
+                      "]\n";
+    out += std::string(head) + "  " + DescribeLine(e.baud, e.frameFormat) + "  reply   ";
+    if (e.reply.empty()) {
+        out += "none";
+        if (!note.empty()) out += " (" + note + ")";
+    } else {
+        out += HexBytes(e.reply) + "  [" + DescribeReply(e.request, e.reply) + "]";
+    }
+    return out + "\n";
+}
+
+}  // namespace hb27::sim

@@ -1,0 +1,408 @@
+#include "Panel.h"
+
+#include <bit>
+#include <ctime>
+#include <stdexcept>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "Frames.h"
+
+namespace hb27::sim {
+namespace {
+
+constexpr int kFunctionRead = 3;
+constexpr int kFunctionWrite = 16;
+constexpr int kIllegalFunction = 1;
+constexpr int kIllegalAddress = 2;
+constexpr int kIllegalValue = 3;
+
+constexpr int kMaxRead16 = 125;   // byte count 250
+constexpr int kMaxWrite16 = 123;  // as Modbus allows
+constexpr int kMaxCount32 = 63;   // byte count 252
+
+constexpr int kClockYear = 4022, kClockMonthDay = 4023, kClockHourMinute = 4024;
+
+int Word(const Bytes& b, std::size_t i) {
+    return b[i] << 8 | b[i + 1];
+}
+
+void PutWord(Bytes& b, int value) {
+    b.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
+    b.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+void AppendCrc(Bytes& frame) {
+    const std::uint16_t crc = ModbusCrc16(frame.size() - 1, frame.data());
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+}
+
+bool CrcGood(const Bytes& frame) {
+    if (frame.size() < 4) return false;
+    const std::size_t n = frame.size();
+    return ModbusCrc16(n - 3, frame.data()) == (frame[n - 2] << 8 | frame[n - 1]);
+}
+
+Bytes ExceptionReply(std::uint8_t address, std::uint8_t function, int code) {
+    Bytes reply{address, static_cast<std::uint8_t>(function | 0x80),
+                static_cast<std::uint8_t>(code)};
+    AppendCrc(reply);
+    return reply;
+}
+
+// The register range a request covers, all of one width; 0 when it is fine, else the exception.
+int CheckRange(int first, int count, bool wide) {
+    const int maxCount = wide ? kMaxCount32 : kMaxRead16;
+    if (count < 1 || count > maxCount) return kIllegalValue;
+    const int last = first + count - 1;
+    const bool fits =
+        wide ? Panel::Is32Bit(first) && Panel::Is32Bit(last)
+             : Panel::Is16Bit(first) && Panel::Is16Bit(last) && (first >= 4300) == (last >= 4300);
+    return fits ? 0 : kIllegalAddress;
+}
+
+std::chrono::sys_seconds LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    const sys_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+    return day + hours{local.tm_hour} + minutes{local.tm_min} + seconds{local.tm_sec};
+}
+
+}  // namespace
+
+std::uint32_t BaudOfSpeedCode(int code) {
+    static constexpr std::uint32_t kBauds[] = {2400, 4800,  9600,  14400, 19200,
+                                               0,    38400, 57600, 0,     115200};
+    return code >= 0 && code < 10 ? kBauds[code] : 0;
+}
+
+Panel::Panel(PanelComm comm) {
+    for (int r = 4000; r <= 4039; ++r)
+        registers_[r] = 0;
+    for (int r = 4300; r <= 4349; ++r)
+        registers_[r] = 0;
+    for (int r = 7500; r <= 7699; ++r)
+        registers_[r] = 0;
+    if (!ValidComm(comm)) throw std::invalid_argument("invalid panel address, format or speed");
+    registers_[4000] = comm.address;
+    registers_[4001] = comm.frameFormat;
+    registers_[4002] = comm.speedCode;
+    comm_ = comm;
+    // The panel's own clock starts from the PC's time of day.
+    clockBase_ = std::chrono::floor<std::chrono::minutes>(LocalNow());
+    clockSetAt_ = std::chrono::steady_clock::now();
+    clockRunning_ = true;
+}
+
+bool Panel::Is16Bit(int reg) {
+    return (reg >= 4000 && reg <= 4039) || (reg >= 4300 && reg <= 4349);
+}
+
+bool Panel::Is32Bit(int reg) {
+    return reg >= 7500 && reg <= 7699;
+}
+
+bool Panel::ValidComm(const PanelComm& comm) {
+    return comm.address >= 1 && comm.address <= 247 && comm.frameFormat <= 3 &&
+           BaudOfSpeedCode(comm.speedCode) != 0;
+}
+
+std::uint32_t Panel::RegisterLocked(int reg) const {
+    const auto it = registers_.find(reg);
+    if (it == registers_.end()) throw std::out_of_range("no panel register " + std::to_string(reg));
+    if (clockRunning_ && reg >= kClockYear && reg <= kClockHourMinute) {
+        using namespace std::chrono;
+        const auto now = clockBase_ + duration_cast<seconds>(steady_clock::now() - clockSetAt_);
+        const auto day = floor<days>(now);
+        const year_month_day ymd{day};
+        const hh_mm_ss time{now - day};
+        switch (reg) {
+            case kClockYear:
+                return static_cast<std::uint32_t>(static_cast<int>(ymd.year()));
+            case kClockMonthDay:
+                return static_cast<unsigned>(ymd.month()) * 100 + static_cast<unsigned>(ymd.day());
+            default:
+                return static_cast<std::uint32_t>(time.hours().count() * 100 +
+                                                  time.minutes().count());
+        }
+    }
+    return it->second;
+}
+
+void Panel::StoreLocked(int reg, std::uint32_t value) {
+    if (Is16Bit(reg) && value > 0xFFFF) {
+        throw std::out_of_range("register " + std::to_string(reg) + " holds 16 bits");
+    }
+    if (!Is16Bit(reg) && !Is32Bit(reg)) {
+        throw std::out_of_range("no panel register " + std::to_string(reg));
+    }
+    // A partial write of the clock keeps the other two at the time they show now.
+    if (clockRunning_ && reg >= kClockYear && reg <= kClockHourMinute) {
+        for (int r = kClockYear; r <= kClockHourMinute; ++r)
+            registers_[r] = RegisterLocked(r);
+        clockRunning_ = false;
+    }
+    registers_[reg] = value;
+}
+
+void Panel::RebaseClockLocked() {
+    using namespace std::chrono;
+    const int y = static_cast<int>(registers_[kClockYear]);
+    const unsigned md = registers_[kClockMonthDay], hm = registers_[kClockHourMinute];
+    const year_month_day ymd{year{y}, month{md / 100}, day{md % 100}};
+    if (!ymd.ok() || hm / 100 > 23 || hm % 100 > 59) {
+        clockRunning_ = false;  // shows what was written, as a panel with a stopped clock
+        return;
+    }
+    clockBase_ = sys_days{ymd} + hours{hm / 100} + minutes{hm % 100};
+    clockSetAt_ = steady_clock::now();
+    clockRunning_ = true;
+}
+
+void Panel::TakeCommLocked() {
+    const PanelComm next{static_cast<std::uint8_t>(registers_[4000] & 0xFF),
+                         static_cast<std::uint8_t>(registers_[4001] & 0xFF),
+                         static_cast<std::uint8_t>(registers_[4002] & 0xFF)};
+    if (registers_[4000] <= 0xFF && registers_[4001] <= 0xFF && registers_[4002] <= 0xFF &&
+        ValidComm(next)) {
+        comm_ = next;
+    }
+}
+
+std::uint32_t Panel::Register(int reg) const {
+    std::lock_guard lock(mutex_);
+    return RegisterLocked(reg);
+}
+
+void Panel::SetRegister(int reg, std::uint32_t value) {
+    std::lock_guard lock(mutex_);
+    StoreLocked(reg, value);
+    if (reg >= kClockYear && reg <= kClockHourMinute) RebaseClockLocked();
+    if (reg >= 4000 && reg <= 4002) TakeCommLocked();
+}
+
+float Panel::Float(int reg) const {
+    if (!Is32Bit(reg)) throw std::out_of_range("register " + std::to_string(reg) + " is 16-bit");
+    return std::bit_cast<float>(Register(reg));
+}
+
+void Panel::SetFloat(int reg, float value) {
+    if (!Is32Bit(reg)) throw std::out_of_range("register " + std::to_string(reg) + " is 16-bit");
+    SetRegister(reg, std::bit_cast<std::uint32_t>(value));
+}
+
+PanelComm Panel::Comm() const {
+    std::lock_guard lock(mutex_);
+    return comm_;
+}
+
+void Panel::InjectFault(const Fault& fault) {
+    std::lock_guard lock(mutex_);
+    if (fault.count != 0) faults_.push_back(fault);
+}
+
+void Panel::ClearFaults() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+std::vector<Fault> Panel::Faults() const {
+    std::lock_guard lock(mutex_);
+    return faults_;
+}
+
+std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
+    std::lock_guard lock(mutex_);
+    if (request.size() < 4 || !CrcGood(request)) return std::nullopt;
+    const std::uint8_t address = request[0];
+    const bool broadcast = address == 0;
+    if (!broadcast && address != comm_.address) return std::nullopt;
+
+    // Every fault that is due acts on this request, each counting it once.
+    std::vector<Fault> acting;
+    for (auto it = faults_.begin(); it != faults_.end();) {
+        acting.push_back(*it);
+        if (it->count > 0 && --it->count == 0) {
+            it = faults_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto has = [&](Fault::Kind kind) -> const Fault* {
+        for (const Fault& f : acting) {
+            if (f.kind == kind) return &f;
+        }
+        return nullptr;
+    };
+
+    const std::uint8_t function = request[1];
+    const std::size_t payload = request.size() - 4;  // between function code and CRC
+    Bytes reply{address, function};
+    bool wroteComm = false;
+    bool wroteClock = false;
+
+    if (const Fault* f = has(Fault::Kind::Exception)) {
+        reply = ExceptionReply(address, function, f->value);
+    } else if (function == kFunctionRead) {
+        const int first = request.size() >= 8 ? Word(request, 2) : 0;
+        const int count = request.size() >= 8 ? Word(request, 4) : 0;
+        const bool wide = first >= 7500;
+        int error = payload != 4 ? kIllegalValue : CheckRange(first, count, wide);
+        if (error) {
+            reply = ExceptionReply(address, function, error);
+        } else {
+            reply.push_back(static_cast<std::uint8_t>(count * (wide ? 4 : 2)));
+            for (int r = first; r < first + count; ++r) {
+                const std::uint32_t v = RegisterLocked(r);
+                if (wide) PutWord(reply, static_cast<int>(v >> 16));
+                PutWord(reply, static_cast<int>(v & 0xFFFF));
+            }
+            AppendCrc(reply);
+        }
+    } else if (function == kFunctionWrite) {
+        int error = 0;
+        int first = 0, count = 0;
+        if (payload < 5) {
+            error = kIllegalValue;
+        } else {
+            first = Word(request, 2);
+            count = Word(request, 4);
+            const bool wide = first >= 7500;
+            const int width = wide ? 4 : 2;
+            const std::size_t byteCount = request[6];
+            if (count < 1 || count > (wide ? kMaxCount32 : kMaxWrite16) ||
+                byteCount != static_cast<std::size_t>(count * width) || payload != 5 + byteCount) {
+                error = kIllegalValue;
+            } else {
+                error = CheckRange(first, count, wide);
+            }
+            if (!error) {
+                for (int i = 0; i < count; ++i) {
+                    const std::size_t at = 7 + static_cast<std::size_t>(i * width);
+                    std::uint32_t v = static_cast<std::uint32_t>(Word(request, at));
+                    if (wide) v = v << 16 | static_cast<std::uint32_t>(Word(request, at + 2));
+                    const int r = first + i;
+                    StoreLocked(r, v);
+                    wroteComm = wroteComm || (r >= 4000 && r <= 4002);
+                    wroteClock = wroteClock || (r >= kClockYear && r <= kClockHourMinute);
+                }
+            }
+        }
+        if (error) {
+            reply = ExceptionReply(address, function, error);
+        } else {
+            PutWord(reply, first);
+            PutWord(reply, count);
+            AppendCrc(reply);
+        }
+    } else {
+        reply = ExceptionReply(address, function, kIllegalFunction);
+    }
+
+    if (wroteClock) RebaseClockLocked();
+    if (wroteComm) TakeCommLocked();  // the line goes over to them after this reply
+    if (broadcast || has(Fault::Kind::NoReply)) return std::nullopt;
+
+    Answer answer;
+    if (has(Fault::Kind::OtherAddress)) {
+        reply.resize(reply.size() - 2);
+        reply[0] = static_cast<std::uint8_t>(address + 1);
+        AppendCrc(reply);
+    }
+    if (has(Fault::Kind::BadCrc)) reply.back() ^= 0x5A;
+    if (has(Fault::Kind::ShortByOne)) reply.pop_back();
+    if (const Fault* f = has(Fault::Kind::StrayBytes)) {
+        for (int i = 0; i < f->value; ++i)
+            reply.push_back(static_cast<std::uint8_t>(0xA5 ^ i));
+    }
+    if (const Fault* f = has(Fault::Kind::Delay))
+        answer.extraDelay = std::chrono::milliseconds(f->value);
+    answer.reply = std::move(reply);
+    return answer;
+}
+
+bool Panel::Save(const std::string& path) const {
+    QJsonObject registers;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [reg, value] : registers_) {
+            registers.insert(QString::number(reg), static_cast<double>(RegisterLocked(reg)));
+        }
+    }
+    QJsonObject root;
+    root.insert("registers", registers);
+    root.insert("savedAt", static_cast<double>(std::chrono::floor<std::chrono::seconds>(
+                                                   std::chrono::system_clock::now())
+                                                   .time_since_epoch()
+                                                   .count()));
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+bool Panel::Load(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
+    const QJsonObject root = doc.object();
+
+    // Everything is checked before anything changes: a bad file leaves the map as it was.
+    std::map<int, std::uint32_t> values;
+    auto number = [](const QString& key, int& reg) {
+        bool ok = false;
+        reg = key.toInt(&ok);
+        return ok;
+    };
+    const QJsonValue registers = root.value("registers");
+    if (!registers.isUndefined() && !registers.isObject()) return false;
+    const QJsonObject regs = registers.toObject();
+    for (auto it = regs.begin(); it != regs.end(); ++it) {
+        int reg = 0;
+        if (!number(it.key(), reg) || !it.value().isDouble()) return false;
+        const double v = it.value().toDouble();
+        const double max = Is32Bit(reg) ? 4294967295.0 : Is16Bit(reg) ? 65535.0 : -1.0;
+        if (v < 0 || v > max || v != static_cast<double>(static_cast<std::uint64_t>(v))) {
+            return false;
+        }
+        values[reg] = static_cast<std::uint32_t>(v);
+    }
+    const QJsonValue floats = root.value("floats");
+    if (!floats.isUndefined() && !floats.isObject()) return false;
+    const QJsonObject fl = floats.toObject();
+    for (auto it = fl.begin(); it != fl.end(); ++it) {
+        int reg = 0;
+        if (!number(it.key(), reg) || !Is32Bit(reg) || !it.value().isDouble()) return false;
+        values[reg] = std::bit_cast<std::uint32_t>(static_cast<float>(it.value().toDouble()));
+    }
+
+    const QJsonValue savedAt = root.value("savedAt");
+
+    std::lock_guard lock(mutex_);
+    bool clock = false;
+    for (const auto& [reg, value] : values) {
+        StoreLocked(reg, value);
+        clock = clock || (reg >= kClockYear && reg <= kClockHourMinute);
+    }
+    if (clock) {
+        RebaseClockLocked();
+        // As a panel's battery-backed clock, it went on while the file lay on the disk.
+        const auto saved = std::chrono::sys_seconds(
+            std::chrono::seconds(static_cast<long long>(savedAt.toDouble(0))));
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        if (clockRunning_ && savedAt.isDouble() && now > saved) clockBase_ += now - saved;
+    }
+    TakeCommLocked();
+    return true;
+}
+
+}  // namespace hb27::sim

@@ -1,0 +1,485 @@
+#include "PanelLine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "BusLog.h"
+#include "LinkSettings.h"
+
+namespace hb27::sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+
+// Frames never grow past this; a longer run of bytes without a pause is noise.
+constexpr std::size_t kMaxFrame = 512;
+
+std::runtime_error SystemError(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+speed_t SpeedConstant(std::uint32_t baud) {
+    switch (baud) {
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B38400;  // 14400: 38400 stands for the custom divisor
+    }
+}
+
+std::uint32_t BaudOfConstant(speed_t speed) {
+    switch (speed) {
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        case B230400:
+            return 230400;
+        default:
+            return 0;
+    }
+}
+
+// Time of `bytes` characters at a speed and frame format.
+microseconds CharTimes(double bytes, std::uint32_t baud, int frameFormat) {
+    if (baud == 0) return microseconds(0);
+    const double bits = bytes * BitsPerCharacter(static_cast<std::uint8_t>(frameFormat));
+    return microseconds(static_cast<long long>(bits * 1e6 / baud + 0.5));
+}
+
+// Raw 8-bit data at the panel's format and speed. On a pty only speed and stop bits stick.
+void Configure(int fd, const PanelComm& comm, bool device) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) throw SystemError("tcgetattr");
+    cfmakeraw(&t);
+    t.c_cflag &= ~(PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+    t.c_cflag |= CS8 | CREAD | CLOCAL;
+    const FrameFormat& f = FrameFormats[std::min<std::size_t>(comm.frameFormat, 3)];
+    if (f.parity != Parity::None) {
+        t.c_cflag |= PARENB;
+        if (f.parity == Parity::Odd) t.c_cflag |= PARODD;
+        t.c_iflag |= INPCK;
+    }
+    if (f.stopBits == 2) t.c_cflag |= CSTOPB;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
+    cfsetispeed(&t, SpeedConstant(baud));
+    cfsetospeed(&t, SpeedConstant(baud));
+    if (tcsetattr(fd, TCSANOW, &t) != 0) throw SystemError("tcsetattr");
+    if (device) {
+        // 14400 has no constant: the driver's custom divisor; other speeds clear it.
+        serial_struct ss{};
+        if (ioctl(fd, TIOCGSERIAL, &ss) == 0 && ss.baud_base > 0) {
+            ss.flags &= ~ASYNC_SPD_MASK;
+            if (SpeedConstant(baud) == B38400 && baud != 38400) {
+                ss.flags |= ASYNC_SPD_CUST;
+                ss.custom_divisor = std::max(1, static_cast<int>((ss.baud_base + baud / 2) / baud));
+            }
+            ioctl(fd, TIOCSSERIAL, &ss);
+        }
+    }
+}
+
+// What the tool set on its side of the pty, as far as the master shows it.
+struct SeenLine {
+    std::uint32_t baud = 0;
+    bool twoStopBits = false;
+    bool odd = false;
+};
+
+}  // namespace
+
+struct PanelLine::Impl {
+    Panel& panel;
+    LineOptions options;
+    bool pty = false;
+    int fd = -1;         // the pty master or the device
+    int slaveKeep = -1;  // our own descriptor of the pty slave: the master never sees a hangup
+    int wake = -1;       // eventfd that ends the thread
+    std::string path;
+    std::string slavePath;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    std::atomic<long long> answerDelayUs{0};
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<Exchange> exchanges;
+
+    std::mutex logMutex;
+    std::FILE* log = nullptr;
+
+    Impl(Panel& p, LineOptions o) : panel(p), options(std::move(o)) {}
+
+    ~Impl() {
+        if (log && log != stderr) std::fclose(log);
+        if (fd >= 0) close(fd);
+        if (slaveKeep >= 0) close(slaveKeep);
+        if (wake >= 0) close(wake);
+    }
+
+    void OpenPty();
+    void OpenDevice();
+    void Run();
+    void Answer(Bytes frame, Clock::time_point firstByte, std::chrono::system_clock::time_point at);
+    SeenLine Seen() const;
+    bool SleepUntil(Clock::time_point when) const;
+    void Send(const Bytes& reply, std::uint32_t baud, int frameFormat);
+    void Record(Exchange exchange, const std::string& note);
+    void RemoveLink();
+};
+
+void PanelLine::Impl::OpenPty() {
+    pty = true;
+    fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw SystemError("posix_openpt");
+    if (grantpt(fd) != 0 || unlockpt(fd) != 0) throw SystemError("grantpt/unlockpt");
+    char name[128];
+    if (ptsname_r(fd, name, sizeof name) != 0) throw SystemError("ptsname");
+    slavePath = name;
+    slaveKeep = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slaveKeep < 0) throw SystemError("open " + slavePath);
+    // Raw before anything passes, so no byte is ever cooked.
+    Configure(slaveKeep, options.comm, false);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+
+    namespace fs = std::filesystem;
+    const fs::path link(options.linkPath);
+    if (link.has_parent_path()) fs::create_directories(link.parent_path());
+    std::error_code ec;
+    const auto status = fs::symlink_status(link, ec);
+    if (!ec && fs::exists(status) && !fs::is_symlink(status)) {
+        throw std::runtime_error(options.linkPath + " exists and is not a symbolic link");
+    }
+    // A left-over link of an earlier run is replaced in one step.
+    const std::string temporary = options.linkPath + ".new" + std::to_string(getpid());
+    unlink(temporary.c_str());
+    if (symlink(name, temporary.c_str()) != 0) throw SystemError("symlink " + temporary);
+    if (rename(temporary.c_str(), options.linkPath.c_str()) != 0) {
+        unlink(temporary.c_str());
+        throw SystemError("rename to " + options.linkPath);
+    }
+    path = options.linkPath;
+}
+
+void PanelLine::Impl::OpenDevice() {
+    fd = open(options.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw SystemError("open " + options.devicePath);
+    termios probe{};
+    if (tcgetattr(fd, &probe) != 0) throw SystemError(options.devicePath + " is not a serial port");
+    Configure(fd, options.comm, true);
+    tcflush(fd, TCIOFLUSH);
+    path = options.devicePath;
+}
+
+void PanelLine::Impl::RemoveLink() {
+    if (!pty || path.empty()) return;
+    char target[256];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    // Only our own link: another simulator may have taken the name since.
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath) {
+        unlink(path.c_str());
+    }
+}
+
+SeenLine PanelLine::Impl::Seen() const {
+    SeenLine seen;
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) return seen;
+    seen.baud = BaudOfConstant(cfgetospeed(&t));
+    seen.twoStopBits = (t.c_cflag & CSTOPB) != 0;
+    seen.odd = (t.c_cflag & PARODD) != 0;
+    return seen;
+}
+
+bool PanelLine::Impl::SleepUntil(Clock::time_point when) const {
+    while (!stopping) {
+        const auto now = Clock::now();
+        if (now >= when) return true;
+        const auto left = when - now;
+        const timespec ts{
+            static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(left).count()),
+            static_cast<long>((left % std::chrono::seconds(1)).count())};
+        pollfd p{wake, POLLIN, 0};
+        ppoll(&p, 1, &ts, nullptr);
+    }
+    return false;
+}
+
+void PanelLine::Impl::Send(const Bytes& reply, std::uint32_t baud, int frameFormat) {
+    // One character time per byte, each byte handed over when its stop bit would end.
+    const microseconds perByte = CharTimes(1, baud, frameFormat);
+    const auto start = Clock::now();
+    std::size_t sent = 0;
+    while (sent < reply.size() && !stopping) {
+        const auto elapsed = Clock::now() - start;
+        std::size_t due = reply.size();
+        if (perByte.count() > 0) {
+            due = std::min<std::size_t>(reply.size(), static_cast<std::size_t>(elapsed / perByte));
+        }
+        if (due > sent) {
+            const ssize_t n = write(fd, reply.data() + sent, due - sent);
+            if (n < 0 && errno == EINTR) continue;
+            // A full queue on the other side loses the bytes, as a wire would.
+            sent = n > 0 ? sent + static_cast<std::size_t>(n) : due;
+        }
+        if (sent < reply.size()) SleepUntil(start + perByte * static_cast<long long>(sent + 1));
+    }
+    if (!pty) tcdrain(fd);
+}
+
+void PanelLine::Impl::Record(Exchange exchange, const std::string& note) {
+    {
+        std::lock_guard lock(logMutex);
+        if (log) {
+            const std::string text = FormatExchange(exchange, note);
+            std::fputs(text.c_str(), log);
+            std::fflush(log);
+        }
+    }
+    std::lock_guard lock(mutex);
+    exchanges.push_back(std::move(exchange));
+    changed.notify_all();
+}
+
+void PanelLine::Impl::Answer(Bytes frame, Clock::time_point frameEnd,
+                             std::chrono::system_clock::time_point at) {
+    const PanelComm comm = panel.Comm();  // the settings this request is answered at
+    const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
+    Exchange exchange{at, std::move(frame), {}, baud, comm.frameFormat};
+
+    if (pty) {
+        // A panel hears only frames sent at its own speed and stop bits (and, as far as a pty
+        // shows it, odd parity); anything else is noise on its line.
+        const SeenLine seen = Seen();
+        const bool custom = seen.baud == 38400 && baud == 14400;  // 14400 shows as 38400
+        const bool speedOk = seen.baud == baud || custom;
+        const bool stopOk = seen.twoStopBits == (comm.frameFormat == 1);
+        const bool oddOk = seen.odd == (comm.frameFormat == 3);
+        if (!speedOk || !stopOk || !oddOk) {
+            exchange.baud = seen.baud;
+            exchange.frameFormat = seen.twoStopBits ? 1
+                                   : seen.odd       ? 3
+                                                    : (comm.frameFormat == 2 ? 2 : 0);
+            const std::string note = "the line is at " +
+                                     DescribeLine(exchange.baud, exchange.frameFormat) +
+                                     ", the panel at " + DescribeLine(baud, comm.frameFormat);
+            Record(std::move(exchange), note);
+            return;
+        }
+    }
+
+    std::optional<Panel::Answer> answer = panel.Handle(exchange.request);
+    if (!answer) {
+        Record(std::move(exchange), {});
+        return;
+    }
+    const Bytes reply = answer->reply;
+    exchange.reply = reply;
+    // Logged before the reply goes out: whoever gets the reply finds the exchange recorded.
+    Record(std::move(exchange), {});
+    const auto delay = microseconds(answerDelayUs.load()) + answer->extraDelay;
+    if (!SleepUntil(frameEnd + delay)) return;
+    Send(reply, baud, comm.frameFormat);
+
+    const PanelComm next = panel.Comm();
+    if (!pty && (next.speedCode != comm.speedCode || next.frameFormat != comm.frameFormat)) {
+        try {
+            Configure(fd, next, true);
+        } catch (const std::exception& e) {
+            std::lock_guard lock(logMutex);
+            if (log) std::fprintf(log, "cannot switch the line: %s\n", e.what());
+        }
+    }
+}
+
+void PanelLine::Impl::Run() {
+    Bytes frame;
+    Clock::time_point first{}, last{};
+    std::chrono::system_clock::time_point firstWall{};
+    std::uint8_t buffer[512];
+    while (!stopping) {
+        int timeoutMs = -1;
+        Clock::time_point end{};
+        if (!frame.empty()) {
+            // The frame ends after 3.5 characters of silence. On a pty its bytes came at once:
+            // they count as arriving at the line's pace, as on a wire.
+            const PanelComm comm = panel.Comm();
+            const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
+            const microseconds gap =
+                std::max(options.minGap, CharTimes(3.5, baud, comm.frameFormat));
+            Clock::time_point lastOnWire = last;
+            if (pty) {
+                lastOnWire = std::max(last, first + CharTimes(static_cast<double>(frame.size()),
+                                                              baud, comm.frameFormat));
+            }
+            end = lastOnWire + gap;
+            const auto left = std::chrono::duration_cast<microseconds>(end - Clock::now()).count();
+            timeoutMs = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
+            if (left <= 0) {
+                Bytes done;
+                done.swap(frame);
+                Answer(std::move(done), lastOnWire, firstWall);
+                continue;
+            }
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+        // Sub-millisecond waits with ppoll, so fast lines keep their timing.
+        timespec ts{};
+        timespec* tsp = nullptr;
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::max<Clock::duration>(Clock::duration::zero(), end - Clock::now());
+            ts.tv_sec =
+                static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(left).count());
+            ts.tv_nsec = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(left % std::chrono::seconds(1))
+                    .count());
+            tsp = &ts;
+        }
+        const int ready = ppoll(fds, 2, tsp, nullptr);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents) break;
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+                const auto now = Clock::now();
+                if (frame.empty()) {
+                    first = now;
+                    firstWall = std::chrono::system_clock::now();
+                }
+                last = now;
+                frame.insert(frame.end(), buffer, buffer + n);
+                if (frame.size() > kMaxFrame) {
+                    frame.erase(frame.begin(), frame.end() - static_cast<long>(kMaxFrame));
+                }
+            }
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // A device that went away: wait a little rather than spin.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
+PanelLine::PanelLine(Panel& panel, LineOptions options)
+    : impl_(std::make_unique<Impl>(panel, std::move(options))) {
+    Impl& d = *impl_;
+    d.answerDelayUs = std::chrono::duration_cast<microseconds>(d.options.answerDelay).count();
+    if (d.options.linkPath.empty() == d.options.devicePath.empty()) {
+        throw std::runtime_error("give either a link path or a device");
+    }
+    if (!d.options.logPath.empty() && !SetLogPath(d.options.logPath)) {
+        throw SystemError("cannot open the bus log " + d.options.logPath);
+    }
+    d.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (d.wake < 0) throw SystemError("eventfd");
+    if (!d.options.devicePath.empty()) {
+        d.OpenDevice();
+    } else {
+        d.OpenPty();
+    }
+    d.thread = std::thread([&d] { d.Run(); });
+}
+
+PanelLine::~PanelLine() {
+    Stop();
+    impl_->RemoveLink();
+}
+
+const std::string& PanelLine::Path() const {
+    return impl_->path;
+}
+
+std::vector<Exchange> PanelLine::Exchanges() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->exchanges;
+}
+
+void PanelLine::ClearExchanges() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->exchanges.clear();
+}
+
+bool PanelLine::WaitForExchanges(std::size_t n, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->exchanges.size() >= n; });
+}
+
+void PanelLine::Stop() {
+    Impl& d = *impl_;
+    if (!d.thread.joinable()) return;
+    d.stopping = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(d.wake, &one, sizeof one);
+    d.thread.join();
+}
+
+void PanelLine::SetAnswerDelay(std::chrono::milliseconds delay) {
+    impl_->answerDelayUs = std::chrono::duration_cast<microseconds>(delay).count();
+}
+
+std::chrono::milliseconds PanelLine::AnswerDelay() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        microseconds(impl_->answerDelayUs.load()));
+}
+
+bool PanelLine::SetLogPath(const std::string& path) {
+    std::FILE* next = nullptr;
+    if (path == "-") {
+        next = stderr;
+    } else if (!path.empty()) {
+        next = std::fopen(path.c_str(), "ae");
+        if (!next) return false;
+    }
+    std::lock_guard lock(impl_->logMutex);
+    if (impl_->log && impl_->log != stderr) std::fclose(impl_->log);
+    impl_->log = next;
+    return true;
+}
+
+}  // namespace hb27::sim
