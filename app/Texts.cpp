@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace hb27 {
@@ -118,5 +119,85 @@ QDate StrToDate(const QString& text, int currentYear) {
 }
 
 QString DateToStr(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+namespace {
+
+QString NonFinite(double value) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+}
+
+// Two decimals exactly as printf's "%.2f" gives them, whatever the C locale says.
+std::string Fixed2(double value) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+QString FloatToFixed2(double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    constexpr int kPrecision = 10;
+    const double magnitude = std::fabs(value);
+
+    // Rounded to ten significant digits: d.ddddddddde±x.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                 kPrecision - 1);
+    const std::string s(buf, r.ptr);
+    const auto e = s.find('e');
+    const int exponent = std::stoi(s.substr(e + 1));
+    const std::string digits = s.substr(0, 1) + s.substr(2, e - 2);  // ten digits
+
+    std::string out;
+    if (magnitude != 0 && exponent >= kPrecision) {
+        std::string mantissa = digits;
+        while (mantissa.size() > 1 && mantissa.back() == '0')
+            mantissa.pop_back();
+        out = mantissa.substr(0, 1);
+        if (mantissa.size() > 1) out += "." + mantissa.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (magnitude != 0 && exponent + 1 + 2 > kPrecision) {
+        // Nine or ten digits before the point: the ten significant digits end before the second
+        // decimal, which is filled with zeros.
+        const auto whole = static_cast<std::size_t>(exponent + 1);
+        std::string fraction = digits.substr(whole) + "00";
+        out = digits.substr(0, whole) + "." + fraction.substr(0, 2);
+    } else {
+        out = Fixed2(magnitude);
+    }
+    const bool zero = out.find_first_not_of("0.") == std::string::npos;
+    return QString::fromStdString((value < 0 && !zero ? "-" : "") + out);
+}
+
+QString LineFormulaText(double a, double b) {
+    const auto part = [](double v) {
+        return std::isfinite(v) ? QString::fromStdString(Fixed2(v)) : NonFinite(v);
+    };
+    return QStringLiteral("y = %1 * x + %2").arg(part(a), part(b));
+}
+
+float RoundToSingle(double value) {
+    // Below this bound a value rounds to a finite float (the largest float plus half its step).
+    constexpr double kBound = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
+    if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+    if (value >= kBound) return std::numeric_limits<float>::infinity();
+    if (value <= -kBound) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+std::optional<float> TryStrToSingle(const QString& text) {
+    const auto value = TryStrToFloat(text);
+    if (!value) return std::nullopt;
+    const float single = RoundToSingle(*value);
+    if (!std::isfinite(single)) return std::nullopt;
+    return single;
+}
+
+float StrToSingle(const QString& text) {
+    if (auto v = TryStrToSingle(text)) return *v;
+    throw NotValid(text, "single precision value");
+}
 
 }  // namespace hb27

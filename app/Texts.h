@@ -42,4 +42,22 @@ QDate StrToDate(const QString& text, int currentYear);
 // "yyyy-mm-dd".
 QString DateToStr(const QDate& date);
 
+// A number as the recalibration screen shows it: fixed point with two decimals, at most 10
+// significant digits (123456789.1 shows as 123456789.10); a value with more than 10 digits before
+// the point in scientific notation as FloatToStr writes it (1.23456789E10). No minus sign on a
+// value that rounds to 0.00; NAN, INF and -INF for what is no finite number.
+QString FloatToFixed2(double value);
+
+// "y = a * x + b" with a and b as printf's "%.2f" writes them ("y = 1.00 * x + -1.00"), always
+// with "."; NAN, INF and -INF for what is no finite number.
+QString LineFormulaText(double a, double b);
+
+// A decimal number as StrToFloat reads it, rounded to single precision; throws ConvertError also
+// when the value lies beyond single precision's range.
+float StrToSingle(const QString& text);
+std::optional<float> TryStrToSingle(const QString& text);
+
+// A value rounded to single precision; ±INF when it lies beyond that range, NAN stays NAN.
+float RoundToSingle(double value);
+
 }  // namespace hb27

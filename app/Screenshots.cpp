@@ -1,0 +1,84 @@
+// hb27-screenshots: renders every window of the program to a PNG, for the pictures in docs/.
+// Usage: QT_QPA_PLATFORM=offscreen hb27-screenshots OUTPUT_DIR
+
+#include <QDir>
+#include <QTextStream>
+
+#include "Application.h"
+#include "Czas.h"
+#include "Jasnosc.h"
+#include "Main.h"
+#include "Status.h"
+#include "Uart.h"
+#include "Urzadzenia.h"
+#include "Wspolczynniki.h"
+#include "Wyswietlanie.h"
+#include "Zmiana.h"
+
+namespace {
+
+// Messages are not shown while rendering.
+class SilentMessages final : public hb27::Messages {
+public:
+    void Show(const QString&, const QString&, hb27::MessageIcon) override {}
+    bool AskOkCancel(const QString&, const QString&, hb27::MessageIcon) override { return false; }
+};
+
+// A plausible panel configuration, so the pictures show what a technician would see.
+void FillExample(hb27::RegisterImage& image) {
+    const int lines[4][4] = {{5, 1, 110, 1}, {4, 2, 112, 0}, {6, 0, 0, 1}, {0, 0, 0, 0}};
+    for (int n = 0; n < 4; ++n)
+        for (int k = 0; k < 4; ++k) image[4006 + 4 * n + k] = static_cast<std::uint32_t>(lines[n][k]);
+    const float alarms[8] = {10.5f, 80.0f, 0.0f, 0.0f, -5.0f, 25.75f, 0.0f, 0.0f};
+    for (int i = 0; i < 8; ++i) image.SetFloat(7610 + i, alarms[i]);
+    image[4025] = 80;   // day brightness
+    image[4026] = 20;   // night brightness
+    image[4027] = 630;  // day from 6:30
+    image[4028] = 2100; // night from 21:00
+    image[4029] = 0x0005;
+    image[4030] = 0x0001;
+    image[4003] = 5;  // time-out 500 ms
+    image[4004] = 2;  // 9600 baud
+    image[4005] = 1;  // 8n2
+    const int record[5] = {1, 100, 2, 6, 10};  // first slave record
+    for (int k = 0; k < 5; ++k) image[4300 + k] = static_cast<std::uint32_t>(record[k]);
+    image.SetFloat(7643, 1.0f);
+    image.SetFloat(7644, 0.0f);
+    image.SetFloat(7647, 2.5f);
+    image.SetFloat(7648, -1.0f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    hb27::Application app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(out);
+
+    SilentMessages messages;
+    hb27::Link link;
+    hb27::TForm1 form1(link, messages);
+    FillExample(link.image);
+
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&form1, "main-menu"},          {form1.Form2, "connection"},
+        {form1.Form3, "comm-change"},   {form1.Form4, "display-lines"},
+        {form1.Form5, "date-time"},     {form1.Form6, "brightness"},
+        {form1.Form7, "status"},        {form1.Form8, "slave-devices"},
+        {form1.Form9, "recalibration"}, {form1.Form10, "about"},
+    };
+    QTextStream log(stdout);
+    for (const auto& [window, name] : windows) {
+        window->show();
+        QCoreApplication::processEvents();
+        const QString path = QDir(out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+        if (!window->grab().save(path)) {
+            log << "could not write " << path << Qt::endl;
+            return 1;
+        }
+        log << path << Qt::endl;
+        window->hide();
+    }
+    return 0;
+}

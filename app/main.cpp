@@ -1,0 +1,30 @@
+// hb27: configures PX7 and QM9 display panels over Modbus RTU.
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+#include "Application.h"
+#include "Main.h"
+
+int main(int argc, char** argv) {
+    hb27::Application app(argc, argv);
+    hb27::BoxMessages messages;
+    app.setReporter(&messages);
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("hb27"),
+                                       app.style()->standardIcon(QStyle::SP_ComputerIcon)));
+    try {
+        hb27::Link link;
+        hb27::TForm1 form1(link, messages);
+        form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                              form1.sizeHint(),
+                                              app.primaryScreen()->availableGeometry()));
+        QObject::connect(&form1, &hb27::TForm1::closed, &app, &QCoreApplication::quit);
+        form1.show();
+        app.exec();
+    } catch (...) {
+        // An error escaping start-up or the loop itself: reported, then the program ends.
+        app.reportCurrentException();
+    }
+    return 0;
+}

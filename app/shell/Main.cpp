@@ -1,0 +1,135 @@
+#include "Main.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "Czas.h"
+#include "Jasnosc.h"
+#include "Status.h"
+#include "Uart.h"
+#include "Urzadzenia.h"
+#include "Widgets.h"
+#include "Wspolczynniki.h"
+#include "Wyswietlanie.h"
+#include "Zmiana.h"
+
+namespace hb27 {
+namespace {
+
+void ShowModally(QDialog* screen) {
+    screen->exec();
+}
+
+}  // namespace
+
+TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      link_(link) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("HB-27"));
+    FormCreate();
+
+    struct ButtonSpec {
+        QPushButton** button;
+        const char* name;
+        QString caption;
+        const char* icon;
+        QStyle::StandardPixmap fallback;
+        void (TForm1::*handler)();
+    };
+    const ButtonSpec menu[] = {
+        {&SpeedButton4, "SpeedButton4", QStringLiteral("Configurar Comunicaciones      "),
+         "network-wired", QStyle::SP_DriveNetIcon, &TForm1::SpeedButton4Click},
+        {&SpeedButton1, "SpeedButton1", QStringLiteral("Configurar Visualización            "),
+         "video-display", QStyle::SP_ComputerIcon, &TForm1::SpeedButton1Click},
+        {&SpeedButton2, "SpeedButton2", QStringLiteral("Configurar Fecha/Hora             "),
+         "x-office-calendar", QStyle::SP_FileDialogDetailedView, &TForm1::SpeedButton2Click},
+        {&SpeedButton3, "SpeedButton3",
+         QStringLiteral("Brillo                                         "), "display-brightness",
+         QStyle::SP_DialogYesButton, &TForm1::SpeedButton3Click},
+        {&SpeedButton5, "SpeedButton5", QStringLiteral("Mostrar estado                         "),
+         "dialog-information", QStyle::SP_MessageBoxInformation, &TForm1::SpeedButton5Click},
+        {&SpeedButton6, "SpeedButton6", QStringLiteral("Anadir Dispositivos                  "),
+         "list-add", QStyle::SP_FileDialogNewFolder, &TForm1::SpeedButton6Click},
+        {&SpeedButton7, "SpeedButton7", QStringLiteral("Recalibration"), "preferences-system",
+         QStyle::SP_BrowserReload, &TForm1::SpeedButton7Click},
+        {&SpeedButton8, "SpeedButton8", QStringLiteral("About"), "help-about",
+         QStyle::SP_MessageBoxQuestion, &TForm1::SpeedButton8Click},
+    };
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    int row = 0;
+    for (const ButtonSpec& b : menu) {
+        if (row++ == 6) {  // the two further commands stand apart at the foot
+            auto* line = new QFrame(this);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            layout->addWidget(line);
+        }
+        *b.button = MakeSpeedButton(this, QString::fromLatin1(b.name), b.caption,
+                                    ButtonIcon(QString::fromLatin1(b.icon), b.fallback));
+        (*b.button)->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+        (*b.button)->setMinimumWidth(185);
+        connect(*b.button, &QPushButton::clicked, this, b.handler);
+        layout->addWidget(*b.button);
+    }
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Keyboard: Alt+digit opens a screen, F1 the about screen.
+    const QKeySequence keys[] = {QKeySequence(Qt::ALT | Qt::Key_1), QKeySequence(Qt::ALT | Qt::Key_2),
+                                 QKeySequence(Qt::ALT | Qt::Key_3), QKeySequence(Qt::ALT | Qt::Key_4),
+                                 QKeySequence(Qt::ALT | Qt::Key_5), QKeySequence(Qt::ALT | Qt::Key_6),
+                                 QKeySequence(Qt::ALT | Qt::Key_7), QKeySequence(Qt::Key_F1)};
+    for (std::size_t i = 0; i < std::size(menu); ++i) {
+        QPushButton* button = *menu[i].button;
+        button->setToolTip(keys[i].toString(QKeySequence::NativeText));
+        auto* shortcut = new QShortcut(keys[i], this);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+    }
+
+    // The other screens, in their order, each created once and kept.
+    Form2 = new TForm2(link, messages, this);
+    Form3 = new TForm3(link, messages, this);
+    Form4 = new TForm4(link, messages, this);
+    Form5 = new TForm5(link, messages, this);
+    Form6 = new TForm6(link, messages, this);
+    Form7 = new TForm7(link, messages, this);
+    Form8 = new TForm8(link, messages, this);
+    Form9 = new TForm9(link, messages, this);
+    Form10 = new TForm10(this, std::move(about));
+    Form2->SetCommChangeScreen(Form3);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void TForm1::FormCreate() {
+    // Start values: the panel's new address, format and speed proposed by the communication
+    // change screen, and the PC at 8n2, 9600 baud.
+    link_.image[4000] = 1;
+    link_.image[4001] = 1;
+    link_.settings.frameFormatIndex = 1;
+    link_.image[4002] = 2;
+    link_.settings.baudIndex = 2;
+}
+
+void TForm1::SpeedButton4Click() { ShowModally(Form2); }
+void TForm1::SpeedButton1Click() { ShowModally(Form4); }
+void TForm1::SpeedButton2Click() { ShowModally(Form5); }
+void TForm1::SpeedButton3Click() { ShowModally(Form6); }
+void TForm1::SpeedButton5Click() { ShowModally(Form7); }
+void TForm1::SpeedButton6Click() { ShowModally(Form8); }
+void TForm1::SpeedButton7Click() { ShowModally(Form9); }
+void TForm1::SpeedButton8Click() { ShowModally(Form10); }
+
+}  // namespace hb27

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+
+#include "Informacje.h"
+#include "Messages.h"
+#include "Modbus.h"
+
+namespace hb27 {
+
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class TForm8;
+class TForm9;
+
+// The main menu: sets the start values of the link and opens every other screen.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Runs FormCreate, then creates the other screens in their order; they live as long as this.
+    TForm1(Link& link, Messages& messages, AboutSettings about = {});
+    ~TForm1() override;
+
+    TForm2* Form2;
+    TForm3* Form3;
+    TForm4* Form4;
+    TForm5* Form5;
+    TForm6* Form6;
+    TForm7* Form7;
+    TForm8* Form8;
+    TForm9* Form9;
+    TForm10* Form10;
+
+    QPushButton* SpeedButton4;  // connection settings
+    QPushButton* SpeedButton1;  // display lines
+    QPushButton* SpeedButton2;  // date and time
+    QPushButton* SpeedButton3;  // brightness
+    QPushButton* SpeedButton5;  // status
+    QPushButton* SpeedButton6;  // slave devices
+    QPushButton* SpeedButton7;  // recalibration
+    QPushButton* SpeedButton8;  // about
+
+public slots:
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+
+signals:
+    // The main window was closed: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+
+    Link& link_;
+};
+
+}  // namespace hb27

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Messages.h"
+#include "Modbus.h"
+
+namespace hb27 {
+
+// Panel communication change: writes the panel's new address, frame format and speed, once at the
+// PC's current line settings and once at the new ones, and switches the PC over.
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(Link& link, Messages& messages, QWidget* parent = nullptr);
+
+    // Register 4002 codes: list position ↔ speed code, speed code → baudIndex.
+    static int SpeedCodeOfPosition(int position);
+    static int PositionOfSpeedCode(int code);
+    static int BaudIndexOfSpeedCode(int code);
+
+    bool StorePanelCommSettings();
+
+    QComboBox* ComboBox1;  // frame format
+    QComboBox* ComboBox2;  // speed
+    QLineEdit* Edit1;      // address
+    QPushButton* SpeedButton1;
+    QPushButton* SpeedButton2;
+
+public slots:
+    void FormShow();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void Sleep(int fixedMs);
+
+    Link& link_;
+    Messages& messages_;
+};
+
+}  // namespace hb27

@@ -1,0 +1,87 @@
+// The about screen: its texts, the title's colour cycle and the web address.
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QTest>
+#include <QUrl>
+
+#include "Informacje.h"
+
+using namespace hb27;
+
+namespace {
+
+QColor TitleColour(const TForm10& form) { return form.Label2->palette().color(QPalette::WindowText); }
+
+}  // namespace
+
+TEST(AboutScreen, ShowsNameVersionAndMaker) {
+    TForm10 form;
+    EXPECT_EQ(form.Label2->text(), QStringLiteral("PX7  QM9 Configuration software"));
+    EXPECT_EQ(form.Label3->text(), QStringLiteral("Ver.: 1.0.0"));
+    EXPECT_EQ(form.Label5->text(), form.Settings().makerWebAddress);
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.Timer1->interval(), 200);
+    EXPECT_TRUE(form.Timer1->isActive());
+}
+
+TEST(AboutScreen, TitleTurnsAquaAfterOddTicksAndRedAfterEven) {
+    TForm10 form;
+    form.Timer1->stop();  // ticks by hand
+    const QColor aqua(0, 255, 255), red(255, 0, 0);
+    for (int tick = 1; tick <= 6; ++tick) {
+        SCOPED_TRACE(tick);
+        form.Timer1Timer();
+        EXPECT_EQ(TitleColour(form), tick % 2 ? aqua : red);
+        EXPECT_EQ(form.TitleColour(), tick % 2 ? 0x00ffff00u : 0x000000ffu);
+    }
+}
+
+TEST(AboutScreen, CycleGoesOnWhileHiddenAndAcrossShowings) {
+    TForm10 form;
+    form.show();
+    form.SpeedButton1->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.Timer1->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(TitleColour(form), QColor(255, 0, 0), 2000);  // two ticks
+    form.show();
+    EXPECT_TRUE(form.Timer1->isActive());
+    const QColor now = TitleColour(form);
+    QTRY_VERIFY_WITH_TIMEOUT(TitleColour(form) != now, 2000);
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+
+public:
+    std::vector<QUrl> opened;
+};
+
+TEST(AboutScreen, AClickOpensOnlyAWebAddressThroughTheDesktop) {
+    UrlRecorder recorder;
+    for (const char* scheme : {"https", "http", "file", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+
+    TForm10 web(nullptr, {QStringLiteral("Maker"), QStringLiteral("https://example.org/panels")});
+    web.show();
+    QTest::mouseClick(web.Label5, Qt::LeftButton);
+    ASSERT_EQ(recorder.opened.size(), 1u);
+    EXPECT_EQ(recorder.opened[0], QUrl(QStringLiteral("https://example.org/panels")));
+
+    for (const char* address : {"file:///etc/passwd", "mailto:x@example.org", "; rm -rf /", ""}) {
+        SCOPED_TRACE(address);
+        TForm10 other(nullptr, {QStringLiteral("Maker"), QString::fromLatin1(address)});
+        other.show();
+        QTest::mouseClick(other.Label5, Qt::LeftButton);
+        EXPECT_EQ(recorder.opened.size(), 1u);
+        EXPECT_TRUE(other.isVisible());
+    }
+    for (const char* scheme : {"https", "http", "file", "mailto"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+#include "InformacjeTest.moc"
