@@ -1,0 +1,409 @@
+#include "Urzadzenia.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Messages.h"
+#include "Modbus.h"
+#include "Texts.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
+const QString kTimeOutError = QStringLiteral("Error: Time Out");
+const QString kRangeError =
+    QStringLiteral("Parámetros erróneos en los dispositivos esclavos anadidos.");
+
+constexpr Block kBusBlock{.first = TForm8::kTimeOut, .count = 3, .waitMs = 0};
+constexpr Block kSlaveBlock{.first = TForm8::kFirstSlave,
+                            .count = TForm8::kSlaveCount * TForm8::kRecordLength,
+                            .waitMs = 0};
+constexpr int kReadWaitMs = 300;
+constexpr int kBusWriteWaitMs = 500;
+constexpr int kSlaveWriteWaitMs = 1000;
+
+// The measurement bus's own speeds: two more than the PC link knows (28800 and 76800).
+const char* const kBusSpeeds[] = {"2400",  "4800",  "9600",  "14400", "19200",
+                                  "28800", "38400", "57600", "76800", "115200"};
+const char* const kValueKinds[] = {"0 - char", "1 - unsigned char", "2 - int",  "3 - unsigned int",
+                                   "4 - long", "5 - unsigned long", "6 - float"};
+
+// A 16-bit register keeps its value in the low half of its cell; -1 goes out as 65535.
+std::uint32_t RegisterValue(long long value) {
+    return static_cast<std::uint32_t>(value) & 0xFFFF;
+}
+
+// The index a list should select for a register value; -1 (no selection) for any other value.
+int ListIndex(std::uint32_t cell, const QComboBox* list) {
+    return cell < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(cell) : -1;
+}
+
+QComboBox* MakeList(QWidget* parent, const QString& objectName) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(objectName);
+    list->setEditable(false);
+    return list;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& objectName) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+}  // namespace
+
+TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
+    : QDialog(parent), link_(link), messages_(messages) {
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("Configurar dispositivos esclavos"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    // Left column: the bus settings, the note and the two buttons.
+    GroupBox1 = new QGroupBox(QStringLiteral("Configuración comunicaciones"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    ComboBox1 = MakeList(GroupBox1, QStringLiteral("ComboBox1"));
+    ComboBox2 = MakeList(GroupBox1, QStringLiteral("ComboBox2"));
+    Edit1 = MakeEdit(GroupBox1, QStringLiteral("Edit1"));
+    const QString timeOutHint =
+        QStringLiteral("Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach");
+    Edit1->setToolTip(timeOutHint);
+    Edit1->setAccessibleDescription(timeOutHint);
+    auto* busGrid = new QGridLayout(GroupBox1);
+    busGrid->addWidget(
+        MakeLabel(GroupBox1, QStringLiteral("Label1"), QStringLiteral("Tipo"), ComboBox1), 0, 0);
+    busGrid->addWidget(ComboBox1, 0, 1);
+    busGrid->addWidget(
+        MakeLabel(GroupBox1, QStringLiteral("Label2"), QStringLiteral("Velocidad"), ComboBox2), 1,
+        0);
+    busGrid->addWidget(ComboBox2, 1, 1);
+    busGrid->addWidget(
+        MakeLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("Time out "), Edit1), 2, 0);
+    busGrid->addWidget(Edit1, 2, 1);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setPlainText(
+        QStringLiteral("Para anular comunicaciones con un\n"
+                       "equipo esclavo, poner en la dirección\n"
+                       "el valor 0."));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->viewport()->setAutoFillBackground(false);
+    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 3 +
+                          2 * static_cast<int>(Memo1->document()->documentMargin()) + 4);
+
+    SpeedButton1 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Leer configuración"),
+                        ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
+    SpeedButton2 = MakeSpeedButton(
+        this, QStringLiteral("SpeedButton2"), QStringLiteral("Enviar configuración"),
+        ButtonIcon(QStringLiteral("document-send"), QStyle::SP_DialogSaveButton));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(GroupBox1);
+    left->addWidget(Memo1);
+    left->addStretch(1);
+    left->addWidget(SpeedButton1);
+    left->addWidget(SpeedButton2);
+
+    // Right side: the list of the ten slaves and the fields of the one selected.
+    GroupBox2 = new QGroupBox(QStringLiteral("Configurar esclavos"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->installEventFilter(this);
+
+    TreeView1 = new QTreeWidget(GroupBox2);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setAccessibleName(QStringLiteral("Configurar esclavos"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int n = 1; n <= kSlaveCount; ++n) {
+        new QTreeWidgetItem(TreeView1, {QStringLiteral("Dispositivo no. %1").arg(n)});
+    }
+    TreeView1->setFixedWidth(
+        TreeView1->fontMetrics().horizontalAdvance(QStringLiteral("Dispositivo no. 10")) + 40);
+    Label10 = MakeLabel(GroupBox2, QStringLiteral("Label10"), QStringLiteral("Sin lectura"));
+
+    Edit2 = MakeEdit(GroupBox2, QStringLiteral("Edit2"));
+    Edit3 = MakeEdit(GroupBox2, QStringLiteral("Edit3"));
+    Edit4 = MakeEdit(GroupBox2, QStringLiteral("Edit4"));
+    ComboBox3 = MakeList(GroupBox2, QStringLiteral("ComboBox3"));
+    Edit5 = MakeEdit(GroupBox2, QStringLiteral("Edit5"));
+    // Room for a 16-bit register's value and some more.
+    const int fieldWidth = Edit2->fontMetrics().horizontalAdvance(QStringLiteral("-00000000")) + 12;
+    for (QLineEdit* edit : {Edit2, Edit3, Edit4, Edit5})
+        edit->setFixedWidth(fieldWidth);
+
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(TreeView1, 1);
+    listColumn->addWidget(Label10);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label4"),
+                                QStringLiteral("Direccion del dispositivo"), Edit2),
+                      0, 0);
+    fields->addWidget(Edit2, 0, 1);
+    fields->addWidget(
+        MakeLabel(GroupBox2, QStringLiteral("Label5"), QStringLiteral("Dirección base"), Edit3), 1,
+        0);
+    fields->addWidget(Edit3, 1, 1);
+    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label6"),
+                                QStringLiteral("Numero de Registros"), Edit4),
+                      2, 0);
+    fields->addWidget(Edit4, 2, 1);
+    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label7"),
+                                QStringLiteral("Tipo de Registro"), ComboBox3),
+                      3, 0);
+    fields->addWidget(ComboBox3, 3, 1);
+    auto* periodCaption = new QVBoxLayout;
+    periodCaption->setSpacing(0);
+    periodCaption->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label8"),
+                                       QStringLiteral("Frecuencia de lectura"), Edit5));
+    periodCaption->addWidget(
+        MakeLabel(GroupBox2, QStringLiteral("Label9"), QStringLiteral("en seg."), Edit5));
+    fields->addLayout(periodCaption, 4, 0);
+    fields->addWidget(Edit5, 4, 1, Qt::AlignTop);
+    fields->setRowStretch(5, 1);
+
+    auto* slaves = new QHBoxLayout(GroupBox2);
+    slaves->addLayout(listColumn);
+    slaves->addLayout(fields, 1);
+
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left);
+    top->addWidget(GroupBox2, 1);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    Timer1->setSingleShot(false);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &TForm8::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TForm8::SpeedButton2Click);
+    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TForm8::TreeView1Change);
+    connect(Timer1, &QTimer::timeout, this, &TForm8::Timer1Timer);
+
+    // FormCreate: the three lists, nothing selected yet.
+    for (const FrameFormat& format : FrameFormats)
+        ComboBox1->addItem(QString::fromLatin1(format.text));
+    for (const char* speed : kBusSpeeds)
+        ComboBox2->addItem(QString::fromLatin1(speed));
+    for (const char* kind : kValueKinds)
+        ComboBox3->addItem(QString::fromLatin1(kind));
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox2->setCurrentIndex(-1);
+    ComboBox3->setCurrentIndex(-1);
+}
+
+void TForm8::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+bool TForm8::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == GroupBox2 && event->type() == QEvent::MouseButtonDblClick) {
+        GroupBox2DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm8::FormShow() {
+    ShowSlave(selectedSlave_);
+    ShowBusSettings();
+}
+
+void TForm8::ShowSlave(int k) {
+    QLineEdit* const edits[] = {Edit2, Edit3, Edit4, Edit5};
+    if (k < 0 || k >= kSlaveCount) {
+        for (QLineEdit* edit : edits) {
+            edit->clear();
+            edit->setEnabled(false);
+        }
+        ComboBox3->setEnabled(false);
+        Label10->setText(QStringLiteral("       "));
+        return;
+    }
+    for (QLineEdit* edit : edits)
+        edit->setEnabled(true);
+    ComboBox3->setEnabled(true);
+
+    const RegisterImage& image = link_.image;
+    const auto shown = [&](RecordField field) {
+        return QString::number(static_cast<std::int32_t>(image[RecordRegister(k, field)]));
+    };
+    Edit2->setText(shown(kDeviceAddress));
+    Edit3->setText(shown(kBaseAddress));
+    Edit4->setText(shown(kRegisterCount));
+    Edit5->setText(shown(kReadPeriod));
+    ComboBox3->setCurrentIndex(ListIndex(image[RecordRegister(k, kRegisterType)], ComboBox3));
+    Label10->setText(image[RecordRegister(k, kDeviceAddress)] != 0
+                         ? QStringLiteral("Sin lectura on")
+                         : QStringLiteral("Sin lectura off"));
+}
+
+bool TForm8::StoreShownSlave(int k) {
+    if (k < 0 || k >= kSlaveCount) return false;
+
+    const struct {
+        QLineEdit* edit;
+        const char* message;
+    } fields[] = {
+        {Edit2, "Error: Direccion del dispositivo."},
+        {Edit3, "Error: Dirección base."},
+        {Edit4, "Error: Numero de Registros."},
+        {Edit5, "Error: Frecuencia de lectura"},
+    };
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto value = TryStrToInt(fields[i].edit->text());
+        if (!value) {
+            messages_.Error(QString::fromUtf8(fields[i].message));
+            return false;
+        }
+        values[i] = *value;
+    }
+    const int deviceAddress = values[0], baseAddress = values[1], registerCount = values[2],
+              readPeriod = values[3];
+    const int registerType = ComboBox3->currentIndex();
+
+    // Compared as unsigned numbers, so a negative one is out of range too.
+    const auto within = [](int value, std::uint32_t low, std::uint32_t high) {
+        const auto v = static_cast<std::uint32_t>(value);
+        return v >= low && v <= high;
+    };
+    if (!within(deviceAddress, 0, 247) || !within(registerCount, 1, 10) ||
+        !within(readPeriod, 1, 60)) {
+        messages_.Error(kRangeError);
+        return true;
+    }
+
+    RegisterImage& image = link_.image;
+    image[RecordRegister(k, kDeviceAddress)] = RegisterValue(deviceAddress);
+    image[RecordRegister(k, kBaseAddress)] = RegisterValue(baseAddress);
+    image[RecordRegister(k, kRegisterCount)] = RegisterValue(registerCount);
+    image[RecordRegister(k, kRegisterType)] = RegisterValue(registerType);
+    image[RecordRegister(k, kReadPeriod)] = RegisterValue(readPeriod);
+    return true;
+}
+
+void TForm8::ShowBusSettings() {
+    const RegisterImage& image = link_.image;
+    ComboBox1->setCurrentIndex(ListIndex(image[kFrameType], ComboBox1));
+    ComboBox2->setCurrentIndex(ListIndex(image[kSpeed], ComboBox2));
+    Edit1->setText(QString::number(static_cast<unsigned long long>(image[kTimeOut]) * 100));
+}
+
+bool TForm8::StoreBusSettings() {
+    RegisterImage& image = link_.image;
+    image[kFrameType] = RegisterValue(ComboBox1->currentIndex());
+    image[kSpeed] = RegisterValue(ComboBox2->currentIndex());
+
+    const auto milliseconds = TryStrToInt(Edit1->text());
+    if (!milliseconds) {
+        messages_.Error(kTimeOutError);
+        return false;
+    }
+    // Whole hundreds, the rest dropped; a negative number is out of range as an unsigned one.
+    const std::uint32_t hundreds = static_cast<std::uint32_t>(*milliseconds) / 100;
+    if (hundreds < 1 || hundreds > 50) {
+        messages_.Error(kTimeOutError);
+        return false;
+    }
+    image[kTimeOut] = hundreds;
+    return true;
+}
+
+void TForm8::TreeView1Change() {
+    const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+    if (selected.isEmpty()) return;
+    const int slave = TreeView1->indexOfTopLevelItem(selected.first());
+    if (slave < 0 || slave == selectedSlave_) return;
+    // Keeps what was typed for the slave shown so far; a failed check has shown its message and
+    // the typed text gives way to the other slave's record.
+    if (selectedSlave_ >= 0) StoreShownSlave(selectedSlave_);
+    selectedSlave_ = slave;
+    ShowSlave(selectedSlave_);
+}
+
+bool TForm8::ReadSlaveConfiguration() {
+    if (!EnsurePortOpen(link_)) return false;
+    bool allStored = true;
+    for (Block block : {kBusBlock, kSlaveBlock}) {
+        block.waitMs = kReadWaitMs;
+        Timer1->start();
+        replyMissing_ = false;
+        const ReadResult result = ReadBlock(link_, block);
+        if (result == ReadResult::Missing) replyMissing_ = true;
+        Timer1->stop();
+        if (replyMissing_) return false;
+        // A reply that fails its check stores nothing. The next block is still read, but the
+        // read as a whole has not brought the panel's settings and is reported as failed.
+        if (result != ReadResult::Stored) allStored = false;
+    }
+    return allStored;
+}
+
+void TForm8::Timer1Timer() {
+    Timer1->stop();
+    replyMissing_ = true;
+}
+
+void TForm8::SpeedButton1Click() {
+    if (ReadSlaveConfiguration()) {
+        ShowSlave(selectedSlave_);
+        ShowBusSettings();
+    } else {
+        messages_.Error(kCommunicationError);
+    }
+}
+
+void TForm8::SpeedButton2Click() {
+    EnsurePortOpen(link_);
+    bool recordStored = true;
+    if (selectedSlave_ >= 0) recordStored = StoreShownSlave(selectedSlave_);
+    const bool busStored = StoreBusSettings();
+    if (!busStored || !recordStored) return;
+    if (!link_.settings.portOpen) {
+        // Without this the operator could not tell a send that never left from one that did.
+        messages_.Error(kCommunicationError);
+        return;
+    }
+
+    // The bus settings, then all ten records; the replies are drained unread, and a missing one
+    // does not stop the next write.
+    for (Block block : {kBusBlock, kSlaveBlock}) {
+        block.waitMs = block.first == kTimeOut ? kBusWriteWaitMs : kSlaveWriteWaitMs;
+        if (WriteBlock(link_, block, WriteCheck::Length) == WriteResult::Missing) {
+            messages_.Error(kCommunicationError);
+            ReceiveReply(link_);
+        }
+    }
+}
+
+void TForm8::GroupBox2DblClick() {
+    messages_.Show(QStringLiteral("PX was created for BRASK by PQN"), QStringLiteral("Information"),
+                   MessageIcon::None);
+}
+
+}  // namespace hb27

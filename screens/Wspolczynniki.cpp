@@ -1,0 +1,229 @@
+#include "Wspolczynniki.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "Messages.h"
+#include "Modbus.h"
+#include "Texts.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+const QString kCoefficientError = QStringLiteral("Error of the recalibration coefficient");
+const QString kTransmissionError = QStringLiteral("Transmision error");
+const QString kFunctionCaption = QStringLiteral("Function: y(x) = ax+b");
+
+// Registers 7643..7648 in one read; 7645 and 7646 come along and are only kept.
+constexpr Block kReadBlock{.first = TForm9::kSlope1, .count = 6, .waitMs = 500};
+constexpr Block kInput1Block{.first = TForm9::kSlope1, .count = 2, .waitMs = 500};
+constexpr Block kInput2Block{.first = TForm9::kSlope2, .count = 2, .waitMs = 500};
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& objectName) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    return edit;
+}
+
+// One point of an input: its indicated and its expected value.
+QGroupBox* MakePoint(QWidget* parent, const QString& objectName, const QString& title,
+                     const QString& indicatedLabel, QLineEdit* indicated,
+                     const QString& expectedLabel, QLineEdit* expected) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(objectName);
+    indicated->setParent(box);
+    expected->setParent(box);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(MakeLabel(box, indicatedLabel, QStringLiteral("Indicated value"), indicated), 0,
+                    0);
+    grid->addWidget(indicated, 0, 1);
+    grid->addWidget(MakeLabel(box, expectedLabel, QStringLiteral("Expected value"), expected), 1,
+                    0);
+    grid->addWidget(expected, 1, 1);
+    return box;
+}
+
+QLabel* MakeHeading(QWidget* parent, const QString& objectName, const QString& text) {
+    QLabel* heading = MakeLabel(parent, objectName, text);
+    QFont font = heading->font();
+    font.setPixelSize(21);
+    heading->setFont(font);
+    return heading;
+}
+
+}  // namespace
+
+TForm9::TForm9(Link& link, Messages& messages, QWidget* parent)
+    : QDialog(parent), link_(link), messages_(messages) {
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(QStringLiteral("Recalibration coefficient"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
+    Edit2 = MakeEdit(this, QStringLiteral("Edit2"));
+    Edit3 = MakeEdit(this, QStringLiteral("Edit3"));
+    Edit4 = MakeEdit(this, QStringLiteral("Edit4"));
+    Edit5 = MakeEdit(this, QStringLiteral("Edit5"));
+    Edit6 = MakeEdit(this, QStringLiteral("Edit6"));
+    Edit7 = MakeEdit(this, QStringLiteral("Edit7"));
+    Edit8 = MakeEdit(this, QStringLiteral("Edit8"));
+
+    // Input I on the left.
+    auto* input1 = new QVBoxLayout;
+    input1->addWidget(MakeHeading(this, QStringLiteral("Label5"), QStringLiteral("Input I")), 0,
+                      Qt::AlignHCenter);
+    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox1"), QStringLiteral("Point I"),
+                                QStringLiteral("Label1"), Edit1, QStringLiteral("Label2"), Edit2));
+    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox2"), QStringLiteral("Point II"),
+                                QStringLiteral("Label3"), Edit3, QStringLiteral("Label4"), Edit4));
+    Label11 = MakeLabel(this, QStringLiteral("Label11"), kFunctionCaption);
+    input1->addWidget(Label11);
+
+    // Input II on the right.
+    auto* input2 = new QVBoxLayout;
+    input2->addWidget(MakeHeading(this, QStringLiteral("Label10"), QStringLiteral("Input II")), 0,
+                      Qt::AlignHCenter);
+    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox3"), QStringLiteral("Point I"),
+                                QStringLiteral("Label6"), Edit5, QStringLiteral("Label7"), Edit6));
+    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox4"), QStringLiteral("Point II"),
+                                QStringLiteral("Label8"), Edit7, QStringLiteral("Label9"), Edit8));
+    Label12 = MakeLabel(this, QStringLiteral("Label12"), kFunctionCaption);
+    input2->addWidget(Label12);
+
+    SpeedButton1 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Read out"),
+                        ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
+    SpeedButton2 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Write"),
+                        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
+
+    auto* halves = new QHBoxLayout;
+    halves->addLayout(input1, 1);
+    halves->addSpacing(12);
+    halves->addLayout(input2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SpeedButton1, 1);
+    buttons->addWidget(SpeedButton2, 1);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(halves);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The formula labels change width with their text; give them room for a typical formula so
+    // the window keeps its size.
+    const int formulaWidth =
+        Label11->fontMetrics().horizontalAdvance(QStringLiteral("y = -0000.00 * x + -0000.00"));
+    Label11->setMinimumWidth(formulaWidth);
+    Label12->setMinimumWidth(formulaWidth);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, &TForm9::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TForm9::SpeedButton2Click);
+}
+
+void TForm9::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm9::FormShow() {
+    ShowCoefficients();
+}
+
+void TForm9::ShowInput(const Input& input) {
+    const float a = link_.image.Float(input.slopeRegister);
+    const float b = link_.image.Float(input.offsetRegister);
+    const auto expected = [&](float x) {
+        return RoundToSingle(static_cast<double>(a) * x + static_cast<double>(b));
+    };
+    input.x1->setText(FloatToFixed2(kPointX1));
+    input.x2->setText(FloatToFixed2(kPointX2));
+    input.y1->setText(FloatToFixed2(expected(kPointX1)));
+    input.y2->setText(FloatToFixed2(expected(kPointX2)));
+    input.formula->setText(LineFormulaText(a, b));
+}
+
+void TForm9::ShowCoefficients() {
+    ShowInput({Edit1, Edit2, Edit3, Edit4, Label11, kSlope1, kOffset1});
+    ShowInput({Edit5, Edit6, Edit7, Edit8, Label12, kSlope2, kOffset2});
+}
+
+bool TForm9::ComputeInput(const Input& input) {
+    float values[4];
+    QLineEdit* const fields[] = {input.x1, input.x2, input.y1, input.y2};
+    for (int i = 0; i < 4; ++i) {
+        const auto value = TryStrToSingle(fields[i]->text());
+        if (!value) {
+            messages_.Error(kCoefficientError);
+            return false;
+        }
+        values[i] = *value;
+    }
+    const double x1 = values[0], x2 = values[1], y1 = values[2], y2 = values[3];
+
+    // Two equal indicated values give no line, and neither does one steeper or further off than
+    // single precision holds: the input keeps its coefficients.
+    if (x2 - x1 == 0) {
+        messages_.Error(kCoefficientError);
+        return true;
+    }
+    const float a = RoundToSingle((y2 - y1) / (x2 - x1));
+    const float b = RoundToSingle(y1 - static_cast<double>(a) * x1);
+    if (!std::isfinite(a) || !std::isfinite(b)) {
+        messages_.Error(kCoefficientError);
+        return true;
+    }
+    link_.image.SetFloat(input.slopeRegister, a);
+    link_.image.SetFloat(input.offsetRegister, b);
+    return true;
+}
+
+bool TForm9::ComputeCoefficients() {
+    if (!ComputeInput({Edit1, Edit2, Edit3, Edit4, Label11, kSlope1, kOffset1})) return false;
+    return ComputeInput({Edit5, Edit6, Edit7, Edit8, Label12, kSlope2, kOffset2});
+}
+
+void TForm9::WriteCoefficients() {
+    if (!ComputeCoefficients()) return;
+    if (!EnsurePortOpen(link_)) {
+        // Without this a write that never left could not be told from one that did.
+        messages_.Error(kTransmissionError);
+        return;
+    }
+    bool failed = false;
+    for (const Block& block : {kInput1Block, kInput2Block}) {
+        if (WriteBlock(link_, block, WriteCheck::Length) == WriteResult::Missing) {
+            failed = true;
+            ReceiveReply(link_);
+        }
+    }
+    if (failed) messages_.Error(kTransmissionError);
+}
+
+void TForm9::SpeedButton2Click() {
+    WriteCoefficients();
+}
+
+void TForm9::SpeedButton1Click() {
+    if (!EnsurePortOpen(link_)) {
+        messages_.Error(kTransmissionError);
+        return;
+    }
+    // A reply that fails its check stores nothing; showing the image then would pass old
+    // coefficients off as the panel's.
+    if (ReadBlock(link_, kReadBlock) != ReadResult::Stored) {
+        messages_.Error(kTransmissionError);
+        return;
+    }
+    ShowCoefficients();
+}
+
+}  // namespace hb27

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace hb27 {
+
+struct Link;
+class Messages;
+
+// Recalibration screen: the straight line y = a·x + b that the panel applies to each of its two
+// inputs, set from two points per input (registers 7643, 7644 and 7647, 7648, single-precision).
+class TForm9 : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kSlope1 = 7643;   // a of input I
+    static constexpr int kOffset1 = 7644;  // b of input I
+    static constexpr int kSlope2 = 7647;   // a of input II
+    static constexpr int kOffset2 = 7648;  // b of input II
+
+    // The indicated values at which a showing puts the two points of each input.
+    static constexpr float kPointX1 = 4;
+    static constexpr float kPointX2 = 20;
+
+    TForm9(Link& link, Messages& messages, QWidget* parent = nullptr);
+
+    // The two points at x = 4 and x = 20 and the formula of each input, from the register image.
+    void ShowCoefficients();
+    // Turns both inputs' points into a and b and stores them into the register image. False
+    // (after its message) when a field is no number of single-precision range; an input whose
+    // points give no line (equal indicated values, a slope or offset beyond single precision)
+    // only shows its message and keeps its coefficients.
+    bool ComputeCoefficients();
+    // ComputeCoefficients, then both inputs' coefficients to the panel.
+    void WriteCoefficients();
+
+public slots:
+    void FormShow();
+    void SpeedButton1Click();  // "Read out"
+    void SpeedButton2Click();  // "Write"
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Input {
+        QLineEdit* x1;
+        QLineEdit* y1;
+        QLineEdit* x2;
+        QLineEdit* y2;
+        QLabel* formula;
+        int slopeRegister;
+        int offsetRegister;
+    };
+    void ShowInput(const Input& input);
+    // False when a field does not convert; true otherwise, also when the input keeps its line.
+    bool ComputeInput(const Input& input);
+
+    Link& link_;
+    Messages& messages_;
+
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLabel* Label11;
+    QLabel* Label12;
+    QPushButton* SpeedButton1;
+    QPushButton* SpeedButton2;
+};
+
+}  // namespace hb27
