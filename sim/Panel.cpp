@@ -97,7 +97,7 @@ Panel::Panel(PanelComm comm) {
     comm_ = comm;
     // The panel's own clock starts from the PC's time of day.
     clockBase_ = std::chrono::floor<std::chrono::minutes>(LocalNow());
-    clockSetAt_ = std::chrono::steady_clock::now();
+    clockSetAt_ = now_();
     clockRunning_ = true;
 }
 
@@ -119,7 +119,7 @@ std::uint32_t Panel::RegisterLocked(int reg) const {
     if (it == registers_.end()) throw std::out_of_range("no panel register " + std::to_string(reg));
     if (clockRunning_ && reg >= kClockYear && reg <= kClockHourMinute) {
         using namespace std::chrono;
-        const auto now = clockBase_ + duration_cast<seconds>(steady_clock::now() - clockSetAt_);
+        const auto now = clockBase_ + duration_cast<seconds>(now_() - clockSetAt_);
         const auto day = floor<days>(now);
         const year_month_day ymd{day};
         const hh_mm_ss time{now - day};
@@ -162,7 +162,7 @@ void Panel::RebaseClockLocked() {
         return;
     }
     clockBase_ = sys_days{ymd} + hours{hm / 100} + minutes{hm % 100};
-    clockSetAt_ = steady_clock::now();
+    clockSetAt_ = now_();
     clockRunning_ = true;
 }
 
@@ -211,6 +211,18 @@ void Panel::InjectFault(const Fault& fault) {
 void Panel::ClearFaults() {
     std::lock_guard lock(mutex_);
     faults_.clear();
+}
+
+void Panel::SetTimeSource(std::function<std::chrono::steady_clock::time_point()> now) {
+    std::lock_guard lock(mutex_);
+    // The clock keeps the time it shows across the change.
+    const auto shown =
+        clockRunning_
+            ? clockBase_ + std::chrono::duration_cast<std::chrono::seconds>(now_() - clockSetAt_)
+            : clockBase_;
+    now_ = std::move(now);
+    clockBase_ = shown;
+    clockSetAt_ = now_();
 }
 
 std::vector<Fault> Panel::Faults() const {

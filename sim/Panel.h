@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -87,6 +88,9 @@ public:
     // register but leaves the settings as they were.
     static bool ValidComm(const PanelComm& comm);
 
+    // Where the panel's clock takes the passing of time from (tests step it by hand).
+    void SetTimeSource(std::function<std::chrono::steady_clock::time_point()> now);
+
 private:
     using ClockTime = std::chrono::sys_seconds;
 
@@ -104,6 +108,7 @@ private:
     bool clockRunning_ = false;
     ClockTime clockBase_{};
     std::chrono::steady_clock::time_point clockSetAt_{};
+    std::function<std::chrono::steady_clock::time_point()> now_ = &std::chrono::steady_clock::now;
 };
 
 }  // namespace hb27::sim
