@@ -1,0 +1,145 @@
+// The panel communication change: speed codes, the checks before anything is sent, and the two
+// writes around the switch of the PC's line settings, against the simulated panel.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <thread>
+
+#include "FastWaiter.h"
+#include "RecordingMessages.h"
+#include "SimulatedPanel.h"
+#include "Zmiana.h"
+
+using namespace hb27;
+using namespace std::chrono_literals;
+
+TEST(SpeedCodes, ListPositionsCodesAndBaudIndicesRoundTrip) {
+    const struct {
+        int position, code;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 6}, {6, 7}, {7, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(TForm3::SpeedCodeOfPosition(c.position), c.code);
+        EXPECT_EQ(TForm3::PositionOfSpeedCode(c.code), c.position);
+        EXPECT_EQ(TForm3::BaudIndexOfSpeedCode(c.code), c.position);
+    }
+}
+
+class CommChange : public ::testing::Test {
+protected:
+    CommChange() { link.waiter = &fast; }
+    void SetUp() override { link.settings.baudIndex = 2; }
+    void TearDown() override { ClosePort(link); }
+
+    void Choose(int format, int speedPosition, const QString& address) {
+        form.show();
+        form.ComboBox1->setCurrentIndex(format);
+        form.ComboBox2->setCurrentIndex(speedPosition);
+        form.Edit1->clear();
+        QTest::keyClicks(form.Edit1, address);
+    }
+
+    test::FastWaiter fast;
+    Link link;
+    test::RecordingMessages messages;
+    TForm3 form{link, messages};
+};
+
+TEST_F(CommChange, ProposesThePcsFormatAndAddressAndTheLastSpeedStored) {
+    link.image[4002] = 9;
+    link.settings.slaveAddress = 12;
+    link.settings.frameFormatIndex = 3;
+    form.show();
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("8o1"));
+    EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("115200"));
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("12"));
+}
+
+TEST_F(CommChange, ABadAddressOrACancelSendsNothing) {
+    test::SimulatedPanel sim;
+    for (const char* address : {"0", "248", "abc"}) {
+        SCOPED_TRACE(address);
+        messages.shown.clear();
+        link.image[4000] = 1;
+        Choose(2, 4, QString::fromLatin1(address));
+        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0], (test::ShownMessage{QStringLiteral("Error en el Dirección"),
+                                                         QStringLiteral("Error"),
+                                                         MessageIcon::Error}));
+        EXPECT_EQ(link.image[4000], 1u);
+        EXPECT_EQ(link.image[4001], 2u);  // already stored
+        EXPECT_EQ(link.image[4002], 4u);
+    }
+
+    messages.shown.clear();
+    messages.answers = {false};
+    Choose(0, 7, QStringLiteral("9"));
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], (test::ShownMessage{QStringLiteral("Enviar configuración?."),
+                                                     QString(), MessageIcon::Question}));
+    EXPECT_EQ(link.image[4002], 9u);
+    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(sim.line->WaitForExchanges(1, 100ms));
+}
+
+TEST_F(CommChange, APortThatCannotBeOpenedIsReportedWithTheInformationIcon) {
+    setenv("HB27_COM1", "/nonexistent/hb27-port", 1);
+    Choose(1, 2, QStringLiteral("1"));
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], (test::ShownMessage{QStringLiteral("Error de Communicaciones"),
+                                                     QStringLiteral("Error"),
+                                                     MessageIcon::Information}));
+    unsetenv("HB27_COM1");
+}
+
+// The PC at COM1, 9600 8n1, address 5; the panel told to take 8e1, 19200, address 7.
+TEST_F(CommChange, WritesAtTheOldSettingsSwitchesAndWritesAgainAtTheNewOnes) {
+    SleepingWaiter realWaits;
+    link.waiter = &realWaits;
+    test::SimulatedPanel sim(1, sim::PanelComm{5, 0, 2});
+    link.settings.frameFormatIndex = 0;
+    link.settings.baudIndex = 2;
+    link.settings.slaveAddress = 5;
+    Choose(2, 4, QStringLiteral("7"));
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], (test::ShownMessage{QStringLiteral("Enviar configurción comunicaciones"),
+                                                     QString(), MessageIcon::Information}));
+    ASSERT_TRUE(sim.line->WaitForExchanges(2, 1s));
+    const auto exchanges = sim.line->Exchanges();
+    const sim::Bytes values = {0x00, 0x07, 0x00, 0x02, 0x00, 0x04};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const sim::Bytes& request = exchanges[i].request;
+        ASSERT_EQ(request.size(), 15u);
+        EXPECT_EQ(request[0], 5);  // still to the PC's address
+        EXPECT_EQ(request[1], 16);
+        EXPECT_EQ(sim::Bytes(request.begin() + 2, request.begin() + 7),
+                  (sim::Bytes{0x0F, 0xA0, 0x00, 0x03, 0x06}));
+        EXPECT_EQ(sim::Bytes(request.begin() + 7, request.begin() + 13), values);
+    }
+    EXPECT_EQ(exchanges[0].baud, 9600u);
+    EXPECT_FALSE(exchanges[0].reply.empty());  // the panel answered at its old settings
+    EXPECT_EQ(exchanges[1].baud, 19200u);
+
+    // The PC now runs at 19200 8e1 and still addresses 5; the panel follows to 7, 8e1, 19200.
+    EXPECT_EQ(link.settings.frameFormatIndex, 2);
+    EXPECT_EQ(link.settings.baudIndex, 4);
+    EXPECT_EQ(link.settings.slaveAddress, 5);
+    EXPECT_TRUE(link.settings.portOpen);
+    const sim::PanelComm comm = sim.panel.Comm();
+    EXPECT_EQ(comm.address, 7);
+    EXPECT_EQ(comm.frameFormat, 2);
+    EXPECT_EQ(comm.speedCode, 4);
+
+    // Once the operator addresses the panel as 7, a read at the new settings succeeds.
+    link.settings.slaveAddress = 7;
+    link.image[4000] = 0;
+    EXPECT_EQ(ReadBlock(link, {4000, 3, 200}), ReadResult::Stored);
+    EXPECT_EQ(link.image[4000], 7u);
+}
