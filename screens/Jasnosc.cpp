@@ -1,0 +1,203 @@
+#include "Jasnosc.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "Application.h"
+#include "Messages.h"
+#include "Modbus.h"
+#include "Texts.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+constexpr Block kBrightnessBlock{.first = TForm6::kDayBrightness, .count = 4, .waitMs = 500};
+
+// A time of day travels as hour × 100 + minute; seconds are not exchanged.
+QString TimeText(std::uint32_t cell) {
+    return QStringLiteral("%1:%2:00").arg(cell / 100).arg(cell % 100);
+}
+
+std::uint32_t TimeCell(const QTime& time) {
+    return static_cast<std::uint32_t>(time.hour() * 100 + time.minute());
+}
+
+// A brightness is a whole number from 0 to 100, both included.
+std::optional<std::uint32_t> Brightness(const QString& text) {
+    const auto value = TryStrToInt(text);
+    if (!value || *value < 0 || *value > 100) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
+}
+
+QTimeEdit* MakeTimePicker(QWidget* parent, const QString& objectName) {
+    auto* picker = new QTimeEdit(parent);
+    picker->setObjectName(objectName);
+    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    picker->setTime(QTime(0, 0));
+    return picker;
+}
+
+QLineEdit* MakeBrightnessEdit(QWidget* parent, const QString& objectName, const QString& hint) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setToolTip(hint);
+    edit->setAccessibleDescription(hint);
+    return edit;
+}
+
+// A field's caption with the note under it, as one cell of the grid.
+QVBoxLayout* Stacked(QWidget* first, QWidget* second) {
+    auto* box = new QVBoxLayout;
+    box->setSpacing(0);
+    box->addWidget(first);
+    box->addWidget(second);
+    return box;
+}
+
+}  // namespace
+
+TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
+    : QDialog(parent), link_(link), messages_(messages) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Brillo"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    DateTimePicker1 = MakeTimePicker(this, QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = MakeTimePicker(this, QStringLiteral("DateTimePicker2"));
+    Edit1 = MakeBrightnessEdit(this, QStringLiteral("Edit1"),
+                               QStringLiteral("Dla wyświetlaczy PX określa poziom jasności dla "
+                                              "dnia. Dla wyświetlaczy QM9 oznacza maksymalną "
+                                              "jasność."));
+    Edit2 = MakeBrightnessEdit(this, QStringLiteral("Edit2"),
+                               QStringLiteral("Dla wyświetlaczy PX określa poziom jasności dla "
+                                              "nocy. Dla wyświetlaczy QM9 oznacza minimalną "
+                                              "jasność."));
+
+    auto* label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Inicio del dia"),
+                             DateTimePicker1);
+    auto* label3 =
+        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Brillo para dia"), Edit1);
+    auto* label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("(valor máx.)"), Edit1);
+    auto* label2 = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Inicio de la noche"),
+                             DateTimePicker2);
+    auto* label4 =
+        MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Brillo para noche"), Edit2);
+    auto* label6 = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("(valor min)"), Edit2);
+
+    SpeedButton1 = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Enviar"),
+                                   ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
+    SpeedButton2 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
+                        ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
+    connect(SpeedButton1, &QPushButton::clicked, this, &TForm6::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TForm6::SpeedButton2Click);
+
+    auto* fields = new QGridLayout;
+    fields->setColumnStretch(0, 1);
+    fields->addWidget(label1, 0, 0);
+    fields->addWidget(DateTimePicker1, 0, 1);
+    fields->addLayout(Stacked(label3, label5), 1, 0);
+    fields->addWidget(Edit1, 1, 1);
+    fields->addWidget(label2, 2, 0);
+    fields->addWidget(DateTimePicker2, 2, 1);
+    fields->addLayout(Stacked(label4, label6), 3, 0);
+    fields->addWidget(Edit2, 3, 1);
+    for (QWidget* field : {static_cast<QWidget*>(DateTimePicker1), static_cast<QWidget*>(Edit1),
+                           static_cast<QWidget*>(DateTimePicker2), static_cast<QWidget*>(Edit2)}) {
+        field->setFixedWidth(97);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 8, 4, 4);
+    layout->addLayout(fields);
+    layout->addSpacing(6);
+    layout->setSpacing(2);
+    layout->addWidget(SpeedButton1);
+    layout->addWidget(SpeedButton2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(DateTimePicker1, Edit1);
+    setTabOrder(Edit1, DateTimePicker2);
+    setTabOrder(DateTimePicker2, Edit2);
+    setTabOrder(Edit2, SpeedButton1);
+    setTabOrder(SpeedButton1, SpeedButton2);
+}
+
+void TForm6::ShowBrightness() {
+    const RegisterImage& image = link_.image;
+    DateTimePicker1->setTime(StrToTime(TimeText(image[kDayStart])));
+    Edit1->setText(QString::number(image[kDayBrightness]));
+    DateTimePicker2->setTime(StrToTime(TimeText(image[kNightStart])));
+    Edit2->setText(QString::number(image[kNightBrightness]));
+}
+
+bool TForm6::StoreBrightness() {
+    RegisterImage& image = link_.image;
+    const auto day = Brightness(Edit1->text());
+    if (!day) {
+        messages_.Error(QStringLiteral("Error: Brillo para dia"));
+        return false;
+    }
+    image[kDayBrightness] = *day;
+    const auto night = Brightness(Edit2->text());
+    if (!night) {
+        messages_.Error(QStringLiteral("Error: Brillo para noche"));
+        return false;
+    }
+    image[kNightBrightness] = *night;
+    image[kDayStart] = TimeCell(DateTimePicker1->time());
+    image[kNightStart] = TimeCell(DateTimePicker2->time());
+    return true;
+}
+
+void TForm6::FormShow() {
+    ShowBrightness();
+}
+
+void TForm6::FormClose() {
+    StoreBrightness();
+}
+
+void TForm6::SpeedButton1Click() {
+    if (!EnsurePortOpen(link_)) return;
+    if (!StoreBrightness()) return;
+    const WriteResult result = WriteBlock(link_, kBrightnessBlock, WriteCheck::Function16);
+    if (result != WriteResult::Done) messages_.Error(QStringLiteral("Error de Comunicaciones"));
+    // A reply that came too late for the test is not left to spoil the next exchange.
+    if (result == WriteResult::Missing) ReceiveReply(link_);
+}
+
+void TForm6::SpeedButton2Click() {
+    if (!EnsurePortOpen(link_)) return;
+    if (ReadBlock(link_, kBrightnessBlock) == ReadResult::Missing) {
+        messages_.Error(QStringLiteral("Error de Comunicaciones"));
+        return;
+    }
+    // Also after a rejected reply: the controls show the cells as they stand.
+    ShowBrightness();
+}
+
+void TForm6::done(int result) {
+    if (isVisible()) FormClose();
+    QDialog::done(result);
+}
+
+void TForm6::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A time register that holds no time of day goes to the standard report and the window opens
+    // all the same, so the operator can read the panel again or enter and send valid times.
+    try {
+        FormShow();
+    } catch (const ConvertError&) {
+        auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
+        if (!app) throw;
+        app->reportCurrentException();
+    }
+}
+
+}  // namespace hb27

@@ -1,0 +1,137 @@
+#include "Status.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Messages.h"
+#include "Modbus.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+constexpr Block kStatusBlock{.first = TForm7::kPanelStatus, .count = 2, .waitMs = 500};
+constexpr std::size_t kPanelFlags = 8;  // the first eight rows belong to the panel itself
+
+QGroupBox* MakeGroup(QWidget* parent, const QString& objectName, const QString& caption) {
+    auto* group = new QGroupBox(caption, parent);
+    group->setObjectName(objectName);
+    auto* column = new QVBoxLayout(group);
+    column->setSpacing(0);
+    column->setContentsMargins(8, 6, 8, 8);
+    return group;
+}
+
+}  // namespace
+
+const std::array<TForm7::Flag, 19> TForm7::Flags = {{
+    {kPanelStatus, 0x8000, false, "Modo Servicio"},
+    {kPanelStatus, 0x4000, false, "Error de EEPROM - Se recuperan valores de fábrica"},
+    {kPanelStatus, 0x2000, false, "Error en parámetros de RTC."},
+    {kPanelStatus, 0x1000, false, "El horario de verano / invierno ha sido cambiado"},
+    {kPanelStatus, 0x0800, false, "Fallo en el sensor de luz exterior"},
+    {kPanelStatus, 0x0400, false, "Fallo de Alimentación"},
+    {kPanelStatus, 0x0200, false, "Error en la medida linea 1"},
+    {kPanelStatus, 0x0100, false, "Error en la medida linea 2"},
+    {kDeviceStatus, 0x8000, false, "Hay errores de comunicaciones"},
+    {kDeviceStatus, 0x0200, true, "Error en el dispositivo 10"},
+    {kDeviceStatus, 0x0100, false, "Error en el dispositivo 9"},
+    {kDeviceStatus, 0x0080, false, "Error en el dispositivo 8"},
+    {kDeviceStatus, 0x0040, false, "Error en el dispositivo 7"},
+    {kDeviceStatus, 0x0020, true, "Error en el dispositivo 6"},
+    {kDeviceStatus, 0x0010, false, "Error en el dispositivo 5"},
+    {kDeviceStatus, 0x0008, false, "Error en el dispositivo 4"},
+    {kDeviceStatus, 0x0004, false, "Error en el dispositivo 3"},
+    {kDeviceStatus, 0x0002, false, "Error en el dispositivo 2"},
+    {kDeviceStatus, 0x0001, false, "Error en el dispositivo 1"},
+}};
+
+TForm7::TForm7(Link& link, Messages& messages, QWidget* parent)
+    : QDialog(parent), link_(link), messages_(messages) {
+    setObjectName(QStringLiteral("Form7"));
+    setWindowTitle(QStringLiteral("Status"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    QGroupBox* groups[] = {
+        MakeGroup(this, QStringLiteral("GroupBox1"), QStringLiteral("Status")),
+        MakeGroup(this, QStringLiteral("GroupBox2"),
+                  QStringLiteral("Status de los dispositivos esclavos")),
+    };
+    for (std::size_t i = 0; i < Flags.size(); ++i) {
+        QGroupBox* group = groups[i < kPanelFlags ? 0 : 1];
+        auto* box = new QCheckBox(QString::fromUtf8(Flags[i].caption), group);
+        box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        box->setEnabled(false);
+        group->layout()->addWidget(box);
+        boxes_[i] = box;
+    }
+
+    SpeedButton2 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
+                        ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
+    SpeedButton1 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cerrar"),
+                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+    connect(SpeedButton1, &QPushButton::clicked, this, &TForm7::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TForm7::SpeedButton2Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(6);
+    layout->addWidget(groups[0]);
+    layout->addWidget(groups[1]);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(SpeedButton1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TForm7::ShowStatus() {
+    for (std::size_t i = 0; i < Flags.size(); ++i) {
+        const bool set = (link_.image[Flags[i].reg] & Flags[i].mask) != 0;
+        boxes_[i]->setChecked(set);
+        boxes_[i]->setEnabled(set && !Flags[i].locked);
+    }
+}
+
+void TForm7::StoreStatus() {
+    std::uint32_t panel = 0, devices = 0;
+    for (std::size_t i = 0; i < Flags.size(); ++i) {
+        if (!boxes_[i]->isChecked()) continue;
+        (Flags[i].reg == kPanelStatus ? panel : devices) |= Flags[i].mask;
+    }
+    link_.image[kPanelStatus] = panel;
+    link_.image[kDeviceStatus] = devices;
+}
+
+void TForm7::FormShow() {
+    ShowStatus();
+}
+
+void TForm7::SpeedButton1Click() {
+    StoreStatus();
+    // The reply is not judged: the screen closes whatever the panel answered.
+    if (EnsurePortOpen(link_)) WriteBlock(link_, kStatusBlock, WriteCheck::None);
+    accept();
+}
+
+void TForm7::SpeedButton2Click() {
+    if (!EnsurePortOpen(link_)) return;
+    if (ReadBlock(link_, kStatusBlock) == ReadResult::Stored) {
+        ShowStatus();
+        return;
+    }
+    messages_.Information(QStringLiteral("Error de Comunicaciones"));
+}
+
+void TForm7::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+}  // namespace hb27
