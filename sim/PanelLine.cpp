@@ -163,7 +163,8 @@ struct PanelLine::Impl {
     void OpenPty();
     void OpenDevice();
     void Run();
-    void Answer(Bytes frame, Clock::time_point firstByte, std::chrono::system_clock::time_point at);
+    // Answers a frame the panel has heard whole at `heard`.
+    void Answer(Bytes frame, Clock::time_point heard, std::chrono::system_clock::time_point at);
     SeenLine Seen() const;
     bool SleepUntil(Clock::time_point when) const;
     void Send(const Bytes& reply, std::uint32_t baud, int frameFormat);
@@ -284,7 +285,7 @@ void PanelLine::Impl::Record(Exchange exchange, const std::string& note) {
     changed.notify_all();
 }
 
-void PanelLine::Impl::Answer(Bytes frame, Clock::time_point frameEnd,
+void PanelLine::Impl::Answer(Bytes frame, Clock::time_point heard,
                              std::chrono::system_clock::time_point at) {
     const PanelComm comm = panel.Comm();  // the settings this request is answered at
     const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
@@ -321,7 +322,7 @@ void PanelLine::Impl::Answer(Bytes frame, Clock::time_point frameEnd,
     // Logged before the reply goes out: whoever gets the reply finds the exchange recorded.
     Record(std::move(exchange), {});
     const auto delay = microseconds(answerDelayUs.load()) + answer->extraDelay;
-    if (!SleepUntil(frameEnd + delay)) return;
+    if (!SleepUntil(heard + delay)) return;
     Send(reply, baud, comm.frameFormat);
 
     const PanelComm next = panel.Comm();
@@ -344,26 +345,28 @@ void PanelLine::Impl::Run() {
         int timeoutMs = -1;
         Clock::time_point end{};
         if (!frame.empty()) {
-            // The frame ends after 3.5 characters of silence. On a pty its bytes came at once:
-            // they count as arriving at the line's pace, as on a wire.
+            // The frame ends after 3.5 characters of silence (never less than the floor).
             const PanelComm comm = panel.Comm();
             const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
-            const microseconds gap =
-                std::max(options.minGap, CharTimes(3.5, baud, comm.frameFormat));
-            Clock::time_point lastOnWire = last;
-            if (pty) {
-                lastOnWire = std::max(last, first + CharTimes(static_cast<double>(frame.size()),
-                                                              baud, comm.frameFormat));
-            }
-            end = lastOnWire + gap;
-            const auto left = std::chrono::duration_cast<microseconds>(end - Clock::now()).count();
-            timeoutMs = left <= 0 ? 0 : static_cast<int>((left + 999) / 1000);
-            if (left <= 0) {
+            const microseconds charGap = CharTimes(3.5, baud, comm.frameFormat);
+            end = last + std::max(options.minGap, charGap);
+            const auto now = Clock::now();
+            if (now >= end) {
+                // On a pty the bytes came at once; a panel on a wire would have heard the last
+                // of them only after the frame's time on the line, and answers after that.
+                Clock::time_point heard = now;
+                if (pty) {
+                    heard = std::max(now, first +
+                                              CharTimes(static_cast<double>(frame.size()), baud,
+                                                        comm.frameFormat) +
+                                              charGap);
+                }
                 Bytes done;
                 done.swap(frame);
-                Answer(std::move(done), lastOnWire, firstWall);
+                Answer(std::move(done), heard, firstWall);
                 continue;
             }
+            timeoutMs = 1;
         }
         pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
         // Sub-millisecond waits with ppoll, so fast lines keep their timing.

@@ -14,11 +14,11 @@ namespace hb27::sim {
 namespace {
 
 using namespace std::chrono_literals;
-using test::ExceptionFrame;
-using test::ReadRequest;
-using test::WithCrc;
-using test::WriteAck;
-using test::WriteRequest;
+using frames::ExceptionFrame;
+using frames::ReadRequest;
+using frames::WithCrc;
+using frames::WriteAck;
+using frames::WriteRequest;
 
 Bytes Reply(Panel& panel, const Bytes& request) {
     const auto answer = panel.Handle(request);

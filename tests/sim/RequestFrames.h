@@ -6,7 +6,7 @@
 #include "Frames.h"
 #include "Panel.h"
 
-namespace hb27::sim::test {
+namespace hb27::sim::frames {
 
 inline Bytes WithCrc(Bytes frame) {
     const std::uint16_t crc = ModbusCrc16(frame.size() - 1, frame.data());
@@ -54,4 +54,4 @@ inline Bytes ExceptionFrame(std::uint8_t slave, std::uint8_t function, std::uint
     return WithCrc({slave, static_cast<std::uint8_t>(function | 0x80), code});
 }
 
-}  // namespace hb27::sim::test
+}  // namespace hb27::sim::frames
