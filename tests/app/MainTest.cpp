@@ -1,0 +1,119 @@
+// Start-up and the main menu: the start values, the buttons, and each screen opened modally.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "Czas.h"
+#include "Jasnosc.h"
+#include "Main.h"
+#include "RecordingMessages.h"
+#include "Status.h"
+#include "Uart.h"
+#include "Urzadzenia.h"
+#include "Wspolczynniki.h"
+#include "Wyswietlanie.h"
+#include "Zmiana.h"
+
+using namespace hb27;
+
+class MainMenu : public ::testing::Test {
+protected:
+    // Runs `action`, which should show a screen modally, and closes whatever modal window appears.
+    QWidget* ModalShownBy(const std::function<void()>& action) {
+        QWidget* seen = nullptr;
+        QTimer::singleShot(0, [&] {
+            seen = QApplication::activeModalWidget();
+            if (seen) seen->close();
+        });
+        action();
+        return seen;
+    }
+
+    Link link;
+    test::RecordingMessages messages;
+    TForm1 form{link, messages};
+};
+
+TEST_F(MainMenu, StartsAtCom1EightN2At9600Address1WithThePortClosed) {
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("HB-27"));
+    EXPECT_EQ(link.settings.portIndex, 0);
+    EXPECT_EQ(link.settings.frameFormatIndex, 1);
+    EXPECT_EQ(link.settings.baudIndex, 2);
+    EXPECT_EQ(link.settings.slaveAddress, 1);
+    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_EQ(link.port.isOpen, 0);
+    for (int reg = 4000; reg < 4040; ++reg) {
+        const std::uint32_t expected = reg == 4000 ? 1 : reg == 4001 ? 1 : reg == 4002 ? 2 : 0;
+        EXPECT_EQ(link.image[reg], expected) << reg;
+    }
+    for (int reg = 4300; reg < 4350; ++reg) EXPECT_EQ(link.image[reg], 0u) << reg;
+    for (int reg = 7500; reg < 7700; ++reg) EXPECT_EQ(link.image[reg], 0u) << reg;
+}
+
+TEST_F(MainMenu, SixButtonsInOrderThenRecalibrationAndAbout) {
+    form.show();
+    const QPushButton* order[] = {form.SpeedButton4, form.SpeedButton1, form.SpeedButton2,
+                                  form.SpeedButton3, form.SpeedButton5, form.SpeedButton6,
+                                  form.SpeedButton7, form.SpeedButton8};
+    const char* captions[] = {"Configurar Comunicaciones      ",
+                              "Configurar Visualización            ",
+                              "Configurar Fecha/Hora             ",
+                              "Brillo                                         ",
+                              "Mostrar estado                         ",
+                              "Anadir Dispositivos                  "};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(order[i]->text(), QString::fromUtf8(captions[i])) << i;
+    for (int i = 1; i < 8; ++i) EXPECT_LT(order[i - 1]->y(), order[i]->y()) << i;
+    for (const QPushButton* b : order) EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+}
+
+TEST_F(MainMenu, EachButtonOpensItsScreenModallyAndTheMenuIsUsableAgain) {
+    form.show();
+    const std::pair<QPushButton*, QWidget*> cases[] = {
+        {form.SpeedButton4, form.Form2}, {form.SpeedButton1, form.Form4},
+        {form.SpeedButton2, form.Form5}, {form.SpeedButton3, form.Form6},
+        {form.SpeedButton5, form.Form7}, {form.SpeedButton6, form.Form8},
+        {form.SpeedButton7, form.Form9}, {form.SpeedButton8, form.Form10},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [button, screen] : cases) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            QWidget* shown = ModalShownBy([&] { QTest::mouseClick(button, Qt::LeftButton); });
+            EXPECT_EQ(shown, screen);
+            EXPECT_FALSE(screen->isVisible());
+        }
+    }
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(MainMenu, RecalibrationAndAboutAreReachedByKeyboard) {
+    form.show();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* screen;
+    } cases[] = {{Qt::Key_F1, Qt::NoModifier, form.Form10},
+                 {Qt::Key_7, Qt::AltModifier, form.Form9},
+                 {Qt::Key_1, Qt::AltModifier, form.Form2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen->objectName().toStdString());
+        QApplication::setActiveWindow(&form);
+        EXPECT_EQ(ModalShownBy([&] { QTest::keyClick(&form, c.key, c.modifiers); }), c.screen);
+    }
+}
+
+TEST_F(MainMenu, ScreensAreCreatedOnceInTheirOrder) {
+    EXPECT_EQ(form.Form2->objectName(), QStringLiteral("Form2"));
+    EXPECT_EQ(form.Form10->objectName(), QStringLiteral("Form10"));
+    const QObjectList& children = form.children();
+    const QObject* order[] = {form.Form2, form.Form3, form.Form4, form.Form5, form.Form6,
+                              form.Form7, form.Form8, form.Form9, form.Form10};
+    qsizetype last = -1;
+    for (const QObject* screen : order) {
+        const qsizetype at = children.indexOf(const_cast<QObject*>(screen));
+        EXPECT_GT(at, last) << screen->objectName().toStdString();
+        last = at;
+    }
+}
