@@ -1,0 +1,88 @@
+// hb27-panel-sim: a simulated display panel for trying the tool without hardware, for training
+// and for reproducing faults. See --help and the README.
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include "Control.h"
+#include "Panel.h"
+#include "PanelLine.h"
+
+int main(int argc, char** argv) {
+    using namespace hb27::sim;
+    ProgramOptions options;
+    try {
+        options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hb27-panel-sim: %s\n", e.what());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+
+    // The signals that end the simulator are taken by the main thread alone, so every other
+    // thread is started with them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        // The file first; what the command line says explicitly wins over it.
+        Panel panel(options.line.comm);
+        if (!options.loadPath.empty() && !panel.Load(options.loadPath)) {
+            throw std::runtime_error("cannot load the register map " + options.loadPath);
+        }
+        for (const std::string& arg : std::vector<std::string>(argv + 1, argv + argc)) {
+            const std::string name = arg.substr(0, arg.find('='));
+            const PanelComm c = options.line.comm;
+            if (name == "--address") panel.SetRegister(4000, c.address);
+            if (name == "--format") panel.SetRegister(4001, c.frameFormat);
+            if (name == "--baud") panel.SetRegister(4002, c.speedCode);
+        }
+        for (const Preload& p : options.preloads)
+            panel.SetRegister(p.reg, p.value);
+        for (const Fault& f : options.faults)
+            panel.InjectFault(f);
+        options.line.comm = panel.Comm();
+
+        PanelLine line(panel, options.line);
+        std::mutex outputMutex;
+        auto output = [&](const std::string& text) {
+            std::lock_guard lock(outputMutex);
+            std::fputs(text.c_str(), stdout);
+            std::fflush(stdout);
+        };
+        Controller controller(panel, line, [] { kill(getpid(), SIGTERM); });
+        std::unique_ptr<ControlFifo> fifo;
+        if (options.controlPath != "none" && !options.controlPath.empty()) {
+            fifo = std::make_unique<ControlFifo>(options.controlPath, controller, output);
+        }
+        output("panel at address " + std::to_string(panel.Comm().address) + " on " + line.Path() +
+               (fifo ? ", control FIFO " + fifo->Path() : std::string()) + "\n" +
+               controller.Execute("status"));
+
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        fifo.reset();
+        line.Stop();
+        if (!options.savePath.empty()) {
+            output(panel.Save(options.savePath) ? "saved to " + options.savePath + "\n"
+                                                : "cannot save to " + options.savePath + "\n");
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hb27-panel-sim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
