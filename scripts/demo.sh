@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the tool and the simulated panel and starts the tool on COM1 wired to the simulated panel.
+# Closing the tool's main window stops both. Extra arguments go to the simulated panel
+# (for example --fault no-reply:all; see hb27-panel-sim --help).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+build="$root/build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target hb27 hb27-panel-sim
+
+run=$(mktemp -d "${TMPDIR:-/tmp}/hb27-demo.XXXXXX")
+"$build/sim/hb27-panel-sim" --link "$run/COM1" "$@" &
+sim=$!
+trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$run"' EXIT
+for _ in $(seq 50); do [[ -e "$run/COM1" ]] && break; sleep 0.1; done
+[[ -e "$run/COM1" ]] || { echo "the simulated panel did not start" >&2; exit 1; }
+
+echo "Simulated panel on $run/COM1 (address 1, 8n2, 9600 baud); the tool's COM1 is wired to it."
+HB27_COM1="$run/COM1" "$build/app/hb27"

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Renders every window of the tool offscreen into docs/*.png.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+build="$root/build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target hb27-screenshots
+QT_QPA_PLATFORM=offscreen "$build/app/hb27-screenshots" "$root/docs"
