@@ -205,18 +205,6 @@ void PutReply(Link& link, const Bytes& reply) {
     std::copy(reply.begin(), reply.end(), link.port.rxBuffer.begin());
 }
 
-// Every cell of the image, by register, for comparison.
-std::map<int, std::uint32_t> Cells(const RegisterImage& image) {
-    std::map<int, std::uint32_t> cells;
-    for (int r = 4000; r < 4040; ++r)
-        cells[r] = image[r];
-    for (int r = 4300; r < 4350; ++r)
-        cells[r] = image[r];
-    for (int r = 7500; r < 7700; ++r)
-        cells[r] = image[r];
-    return cells;
-}
-
 TEST(StoreReadReply, PutsTheValuesIntoTheirCellsAndNowhereElse) {
     const Bytes brightness = {0x00, 0x50, 0xFF, 0x38, 0x07, 0xD0, 0x12, 0x34};
     const struct {
@@ -296,11 +284,11 @@ TEST(StoreReadReply, PutsTheValuesIntoTheirCellsAndNowhereElse) {
         Link link;
         ASSERT_EQ(static_cast<int>(c.reply.size()), c.lastIndex + 1);
         PutReply(link, c.reply);
-        auto want = Cells(link.image);
+        auto want = test::Cells(link.image);
         for (const auto& [reg, value] : c.stored)
             want[reg] = value;
         EXPECT_EQ(StoreReadReply(link, c.first, c.lastIndex), 1);
-        EXPECT_EQ(Cells(link.image), want);
+        EXPECT_EQ(test::Cells(link.image), want);
     }
 }
 
@@ -328,7 +316,7 @@ TEST(StoreReadReply, AReplyLongerThanTheBankStopsAtItsEnd) {
         const int handle = link.port.handle;
         const int end = std::min(c.first + dataBytes / c.width - 1, c.lastReg);
         EXPECT_EQ(StoreReadReply(link, c.first, static_cast<int>(reply.size()) - 1), 1);
-        for (const auto& [reg, value] : Cells(link.image)) {
+        for (const auto& [reg, value] : test::Cells(link.image)) {
             const bool inside = reg >= c.first && reg <= end;
             ASSERT_EQ(value, inside ? 0u : 7u) << "register " << reg;
         }
@@ -357,9 +345,9 @@ TEST(StoreReadReply, ABadCrcOrAnImpossibleLengthStoresNothing) {
         SCOPED_TRACE(c.name);
         Link link;
         PutReply(link, c.reply);
-        const auto before = Cells(link.image);
+        const auto before = test::Cells(link.image);
         EXPECT_EQ(StoreReadReply(link, 4025, c.lastIndex), -1);
-        EXPECT_EQ(Cells(link.image), before);
+        EXPECT_EQ(test::Cells(link.image), before);
     }
 }
 

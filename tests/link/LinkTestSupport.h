@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -165,6 +166,18 @@ inline Bytes WithCrc(Bytes frame) {
     frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     frame.push_back(static_cast<std::uint8_t>(crc >> 8));
     return frame;
+}
+
+// Every cell of the image, by register, for comparison.
+inline std::map<int, std::uint32_t> Cells(const RegisterImage& image) {
+    std::map<int, std::uint32_t> cells;
+    for (int r = 4000; r < 4040; ++r)
+        cells[r] = image[r];
+    for (int r = 4300; r < 4350; ++r)
+        cells[r] = image[r];
+    for (int r = 7500; r < 7700; ++r)
+        cells[r] = image[r];
+    return cells;
 }
 
 inline Bytes TxBytes(const Link& link, int length) {

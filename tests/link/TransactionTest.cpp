@@ -41,18 +41,6 @@ const char* Name(WriteResult r) {
     return "?";
 }
 
-// Every cell of the image, by register.
-std::map<int, std::uint32_t> Cells(const RegisterImage& image) {
-    std::map<int, std::uint32_t> cells;
-    for (int r = 4000; r < 4040; ++r)
-        cells[r] = image[r];
-    for (int r = 4300; r < 4350; ++r)
-        cells[r] = image[r];
-    for (int r = 7500; r < 7700; ++r)
-        cells[r] = image[r];
-    return cells;
-}
-
 // The register image filled with values no panel sends, so any store shows.
 void Mark(RegisterImage& image) {
     for (auto& c : image.Bank4000)
@@ -95,11 +83,11 @@ TEST(ReadBlock, StoresTheBlocksTheScreensRead) {
 
     for (const Block& block : blocks) {
         SCOPED_TRACE(::testing::Message() << block.first << " x " << block.count);
-        auto want = Cells(b.link.image);
+        auto want = test::Cells(b.link.image);
         for (int r = block.first; r < block.first + block.count; ++r)
             want[r] = b.sim.panel.Register(r);
         EXPECT_STREQ(Name(ReadBlock(b.link, block)), "Stored");
-        EXPECT_EQ(Cells(b.link.image), want);
+        EXPECT_EQ(test::Cells(b.link.image), want);
         EXPECT_EQ(PendingBytes(b.link), 0);
     }
     EXPECT_EQ(b.link.image[4027], 65336u);
@@ -144,14 +132,14 @@ TEST(ReadBlock, ABadReplyLeavesTheImageAsItWas) {
                 b.sim.panel.SetRegister(r, static_cast<std::uint32_t>(r - 4000));
             if (c.fault) b.sim.panel.InjectFault(*c.fault);
             Mark(b.link.image);
-            auto want = Cells(b.link.image);
+            auto want = test::Cells(b.link.image);
             if (c.result == ReadResult::Stored) {
                 for (int r = block.first; r < block.first + block.count; ++r)
                     want[r] = static_cast<std::uint32_t>(r - 4000);
             }
             ASSERT_TRUE(EnsurePortOpen(b.link));
             EXPECT_STREQ(Name(ReadBlock(b.link, block)), Name(c.result));
-            EXPECT_EQ(Cells(b.link.image), want);
+            EXPECT_EQ(test::Cells(b.link.image), want);
         }
     }
 }
@@ -171,13 +159,13 @@ TEST(WriteBlock, SendsTheBlockFromItsBank) {
                             {7643, 2, 500}, {4006, 16, 500},  {7610, 8, 500}};
     for (const Block& block : blocks) {
         SCOPED_TRACE(::testing::Message() << block.first << " x " << block.count);
-        const auto before = Cells(b.link.image);
+        const auto before = test::Cells(b.link.image);
         EXPECT_STREQ(Name(WriteBlock(b.link, block, WriteCheck::Function16)), "Done");
         for (int r = block.first; r < block.first + block.count; ++r) {
             SCOPED_TRACE(r);
             EXPECT_EQ(b.sim.panel.Register(r), b.link.image[r]);
         }
-        EXPECT_EQ(Cells(b.link.image), before);
+        EXPECT_EQ(test::Cells(b.link.image), before);
         EXPECT_EQ(PendingBytes(b.link), 0);
     }
     EXPECT_EQ(b.sim.panel.Register(4300), 60000u);
@@ -211,10 +199,10 @@ TEST(WriteBlock, EachCheckJudgesABadReplyAsItSays) {
             Bench b;
             Mark(b.link.image);
             if (c.fault) b.sim.panel.InjectFault(*c.fault);
-            const auto before = Cells(b.link.image);
+            const auto before = test::Cells(b.link.image);
             ASSERT_TRUE(EnsurePortOpen(b.link));
             EXPECT_STREQ(Name(WriteBlock(b.link, {4025, 4, 100}, check)), Name(want));
-            EXPECT_EQ(Cells(b.link.image), before);
+            EXPECT_EQ(test::Cells(b.link.image), before);
             // Whatever arrived was taken out of the queue, except a reply judged missing.
             if (want != Missing) {
                 EXPECT_EQ(PendingBytes(b.link), 0);
@@ -229,11 +217,11 @@ TEST(WriteBlock, EachCheckJudgesABadReplyAsItSays) {
 TEST(Transactions, OnAClosedPortNothingIsSentAndTheReplyIsMissing) {
     Bench b;
     Mark(b.link.image);
-    const auto before = Cells(b.link.image);
+    const auto before = test::Cells(b.link.image);
     EXPECT_STREQ(Name(ReadBlock(b.link, {4025, 4, 50})), "Missing");
     EXPECT_STREQ(Name(WriteBlock(b.link, {4025, 4, 50})), "Missing");
     EXPECT_EQ(b.link.settings.portOpen, 0) << "the routines do not open the port themselves";
-    EXPECT_EQ(Cells(b.link.image), before);
+    EXPECT_EQ(test::Cells(b.link.image), before);
     EXPECT_TRUE(b.sim.line->Exchanges().empty());
 }
 
