@@ -38,8 +38,8 @@ void FillExample(hb27::RegisterImage& image) {
     image[4029] = 0x0005;
     image[4030] = 0x0001;
     image[4003] = 5;  // time-out 500 ms
-    image[4004] = 2;  // 9600 baud
-    image[4005] = 1;  // 8n2
+    image[4004] = 1;  // 8n2
+    image[4005] = 2;  // 9600 baud
     const int record[5] = {1, 100, 2, 6, 10};  // first slave record
     for (int k = 0; k < 5; ++k) image[4300 + k] = static_cast<std::uint32_t>(record[k]);
     image.SetFloat(7643, 1.0f);
