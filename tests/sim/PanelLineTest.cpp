@@ -406,6 +406,45 @@ TEST(PanelLine, KeepsABusLog) {
     }
 }
 
+// Device mode on the slave end of a pty of the test's own, standing in for a serial adapter.
+TEST(PanelLine, AnswersOnADeviceAndSwitchesItsLineAfterAnswering) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    Panel panel;
+    LineOptions options;
+    options.devicePath = ptsname(master);
+    {
+        PanelLine line(panel, options);
+        EXPECT_EQ(line.Path(), options.devicePath);
+        termios t{};
+        ASSERT_EQ(tcgetattr(master, &t), 0);
+        EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+        EXPECT_TRUE(t.c_cflag & CSTOPB);
+
+        auto exchange = [&](const Bytes& request) {
+            EXPECT_EQ(write(master, request.data(), request.size()),
+                      static_cast<ssize_t>(request.size()));
+            Bytes got;
+            pollfd p{master, POLLIN, 0};
+            while (poll(&p, 1, 200) > 0) {
+                std::uint8_t buffer[256];
+                const ssize_t n = read(master, buffer, sizeof buffer);
+                if (n <= 0) break;
+                got.insert(got.end(), buffer, buffer + n);
+            }
+            return got;
+        };
+        EXPECT_EQ(exchange(frames::WriteRequest(1, 4000, {3, 0, 9})), frames::WriteAck(1, 4000, 3));
+        ASSERT_EQ(tcgetattr(master, &t), 0);
+        EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
+        EXPECT_FALSE(t.c_cflag & CSTOPB);
+        EXPECT_EQ(exchange(frames::ReadRequest(3, 4000, 1)), frames::WithCrc({3, 3, 2, 0, 3}));
+    }
+    close(master);
+}
+
 TEST(PanelLine, ReplacesAStaleLinkButNoFileAndRemovesItsOwn) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("hb27-links-" + std::to_string(getpid()));

@@ -1,0 +1,235 @@
+// Steering the simulated panel: faults and preloads as text, the program's command line, the
+// control commands and their FIFO.
+
+#include "Control.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+
+namespace hb27::sim {
+namespace {
+
+using namespace std::chrono_literals;
+using K = Fault::Kind;
+
+TEST(ParseFault, ReadsKindValueAndCount) {
+    const struct {
+        const char* text;
+        std::optional<Fault> expected;
+    } cases[] = {
+        {"noreply", Fault{K::NoReply, 1, 0}},
+        {"NoReply@3", Fault{K::NoReply, 3, 0}},
+        {"short@all", Fault{K::ShortByOne, -1, 0}},
+        {"badcrc", Fault{K::BadCrc, 1, 0}},
+        {"otheraddress@2", Fault{K::OtherAddress, 2, 0}},
+        {"exception", Fault{K::Exception, 1, 4}},
+        {"exception:2@all", Fault{K::Exception, -1, 2}},
+        {"delay:300@5", Fault{K::Delay, 5, 300}},
+        {"stray:7", Fault{K::StrayBytes, 1, 7}},
+        {"noreply:3", std::nullopt},
+        {"exception:0", std::nullopt},
+        {"exception:256", std::nullopt},
+        {"delay:-5", std::nullopt},
+        {"delay:abc", std::nullopt},
+        {"noreply@0", std::nullopt},
+        {"noreply@", std::nullopt},
+        {"crash", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto f = ParseFault(c.text);
+        ASSERT_EQ(f.has_value(), c.expected.has_value());
+        if (!f) continue;
+        EXPECT_EQ(f->kind, c.expected->kind);
+        EXPECT_EQ(f->count, c.expected->count);
+        EXPECT_EQ(f->value, c.expected->value);
+    }
+}
+
+TEST(ParsePreload, ChecksTheRegisterMap) {
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> value;
+    } cases[] = {
+        {"4029=0x8000", 0x8000},
+        {"4349=65535", 65535},
+        {"4025=65536", std::nullopt},
+        {"4040=1", std::nullopt},
+        {"4025=-1", std::nullopt},
+        {"4025=1.5", std::nullopt},
+        {"4025", std::nullopt},
+        {"=5", std::nullopt},
+        {"7610=1.5", std::bit_cast<std::uint32_t>(1.5f)},
+        {"7610=-2.5e3", std::bit_cast<std::uint32_t>(-2500.0f)},
+        {"7610=0x3FC00000", 0x3FC00000u},
+        {"7610=4294967295", 0xFFFFFFFFu},
+        {"7610=4294967296", std::nullopt},
+        {"7610=1,5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const auto p = ParsePreload(c.text, error);
+        ASSERT_EQ(p.has_value(), c.value.has_value());
+        if (p) {
+            EXPECT_EQ(p->value, *c.value);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(ProgramOptions, TakeTheWholeCommandLine) {
+    const ProgramOptions o =
+        ParseProgramOptions({"--link",    "/tmp/x/COM1", "--address=12", "--format", "8o1",
+                             "--baud",    "115200",      "--delay",      "10",       "--fault",
+                             "noreply@2", "--fault",     "delay:100",    "--log",    "-",
+                             "--load",    "a.json",      "--save",       "b.json",   "4029=0x8000",
+                             "7643=0.5"});
+    EXPECT_EQ(o.line.linkPath, "/tmp/x/COM1");
+    EXPECT_EQ(o.line.comm.address, 12);
+    EXPECT_EQ(o.line.comm.frameFormat, 3);
+    EXPECT_EQ(o.line.comm.speedCode, 9);
+    EXPECT_EQ(o.line.answerDelay, 10ms);
+    ASSERT_EQ(o.faults.size(), 2u);
+    EXPECT_EQ(o.faults[1].kind, K::Delay);
+    EXPECT_EQ(o.line.logPath, "-");
+    EXPECT_EQ(o.loadPath, "a.json");
+    EXPECT_EQ(o.savePath, "b.json");
+    EXPECT_EQ(o.controlPath, "/tmp/x/COM1.ctl");
+    ASSERT_EQ(o.preloads.size(), 2u);
+    EXPECT_EQ(o.preloads[0].reg, 4029);
+    EXPECT_EQ(o.preloads[1].value, std::bit_cast<std::uint32_t>(0.5f));
+}
+
+TEST(ProgramOptions, RefuseMistakes) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--link", "a", "--device", "/dev/ttyUSB0"},
+        {"--link"},
+        {"--link", "a", "--address", "0"},
+        {"--link", "a", "--address", "248"},
+        {"--link", "a", "--baud", "9601"},
+        {"--link", "a", "--format", "7e1"},
+        {"--link", "a", "--fault", "crash"},
+        {"--link", "a", "--delay", "soon"},
+        {"--link", "a", "--speed", "9600"},
+        {"--link", "a", "4040=1"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.empty() ? "nothing" : args.back());
+        EXPECT_THROW(ParseProgramOptions(args), std::invalid_argument);
+    }
+    EXPECT_TRUE(ParseProgramOptions({"--help"}).help);
+    EXPECT_EQ(ParseProgramOptions({"--device", "/dev/ttyUSB0"}).controlPath, "");
+}
+
+class ControlFixture : public ::testing::Test {
+protected:
+    ControlFixture()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("hb27-control-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(dir_);
+        LineOptions options;
+        options.linkPath = (dir_ / "COM1").string();
+        line_ = std::make_unique<PanelLine>(panel_, options);
+        controller_ = std::make_unique<Controller>(panel_, *line_, [this] { ++quits_; });
+    }
+    ~ControlFixture() override {
+        controller_.reset();
+        line_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path dir_;
+    Panel panel_;
+    std::unique_ptr<PanelLine> line_;
+    std::unique_ptr<Controller> controller_;
+    int quits_ = 0;
+};
+
+TEST_F(ControlFixture, CommandsActOnTheRunningPanel) {
+    EXPECT_EQ(controller_->Execute("set 4029=0x8000 7610=1.5"),
+              "4029=32768\n7610=1069547520 (0x3FC00000, 1.5)\n");
+    EXPECT_EQ(panel_.Register(4029), 0x8000u);
+    EXPECT_EQ(controller_->Execute("get 4029 2"), "4029=32768\n4030=0\n");
+    EXPECT_EQ(controller_->Execute("fault exception:2@all"), "fault exception:2@all\n");
+    ASSERT_EQ(panel_.Faults().size(), 1u);
+    EXPECT_NE(controller_->Execute("status").find("faults: exception:2@all"), std::string::npos);
+    EXPECT_EQ(controller_->Execute("clear"), "faults cleared\n");
+    EXPECT_TRUE(panel_.Faults().empty());
+    EXPECT_EQ(controller_->Execute("delay 40"), "answer delay 40 ms\n");
+    EXPECT_EQ(line_->AnswerDelay(), 40ms);
+
+    const std::string file = (dir_ / "map.json").string();
+    EXPECT_EQ(controller_->Execute("save " + file), "saved to " + file + "\n");
+    controller_->Execute("set 4029=1");
+    EXPECT_EQ(controller_->Execute("load " + file), "loaded " + file + "\n");
+    EXPECT_EQ(panel_.Register(4029), 0x8000u);
+
+    EXPECT_EQ(controller_->Execute("quit"), "quitting\n");
+    EXPECT_EQ(quits_, 1);
+    EXPECT_EQ(controller_->Execute(""), "");
+}
+
+TEST_F(ControlFixture, MistakesAreAnsweredAndChangeNothing) {
+    panel_.SetRegister(4025, 9);
+    const char* mistakes[] = {
+        "set 4025=70000",  "set 4025=1 4040=2", "get 4040", "get",
+        "fault sometimes", "delay -1",          "launch",   "load /nonexistent.json"};
+    for (const char* m : mistakes) {
+        SCOPED_TRACE(m);
+        const std::string answer = controller_->Execute(m);
+        EXPECT_FALSE(answer.empty());
+        EXPECT_EQ(answer.back(), '\n');
+    }
+    EXPECT_EQ(panel_.Register(4025), 9u);
+    EXPECT_TRUE(panel_.Faults().empty());
+    EXPECT_EQ(line_->AnswerDelay(), 3ms);
+}
+
+TEST_F(ControlFixture, FifoTakesCommandsLineByLine) {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::string output;
+    const std::string kExpected = "4025=55\nfault noreply@2\n4025=55\n";
+    const std::string path = (dir_ / "COM1.ctl").string();
+    {
+        ControlFifo fifo(path, *controller_, [&](const std::string& text) {
+            std::lock_guard lock(mutex);
+            output += text;
+            answered.notify_all();
+        });
+        // Two writers, a command split across writes.
+        for (const char* part : {"set 4025=", "55\nfault noreply@2\n", "get 4025\n"}) {
+            std::ofstream(path) << part;
+        }
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(answered.wait_for(lock, 2s, [&] { return output.size() >= kExpected.size(); }))
+            << output;
+    }
+    EXPECT_EQ(output, kExpected);
+    EXPECT_EQ(panel_.Faults().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ControlFixture, FifoRefusesToTakeOverAnotherFile) {
+    const std::string path = (dir_ / "taken.ctl").string();
+    std::ofstream(path) << "data";
+    EXPECT_THROW(ControlFifo(path, *controller_, nullptr), std::runtime_error);
+    std::ifstream in(path);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "data");
+}
+
+}  // namespace
+}  // namespace hb27::sim
