@@ -1,0 +1,206 @@
+// The brightness screen against the simulated panel: the frames on the wire, what the screen
+// shows after a read, and each way a read or a write can fail.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+#include "Application.h"
+#include "FastWaiter.h"
+#include "Jasnosc.h"
+#include "Modbus.h"
+#include "RecordingMessages.h"
+#include "SimulatedPanel.h"
+
+namespace hb27 {
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+using test::ShownMessage;
+
+const ShownMessage kCommunicationError{"Error de Comunicaciones", "Error", MessageIcon::Error};
+
+test::RecordingMessages& StandardReport() {
+    return *static_cast<test::RecordingMessages*>(static_cast<Application*>(qApp)->reporter());
+}
+
+class BrightnessAgainstPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
+        link.settings.frameFormatIndex = 1;
+        link.settings.baudIndex = 2;
+        link.waiter = &fastWaiter;
+        StandardReport().shown.clear();
+        form.show();
+    }
+    void TearDown() override {
+        form.hide();
+        ClosePort(link);
+        StandardReport().shown.clear();
+    }
+
+    QLineEdit* Edit(const char* name) { return form.findChild<QLineEdit*>(name); }
+    QTimeEdit* Picker(const char* name) { return form.findChild<QTimeEdit*>(name); }
+    void Click(const char* button) {
+        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    void Enter(const char* day, const char* night, QTime dayStart, QTime nightStart) {
+        Edit("Edit1")->setText(day);
+        Edit("Edit2")->setText(night);
+        Picker("DateTimePicker1")->setTime(dayStart);
+        Picker("DateTimePicker2")->setTime(nightStart);
+    }
+    void SetPanel(std::array<std::uint32_t, 4> values) {
+        for (int i = 0; i < 4; ++i)
+            sim.panel.SetRegister(4025 + i, values[i]);
+    }
+    std::array<std::uint32_t, 4> Panel() const {
+        return {sim.panel.Register(4025), sim.panel.Register(4026), sim.panel.Register(4027),
+                sim.panel.Register(4028)};
+    }
+    std::array<std::uint32_t, 4> Cells() const {
+        return {link.image[4025], link.image[4026], link.image[4027], link.image[4028]};
+    }
+    void SetCells(std::array<std::uint32_t, 4> cells) {
+        for (int i = 0; i < 4; ++i)
+            link.image[4025 + i] = cells[i];
+    }
+
+    test::SimulatedPanel sim;
+    Link link;
+    SleepingWaiter sleepingWaiter;
+    test::FastWaiter fastWaiter;
+    test::RecordingMessages messages;
+    TForm6 form{link, messages};
+};
+
+TEST_F(BrightnessAgainstPanel, EnviarWritesTheFourValuesInOneRequest) {
+    link.waiter = &sleepingWaiter;
+    Enter("80", "10", QTime(6, 30, 25), QTime(21, 15, 0));
+    Click("SpeedButton1");
+
+    const auto exchanges = sim.line->Exchanges();
+    ASSERT_EQ(exchanges.size(), 1u);
+    // 80, 10, 630 and 2115 to 4025..4028, seconds dropped.
+    EXPECT_EQ(exchanges[0].request, (Bytes{0x01, 0x10, 0x0F, 0xB9, 0x00, 0x04, 0x08, 0x00, 0x50,
+                                           0x00, 0x0A, 0x02, 0x76, 0x08, 0x43, 0x92, 0x00}));
+    EXPECT_EQ(exchanges[0].reply.size(), 8u);
+    EXPECT_EQ(Panel(), (std::array<std::uint32_t, 4>{80, 10, 630, 2115}));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(PendingBytes(link), 0);
+}
+
+TEST_F(BrightnessAgainstPanel, LeerShowsWhatThePanelHolds) {
+    link.waiter = &sleepingWaiter;
+    SetPanel({75, 15, 545, 2230});
+    Enter("1", "2", QTime(1, 1, 1), QTime(2, 2, 2));
+    Click("SpeedButton2");
+
+    const auto exchanges = sim.line->Exchanges();
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges[0].request, (Bytes{0x01, 0x03, 0x0F, 0xB9, 0x00, 0x04, 0x96, 0xF8}));
+    EXPECT_EQ(Cells(), (std::array<std::uint32_t, 4>{75, 15, 545, 2230}));
+    EXPECT_EQ(Edit("Edit1")->text(), "75");
+    EXPECT_EQ(Edit("Edit2")->text(), "15");
+    EXPECT_EQ(Picker("DateTimePicker1")->time(), QTime(5, 45, 0));
+    EXPECT_EQ(Picker("DateTimePicker2")->time(), QTime(22, 30, 0));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(BrightnessAgainstPanel, EnviarWithAnInvalidFieldSendsNothing) {
+    Enter("101", "10", QTime(6, 30), QTime(21, 15));
+    Click("SpeedButton1");
+    EXPECT_EQ(messages.shown,
+              (std::vector<ShownMessage>{{"Error: Brillo para dia", "Error", MessageIcon::Error}}));
+    EXPECT_TRUE(sim.line->Exchanges().empty());
+    EXPECT_EQ(link.settings.portOpen, 1);  // the port is opened before the fields are checked
+}
+
+TEST_F(BrightnessAgainstPanel, FailedWritesAreReportedAndLeaveNothingForTheNextRead) {
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {
+        {"no reply", {Fault::Kind::NoReply}},
+        {"short reply", {Fault::Kind::ShortByOne}},
+        {"bad CRC", {Fault::Kind::BadCrc}},
+        {"other address", {Fault::Kind::OtherAddress}},
+        {"exception 4", {Fault::Kind::Exception, 1, 4}},
+        {"exception 2", {Fault::Kind::Exception, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        sim.line->ClearExchanges();
+        SetPanel({75, 15, 545, 2230});
+        sim.panel.InjectFault(c.fault);
+        Enter("80", "10", QTime(6, 30), QTime(21, 15));
+        Click("SpeedButton1");
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
+
+        // Whatever came back was taken off the line: the next read is clean.
+        messages.shown.clear();
+        Click("SpeedButton2");
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(Cells(), Panel());
+        EXPECT_EQ(sim.line->Exchanges().size(), 2u);
+    }
+}
+
+TEST_F(BrightnessAgainstPanel, FailedReadsKeepTheCells) {
+    const std::array<std::uint32_t, 4> cells{40, 5, 700, 2200};
+    const struct {
+        const char* name;
+        Fault fault;
+        bool message;     // too few bytes: reported, the fields untouched
+        const char* day;  // else no message, the fields refilled from the cells
+    } cases[] = {
+        {"no reply", {Fault::Kind::NoReply}, true, "edited"},
+        {"exception", {Fault::Kind::Exception, 1, 2}, true, "edited"},
+        {"short reply", {Fault::Kind::ShortByOne}, false, "40"},
+        {"bad CRC", {Fault::Kind::BadCrc}, false, "40"},
+        {"other address", {Fault::Kind::OtherAddress}, false, "40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        // A fresh open, so a reply left in the queue by the previous case plays no part.
+        ClosePort(link);
+        SetCells(cells);
+        SetPanel({75, 15, 545, 2230});
+        sim.panel.InjectFault(c.fault);
+        Enter("edited", "edited", QTime(1, 1, 1), QTime(2, 2, 2));
+        Click("SpeedButton2");
+        EXPECT_EQ(messages.shown, c.message ? std::vector<ShownMessage>{kCommunicationError}
+                                            : std::vector<ShownMessage>{});
+        EXPECT_EQ(Cells(), cells);
+        EXPECT_EQ(Edit("Edit1")->text(), c.day);
+        EXPECT_EQ(Picker("DateTimePicker1")->time(), c.message ? QTime(1, 1, 1) : QTime(7, 0));
+    }
+}
+
+TEST_F(BrightnessAgainstPanel, LeerOfATimeThatDoesNotConvertGoesToTheStandardReport) {
+    SetPanel({75, 15, 2400, 2230});
+    Enter("1", "2", QTime(1, 1, 1), QTime(2, 2, 2));
+    Click("SpeedButton2");
+
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(StandardReport().shown.size(), 1u);
+    EXPECT_EQ(StandardReport().shown[0].caption, "HB27");
+    EXPECT_EQ(StandardReport().shown[0].icon, MessageIcon::Error);
+    // Stored, but the show stopped at its first step: no control changed.
+    EXPECT_EQ(Cells(), (std::array<std::uint32_t, 4>{75, 15, 2400, 2230}));
+    EXPECT_EQ(Edit("Edit1")->text(), "1");
+    EXPECT_EQ(Edit("Edit2")->text(), "2");
+    EXPECT_EQ(Picker("DateTimePicker1")->time(), QTime(1, 1, 1));
+    EXPECT_EQ(Picker("DateTimePicker2")->time(), QTime(2, 2, 2));
+    EXPECT_TRUE(form.isVisible());
+}
+
+}  // namespace
+}  // namespace hb27

@@ -1,0 +1,173 @@
+// The status screen against the simulated panel: the frames on the wire, the boxes after a read,
+// the flags written back by "Cerrar", and each way a read can fail.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "FastWaiter.h"
+#include "Modbus.h"
+#include "RecordingMessages.h"
+#include "SimulatedPanel.h"
+#include "Status.h"
+
+namespace hb27 {
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+using test::ShownMessage;
+
+const ShownMessage kReadError{"Error de Comunicaciones", "Error", MessageIcon::Information};
+
+class StatusAgainstPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
+        link.settings.frameFormatIndex = 1;
+        link.settings.baudIndex = 2;
+        link.waiter = &fastWaiter;
+        form.show();
+    }
+    void TearDown() override {
+        form.hide();
+        ClosePort(link);
+    }
+
+    QCheckBox* Box(int n) {
+        return form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
+    }
+    void Untick(int box) {
+        ASSERT_TRUE(Box(box)->isChecked());
+        QTest::mouseClick(Box(box), Qt::LeftButton, {}, QPoint(8, Box(box)->height() / 2));
+        ASSERT_FALSE(Box(box)->isChecked());
+    }
+    void Click(const char* button) {
+        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    void SetPanel(std::uint32_t panel, std::uint32_t devices) {
+        sim.panel.SetRegister(4029, panel);
+        sim.panel.SetRegister(4030, devices);
+    }
+    // The ticked boxes, by number.
+    std::vector<int> Ticked() {
+        std::vector<int> ticked;
+        for (int n = 1; n <= 19; ++n) {
+            if (Box(n)->isChecked()) ticked.push_back(n);
+        }
+        return ticked;
+    }
+    std::vector<int> Enabled() {
+        std::vector<int> enabled;
+        for (int n = 1; n <= 19; ++n) {
+            if (Box(n)->isEnabled()) enabled.push_back(n);
+        }
+        return enabled;
+    }
+
+    test::SimulatedPanel sim;
+    Link link;
+    SleepingWaiter sleepingWaiter;
+    test::FastWaiter fastWaiter;
+    test::RecordingMessages messages;
+    TForm7 form{link, messages};
+};
+
+TEST_F(StatusAgainstPanel, LeerTicksTheFlagsThePanelReports) {
+    link.waiter = &sleepingWaiter;
+    SetPanel(0x8000, 0x8201);
+    Click("SpeedButton2");
+
+    const auto exchanges = sim.line->Exchanges();
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges[0].request, (Bytes{0x01, 0x03, 0x0F, 0xBD, 0x00, 0x02, 0x57, 0x3B}));
+    EXPECT_EQ(link.image[4029], 0x8000u);
+    EXPECT_EQ(link.image[4030], 0x8201u);
+    // Service mode, communication errors, devices 10 and 1; device 10 cannot be unticked.
+    EXPECT_EQ(Ticked(), (std::vector<int>{1, 9, 10, 19}));
+    EXPECT_EQ(Enabled(), (std::vector<int>{1, 9, 19}));
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A flag gone at the next read is unticked and disabled again.
+    SetPanel(0x0000, 0x8200);
+    Click("SpeedButton2");
+    EXPECT_EQ(Ticked(), (std::vector<int>{9, 10}));
+    EXPECT_EQ(Enabled(), (std::vector<int>{9}));
+}
+
+TEST_F(StatusAgainstPanel, CerrarWritesTheUntickedFlagBackAndCloses) {
+    SetPanel(0x0000, 0x0004);
+    Click("SpeedButton2");
+    Untick(17);  // device 3
+    link.waiter = &sleepingWaiter;
+    sim.line->ClearExchanges();
+    Click("SpeedButton1");
+
+    const auto exchanges = sim.line->Exchanges();
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(exchanges[0].request, (Bytes{0x01, 0x10, 0x0F, 0xBD, 0x00, 0x02, 0x04, 0x00, 0x00,
+                                           0x00, 0x00, 0x78, 0xB2}));
+    EXPECT_EQ(sim.panel.Register(4029), 0u);
+    EXPECT_EQ(sim.panel.Register(4030), 0u);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(PendingBytes(link), 0);  // the reply was taken off the line
+}
+
+TEST_F(StatusAgainstPanel, CerrarWritesFlagsNoBoxShowsAsZero) {
+    SetPanel(0x84FF, 0xFC21);
+    Click("SpeedButton2");
+    Click("SpeedButton1");
+    // Devices 6 and 1, power failure, service mode, communication errors stay set.
+    EXPECT_EQ(sim.panel.Register(4029), 0x8400u);
+    EXPECT_EQ(sim.panel.Register(4030), 0x8021u);
+}
+
+TEST_F(StatusAgainstPanel, CerrarClosesWhateverThePanelAnswers) {
+    for (const Fault& fault : {Fault{Fault::Kind::NoReply}, Fault{Fault::Kind::Exception, 1, 4},
+                               Fault{Fault::Kind::BadCrc}}) {
+        SCOPED_TRACE(static_cast<int>(fault.kind));
+        form.show();
+        sim.line->ClearExchanges();
+        sim.panel.InjectFault(fault);
+        Click("SpeedButton1");
+        EXPECT_EQ(sim.line->Exchanges().size(), 1u);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+TEST_F(StatusAgainstPanel, FailedReadsAreReportedWithTheInformationIconAndChangeNothing) {
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {
+        {"no reply", {Fault::Kind::NoReply}},
+        {"short reply", {Fault::Kind::ShortByOne}},
+        {"bad CRC", {Fault::Kind::BadCrc}},
+        {"other address", {Fault::Kind::OtherAddress}},
+        {"exception", {Fault::Kind::Exception, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        // A fresh open, so a reply left in the queue by the previous case plays no part.
+        ClosePort(link);
+        link.image[4029] = 0x8000;
+        link.image[4030] = 0x0001;
+        form.ShowStatus();
+        SetPanel(0x4000, 0x8200);
+        sim.panel.InjectFault(c.fault);
+        Click("SpeedButton2");
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kReadError});
+        EXPECT_EQ(link.image[4029], 0x8000u);
+        EXPECT_EQ(link.image[4030], 0x0001u);
+        EXPECT_EQ(Ticked(), (std::vector<int>{1, 19}));
+    }
+}
+
+}  // namespace
+}  // namespace hb27
