@@ -1,0 +1,288 @@
+// The recalibration screen against the simulated panel: the two coefficient writes with their
+// floats, the read of 7643..7648 and what the screen shows afterwards, and each failure.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "FastWaiter.h"
+#include "Modbus.h"
+#include "RecordingMessages.h"
+#include "SimulatedPanel.h"
+#include "Wspolczynniki.h"
+
+namespace hb27 {
+namespace test {
+void PrintTo(const ShownMessage& m, std::ostream* os) {
+    *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << "\" / icon "
+        << static_cast<int>(m.icon);
+}
+}  // namespace test
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+using test::ShownMessage;
+
+const ShownMessage kCoefficientError{"Error of the recalibration coefficient", "Error",
+                                     MessageIcon::Error};
+const ShownMessage kTransmissionError{"Transmision error", "Error", MessageIcon::Error};
+
+// A frame without its two CRC bytes.
+Bytes Body(const Bytes& frame) {
+    return frame.size() < 2 ? frame : Bytes(frame.begin(), frame.end() - 2);
+}
+
+bool CrcHolds(const Bytes& frame) {
+    return frame.size() > 2 && ModbusCrc16(frame.size() - 1, frame.data()) == 0;
+}
+
+// The write of two coefficients from `first` as it must appear on the wire, without its CRC.
+Bytes CoefficientWrite(std::uint16_t first, float a, float b) {
+    Bytes frame = {0x01,
+                   0x10,
+                   static_cast<std::uint8_t>(first >> 8),
+                   static_cast<std::uint8_t>(first & 0xFF),
+                   0x00,
+                   0x02,
+                   0x08};
+    for (float value : {a, b}) {
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            frame.push_back(static_cast<std::uint8_t>(bits >> shift));
+        }
+    }
+    return frame;
+}
+
+class RecalibrationAgainstPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
+        link.settings.frameFormatIndex = 1;
+        link.settings.baudIndex = 2;
+        link.waiter = &fastWaiter;
+        form.show();
+    }
+    void TearDown() override {
+        form.close();
+        ClosePort(link);
+    }
+
+    template <class T>
+    T* Control(const char* name) {
+        T* control = form.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QString Text(const char* edit) { return Control<QLineEdit>(edit)->text(); }
+    QString Formula(const char* label) { return Control<QLabel>(label)->text(); }
+    void Click(const char* button) {
+        QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+    }
+    void TypePoints(int input, const char* x1, const char* y1, const char* x2, const char* y2) {
+        const char* const names[2][4] = {{"Edit1", "Edit2", "Edit3", "Edit4"},
+                                         {"Edit5", "Edit6", "Edit7", "Edit8"}};
+        const char* const texts[4] = {x1, y1, x2, y2};
+        for (int i = 0; i < 4; ++i) {
+            Control<QLineEdit>(names[input][i])->setText(QString::fromUtf8(texts[i]));
+        }
+    }
+    void SetPanelCoefficients(float a1, float b1, float a2, float b2) {
+        sim.panel.SetFloat(7643, a1);
+        sim.panel.SetFloat(7644, b1);
+        sim.panel.SetFloat(7647, a2);
+        sim.panel.SetFloat(7648, b2);
+    }
+    std::vector<sim::Exchange> Exchanges() { return sim.line->Exchanges(); }
+
+    test::SimulatedPanel sim;
+    Link link;
+    test::FastWaiter fastWaiter;
+    SleepingWaiter realWaiter;
+    test::RecordingMessages messages;
+    TForm9 form{link, messages};
+};
+
+TEST_F(RecalibrationAgainstPanel, WriteSendsBothInputsAsTwo17ByteFramesOfFloats) {
+    TypePoints(0, "4", "5", "20", "21");    // a = 1, b = 1
+    TypePoints(1, "0", "-1", "100", "49");  // a = 0.5, b = -1
+    link.waiter = &realWaiter;
+    Click("SpeedButton2");
+
+    EXPECT_TRUE(messages.shown.empty());
+    const auto exchanges = Exchanges();
+    ASSERT_EQ(exchanges.size(), 2u);
+    ASSERT_EQ(exchanges[0].request.size(), 17u);
+    ASSERT_EQ(exchanges[1].request.size(), 17u);
+    // 1.0 is 3F 80 00 00, 0.5 is 3F 00 00 00, -1.0 is BF 80 00 00.
+    EXPECT_EQ(Body(exchanges[0].request), Bytes({0x01, 0x10, 0x1D, 0xDB, 0x00, 0x02, 0x08, 0x3F,
+                                                 0x80, 0x00, 0x00, 0x3F, 0x80, 0x00, 0x00}));
+    EXPECT_EQ(Body(exchanges[1].request), Bytes({0x01, 0x10, 0x1D, 0xDF, 0x00, 0x02, 0x08, 0x3F,
+                                                 0x00, 0x00, 0x00, 0xBF, 0x80, 0x00, 0x00}));
+    EXPECT_TRUE(CrcHolds(exchanges[0].request));
+    EXPECT_TRUE(CrcHolds(exchanges[1].request));
+    EXPECT_EQ(sim.panel.Float(7643), 1.0f);
+    EXPECT_EQ(sim.panel.Float(7644), 1.0f);
+    EXPECT_EQ(sim.panel.Float(7647), 0.5f);
+    EXPECT_EQ(sim.panel.Float(7648), -1.0f);
+    // The edit boxes are not refreshed by a write.
+    EXPECT_EQ(Text("Edit5"), "0");
+}
+
+TEST_F(RecalibrationAgainstPanel, ReadOutShowsThePanelsLinesAsPointsAndFormulas) {
+    SetPanelCoefficients(2.5f, -0.75f, -3, 1e6f);
+    sim.panel.SetRegister(7645, 0x12345678);
+    sim.panel.SetRegister(7646, 0x9ABCDEF0);
+    link.waiter = &realWaiter;
+    Click("SpeedButton1");
+
+    EXPECT_TRUE(messages.shown.empty());
+    const auto exchanges = Exchanges();
+    ASSERT_EQ(exchanges.size(), 1u);
+    EXPECT_EQ(Body(exchanges[0].request), Bytes({0x01, 0x03, 0x1D, 0xDB, 0x00, 0x06}));
+    EXPECT_EQ(exchanges[0].reply.size(), 29u);
+    EXPECT_EQ(link.image[7645], 0x12345678u);
+    EXPECT_EQ(link.image[7646], 0x9ABCDEF0u);
+
+    EXPECT_EQ(Text("Edit1"), "4.00");
+    EXPECT_EQ(Text("Edit2"), "9.25");
+    EXPECT_EQ(Text("Edit3"), "20.00");
+    EXPECT_EQ(Text("Edit4"), "49.25");
+    EXPECT_EQ(Formula("Label11"), "y = 2.50 * x + -0.75");
+    EXPECT_EQ(Text("Edit6"), "999988.00");
+    EXPECT_EQ(Text("Edit8"), "999940.00");
+    EXPECT_EQ(Formula("Label12"), "y = -3.00 * x + 1000000.00");
+}
+
+TEST_F(RecalibrationAgainstPanel, NoFiniteNumberReadFromThePanelIsShownAndNeverWritten) {
+    SetPanelCoefficients(std::numeric_limits<float>::quiet_NaN(), 1,
+                         std::numeric_limits<float>::infinity(), 0);
+    Click("SpeedButton1");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Text("Edit2"), "NAN");
+    EXPECT_EQ(Formula("Label11"), "y = NAN * x + 1.00");
+    EXPECT_EQ(Text("Edit8"), "INF");
+    EXPECT_EQ(Formula("Label12"), "y = INF * x + 0.00");
+
+    sim.line->ClearExchanges();
+    Click("SpeedButton2");
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCoefficientError});
+    EXPECT_TRUE(Exchanges().empty());
+}
+
+TEST_F(RecalibrationAgainstPanel, OverflowingSlopeKeepsThatInputAndWritesOnlyFiniteValues) {
+    link.image.SetFloat(7643, 2);
+    link.image.SetFloat(7644, 3);
+    TypePoints(0, "1e-30", "0", "2e-30", "3e38");
+    TypePoints(1, "4", "4", "20", "20");
+    Click("SpeedButton2");
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCoefficientError});
+    const auto exchanges = Exchanges();
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(Body(exchanges[0].request), CoefficientWrite(7643, 2, 3));
+    EXPECT_EQ(Body(exchanges[1].request), CoefficientWrite(7647, 1, 0));
+}
+
+TEST_F(RecalibrationAgainstPanel, EqualPointsKeepInputOneAndStillWriteInputTwo) {
+    SetPanelCoefficients(9, 9, 9, 9);
+    link.image.SetFloat(7643, 1.5f);
+    link.image.SetFloat(7644, -2);
+    TypePoints(0, "4", "4", "4", "8");
+    TypePoints(1, "4", "3", "20", "19");
+    Click("SpeedButton2");
+
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCoefficientError});
+    const auto exchanges = Exchanges();
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(Body(exchanges[0].request), CoefficientWrite(7643, 1.5f, -2));
+    EXPECT_EQ(Body(exchanges[1].request), CoefficientWrite(7647, 1, -1));
+    EXPECT_EQ(sim.panel.Float(7648), -1.0f);
+
+    // The next showing puts input II's new line up.
+    form.close();
+    form.show();
+    EXPECT_EQ(Formula("Label12"), "y = 1.00 * x + -1.00");
+    EXPECT_EQ(Text("Edit6"), "3.00");
+}
+
+TEST_F(RecalibrationAgainstPanel, WriteAtTheFirstShowingSendsZeroCoefficients) {
+    SetPanelCoefficients(1, 2, 3, 4);
+    Click("SpeedButton2");
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(Exchanges().size(), 2u);
+    EXPECT_EQ(Body(Exchanges()[0].request), CoefficientWrite(7643, 0, 0));
+    EXPECT_EQ(Body(Exchanges()[1].request), CoefficientWrite(7647, 0, 0));
+    EXPECT_EQ(sim.panel.Float(7644), 0.0f);
+}
+
+TEST_F(RecalibrationAgainstPanel, AFieldThatIsNoNumberWritesNothing) {
+    TypePoints(0, "4,5", "5", "20", "21");
+    Click("SpeedButton2");
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCoefficientError});
+    EXPECT_TRUE(Exchanges().empty());
+}
+
+TEST_F(RecalibrationAgainstPanel, WriteFailuresGiveOneMessageForBothWrites) {
+    const struct {
+        const char* name;
+        Fault fault;
+        int messages;
+    } cases[] = {
+        {"no reply to input I", {Fault::Kind::NoReply, 1}, 1},
+        {"no reply to either", {Fault::Kind::NoReply, 2}, 1},
+        {"exception replies", {Fault::Kind::Exception, 2, 2}, 1},
+        {"replies one byte short", {Fault::Kind::ShortByOne, 2}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.line->ClearExchanges();
+        sim.panel.ClearFaults();
+        messages.shown.clear();
+        sim.panel.InjectFault(c.fault);
+        TypePoints(0, "4", "5", "20", "21");
+        TypePoints(1, "4", "6", "20", "22");
+        Click("SpeedButton2");
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>(c.messages, kTransmissionError));
+        EXPECT_EQ(Exchanges().size(), 2u);
+        // The computed coefficients stay in the image whatever became of the write.
+        EXPECT_EQ(link.image.Float(7648), 2.0f);
+    }
+}
+
+TEST_F(RecalibrationAgainstPanel, ReadFailuresAreReportedAndLeaveImageAndControls) {
+    const struct {
+        const char* name;
+        Fault fault;
+    } cases[] = {
+        {"no reply", {Fault::Kind::NoReply}},
+        {"exception reply", {Fault::Kind::Exception, 1, 2}},
+        {"one byte short", {Fault::Kind::ShortByOne}},
+        {"bad CRC", {Fault::Kind::BadCrc}},
+        {"from another address", {Fault::Kind::OtherAddress}},
+    };
+    SetPanelCoefficients(5, 6, 7, 8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClosePort(link);  // the next open drops whatever a case before left in the queue
+        sim.line->ClearExchanges();
+        sim.panel.ClearFaults();
+        messages.shown.clear();
+        sim.panel.InjectFault(c.fault);
+        Control<QLineEdit>("Edit2")->setText("typed");
+        Click("SpeedButton1");
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kTransmissionError});
+        EXPECT_EQ(Exchanges().size(), 1u);
+        EXPECT_EQ(link.image.Float(7643), 0.0f);
+        EXPECT_EQ(Text("Edit2"), "typed");
+    }
+}
+
+}  // namespace
+}  // namespace hb27
