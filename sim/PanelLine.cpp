@@ -28,6 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::microseconds;
 
+// The longest the reply's bytes are held back for pacing.
+constexpr microseconds kPaceStep{1000};
+
 // Frames never grow past this; a longer run of bytes without a pause is noise.
 constexpr std::size_t kMaxFrame = 512;
 
@@ -266,7 +269,14 @@ void PanelLine::Impl::Send(const Bytes& reply, std::uint32_t baud, int frameForm
             // A full queue on the other side loses the bytes, as a wire would.
             sent = n > 0 ? sent + static_cast<std::size_t>(n) : due;
         }
-        if (sent < reply.size()) SleepUntil(start + perByte * static_cast<long long>(sent + 1));
+        if (sent < reply.size()) {
+            // On a fast line the bytes go over in small groups (at most kPaceStep apart), so
+            // the thread does not wake for every byte; none goes early, and the last one is on
+            // time.
+            const Clock::time_point nextByte = start + perByte * static_cast<long long>(sent + 1);
+            const Clock::time_point lastByte = start + perByte * static_cast<long long>(reply.size());
+            SleepUntil(std::min(std::max<Clock::time_point>(nextByte, Clock::now() + kPaceStep), lastByte));
+        }
     }
     if (!pty) tcdrain(fd);
 }
