@@ -132,6 +132,8 @@ std::optional<Fault> ParseFault(const std::string& text) {
         value = spec.substr(colon + 1);
         spec.resize(colon);
     }
+    // "no-reply", "bad_crc" are the same kinds.
+    std::erase_if(spec, [](char c) { return c == '-' || c == '_'; });
     for (const auto& k : kFaultKinds) {
         if (spec != k.name) continue;
         fault.kind = k.kind;
