@@ -33,6 +33,19 @@ std::optional<std::uint32_t> Brightness(const QString& text) {
     return static_cast<std::uint32_t>(*value);
 }
 
+// Runs a handler at the edge of the event loop: an error it throws goes to the application's
+// standard report from here rather than unwinding through Qt's own event code.
+template <class Handler>
+void Reported(Handler&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
+        if (!app) throw;
+        app->reportCurrentException();
+    }
+}
+
 QTimeEdit* MakeTimePicker(QWidget* parent, const QString& objectName) {
     auto* picker = new QTimeEdit(parent);
     picker->setObjectName(objectName);
@@ -94,8 +107,10 @@ TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
     SpeedButton2 =
         MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
-    connect(SpeedButton1, &QPushButton::clicked, this, &TForm6::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TForm6::SpeedButton2Click);
+    connect(SpeedButton1, &QPushButton::clicked, this,
+            [this] { Reported([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            [this] { Reported([this] { SpeedButton2Click(); }); });
 
     auto* fields = new QGridLayout;
     fields->setColumnStretch(0, 1);
@@ -191,13 +206,7 @@ void TForm6::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A time register that holds no time of day goes to the standard report and the window opens
     // all the same, so the operator can read the panel again or enter and send valid times.
-    try {
-        FormShow();
-    } catch (const ConvertError&) {
-        auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
-        if (!app) throw;
-        app->reportCurrentException();
-    }
+    Reported([this] { FormShow(); });
 }
 
 }  // namespace hb27
