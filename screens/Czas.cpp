@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Application.h"
 #include "Messages.h"
 #include "Modbus.h"
 #include "Texts.h"
@@ -139,11 +140,20 @@ void TForm5::SpeedButton2Click() {
         return;
     }
     // A rejected reply stored nothing; the controls then show the cells as they were. A value
-    // that is no time or date throws to the standard report, leaving that control as it was.
+    // that is no time or date ends the handler in the standard report, leaving that control as
+    // it was (the time is already set when the date fails).
     const RegisterImage& image = link.image;
-    DateTimePicker1->setTime(PanelTime(image[kHourMinuteRegister]));
-    MonthCalendar1->setSelectedDate(
-        PanelDate(image[kYearRegister], image[kMonthDayRegister], clock().date().year()));
+    try {
+        DateTimePicker1->setTime(PanelTime(image[kHourMinuteRegister]));
+        MonthCalendar1->setSelectedDate(
+            PanelDate(image[kYearRegister], image[kMonthDayRegister], clock().date().year()));
+    } catch (const ConvertError&) {
+        // Reported here rather than thrown on through Qt's signal and event code, which is not
+        // built to unwind (it would leak the click's event and skip Qt's own bookkeeping).
+        auto* application = dynamic_cast<Application*>(QCoreApplication::instance());
+        if (!application) throw;
+        application->reportCurrentException();
+    }
 }
 
 void TForm5::SpeedButton3Click() {
