@@ -26,13 +26,14 @@ const QString kTimeOutError = QStringLiteral("Error: Time Out");
 const QString kRangeError =
     QStringLiteral("Parámetros erróneos en los dispositivos esclavos anadidos.");
 
-constexpr Block kBusBlock{.first = TForm8::kTimeOut, .count = 3, .waitMs = 0};
-constexpr Block kSlaveBlock{.first = TForm8::kFirstSlave,
-                            .count = TForm8::kSlaveCount * TForm8::kRecordLength,
-                            .waitMs = 0};
-constexpr int kReadWaitMs = 300;
-constexpr int kBusWriteWaitMs = 500;
-constexpr int kSlaveWriteWaitMs = 1000;
+// The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
+// (the link lengthens each by the reply's time on the wire).
+constexpr int kRecordRegisters = TForm8::kSlaveCount * TForm8::kRecordLength;
+constexpr Block kBusRead{.first = TForm8::kTimeOut, .count = 3, .waitMs = 300};
+constexpr Block kSlaveRead{.first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 300};
+constexpr Block kBusWrite{.first = TForm8::kTimeOut, .count = 3, .waitMs = 500};
+constexpr Block kSlaveWrite{
+    .first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 1000};
 
 // The measurement bus's own speeds: two more than the PC link knows (28800 and 76800).
 const char* const kBusSpeeds[] = {"2400",  "4800",  "9600",  "14400", "19200",
@@ -349,8 +350,7 @@ void TForm8::TreeView1Change() {
 bool TForm8::ReadSlaveConfiguration() {
     if (!EnsurePortOpen(link_)) return false;
     bool allStored = true;
-    for (Block block : {kBusBlock, kSlaveBlock}) {
-        block.waitMs = kReadWaitMs;
+    for (const Block& block : {kBusRead, kSlaveRead}) {
         Timer1->start();
         replyMissing_ = false;
         const ReadResult result = ReadBlock(link_, block);
@@ -392,8 +392,7 @@ void TForm8::SpeedButton2Click() {
 
     // The bus settings, then all ten records; the replies are drained unread, and a missing one
     // does not stop the next write.
-    for (Block block : {kBusBlock, kSlaveBlock}) {
-        block.waitMs = block.first == kTimeOut ? kBusWriteWaitMs : kSlaveWriteWaitMs;
+    for (const Block& block : {kBusWrite, kSlaveWrite}) {
         if (WriteBlock(link_, block, WriteCheck::Length) == WriteResult::Missing) {
             messages_.Error(kCommunicationError);
             ReceiveReply(link_);

@@ -52,10 +52,12 @@ class ScriptedWaiter final : public Waiter {
 public:
     void Wait(std::chrono::milliseconds duration,
               const std::function<bool()>& replyComplete) override {
+        durations.push_back(duration);
         fast.Wait(duration, replyComplete);
         if (auto it = after.find(++calls); it != after.end()) it->second();
     }
     test::FastWaiter fast;
+    std::vector<std::chrono::milliseconds> durations;
     int calls = 0;
     std::map<int, std::function<void()>> after;
 };
@@ -224,6 +226,18 @@ TEST_F(SlaveDevicesAgainstPanel, EnviarWritesTheBusSettingsThenAllTenRecordsIn10
     EXPECT_EQ(sim.panel.Register(4005), 8u);
     for (int r = 4300; r <= 4349; ++r)
         EXPECT_EQ(sim.panel.Register(r), link.image[r]) << r;
+}
+
+TEST_F(SlaveDevicesAgainstPanel, WaitsAreTheFixedOnesLengthenedByTheReplysWireTime) {
+    FillPanel(sim.panel);
+    Click("SpeedButton1");
+    Click("SpeedButton2");
+    EXPECT_TRUE(messages.shown.empty());
+    // Reads: 300 ms for the 11-byte and the 105-byte reply; writes: 500 and 1000 ms for 8 bytes.
+    const LinkSettings& s = link.settings;
+    EXPECT_EQ(waiter.durations, std::vector<std::chrono::milliseconds>(
+                                    {ReplyWait(s, 300, 11), ReplyWait(s, 300, 105),
+                                     ReplyWait(s, 500, 8), ReplyWait(s, 1000, 8)}));
 }
 
 TEST_F(SlaveDevicesAgainstPanel, EnviarWithNoSlaveSelectedWritesTheRecordsAsTheyStand) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "FastWaiter.h"
@@ -61,13 +62,25 @@ Bytes CoefficientWrite(std::uint16_t first, float a, float b) {
     return frame;
 }
 
+// The quick waiter, noting each wait it was asked for.
+class NotingWaiter final : public Waiter {
+public:
+    void Wait(std::chrono::milliseconds duration,
+              const std::function<bool()>& replyComplete) override {
+        durations.push_back(duration);
+        fast.Wait(duration, replyComplete);
+    }
+    test::FastWaiter fast;
+    std::vector<std::chrono::milliseconds> durations;
+};
+
 class RecalibrationAgainstPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
         link.settings.frameFormatIndex = 1;
         link.settings.baudIndex = 2;
-        link.waiter = &fastWaiter;
+        link.waiter = &waiter;
         form.show();
     }
     void TearDown() override {
@@ -104,7 +117,7 @@ protected:
 
     test::SimulatedPanel sim;
     Link link;
-    test::FastWaiter fastWaiter;
+    NotingWaiter waiter;
     SleepingWaiter realWaiter;
     test::RecordingMessages messages;
     TForm9 form{link, messages};
@@ -159,6 +172,17 @@ TEST_F(RecalibrationAgainstPanel, ReadOutShowsThePanelsLinesAsPointsAndFormulas)
     EXPECT_EQ(Text("Edit6"), "999988.00");
     EXPECT_EQ(Text("Edit8"), "999940.00");
     EXPECT_EQ(Formula("Label12"), "y = -3.00 * x + 1000000.00");
+}
+
+TEST_F(RecalibrationAgainstPanel, WaitsAreTheFixedOnesLengthenedByTheReplysWireTime) {
+    Click("SpeedButton1");
+    Click("SpeedButton2");
+    EXPECT_TRUE(messages.shown.empty());
+    // 500 ms for the 29-byte read reply, and for each 8-byte write reply.
+    const LinkSettings& s = link.settings;
+    EXPECT_EQ(waiter.durations,
+              std::vector<std::chrono::milliseconds>(
+                  {ReplyWait(s, 500, 29), ReplyWait(s, 500, 8), ReplyWait(s, 500, 8)}));
 }
 
 TEST_F(RecalibrationAgainstPanel, NoFiniteNumberReadFromThePanelIsShownAndNeverWritten) {
