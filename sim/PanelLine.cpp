@@ -15,6 +15,7 @@
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -213,7 +214,18 @@ void PanelLine::Impl::OpenDevice() {
     if (fd < 0) throw SystemError("open " + options.devicePath);
     termios probe{};
     if (tcgetattr(fd, &probe) != 0) throw SystemError(options.devicePath + " is not a serial port");
+    // Kept from the tool (and any other program that locks its ports) while the panel has it.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        throw std::runtime_error(options.devicePath + " is in use by another program");
+    }
     Configure(fd, options.comm, true);
+    // An RS-485 adapter whose driver keys the transmitter: let it do so around each reply.
+    serial_rs485 rs{};
+    if (ioctl(fd, TIOCGRS485, &rs) == 0) {
+        rs.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+        rs.flags &= ~SER_RS485_RTS_AFTER_SEND;
+        ioctl(fd, TIOCSRS485, &rs);
+    }
     tcflush(fd, TCIOFLUSH);
     path = options.devicePath;
 }
@@ -253,6 +265,23 @@ bool PanelLine::Impl::SleepUntil(Clock::time_point when) const {
 }
 
 void PanelLine::Impl::Send(const Bytes& reply, std::uint32_t baud, int frameFormat) {
+    if (!pty) {
+        // A real port keeps the pace itself: the whole reply at once, without gaps.
+        std::size_t sent = 0;
+        while (sent < reply.size() && !stopping) {
+            const ssize_t n = write(fd, reply.data() + sent, reply.size() - sent);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            } else if (n < 0 && errno == EAGAIN) {
+                pollfd p[2] = {{fd, POLLOUT, 0}, {wake, POLLIN, 0}};
+                if (poll(p, 2, 2000) <= 0) break;
+            } else if (!(n < 0 && errno == EINTR)) {
+                break;
+            }
+        }
+        tcdrain(fd);
+        return;
+    }
     // One character time per byte, each byte handed over when its stop bit would end.
     const microseconds perByte = CharTimes(1, baud, frameFormat);
     const auto start = Clock::now();
@@ -274,11 +303,12 @@ void PanelLine::Impl::Send(const Bytes& reply, std::uint32_t baud, int frameForm
             // the thread does not wake for every byte; none goes early, and the last one is on
             // time.
             const Clock::time_point nextByte = start + perByte * static_cast<long long>(sent + 1);
-            const Clock::time_point lastByte = start + perByte * static_cast<long long>(reply.size());
-            SleepUntil(std::min(std::max<Clock::time_point>(nextByte, Clock::now() + kPaceStep), lastByte));
+            const Clock::time_point lastByte =
+                start + perByte * static_cast<long long>(reply.size());
+            SleepUntil(std::min(std::max<Clock::time_point>(nextByte, Clock::now() + kPaceStep),
+                                lastByte));
         }
     }
-    if (!pty) tcdrain(fd);
 }
 
 void PanelLine::Impl::Record(Exchange exchange, const std::string& note) {

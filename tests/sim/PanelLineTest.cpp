@@ -35,7 +35,7 @@ public:
         ctx_ = modbus_new_rtu(path.c_str(), baud, parity, 8, stopBits);
         if (!ctx_) return;
         modbus_set_slave(ctx_, slave);
-        modbus_set_response_timeout(ctx_, 0, 400000);
+        modbus_set_response_timeout(ctx_, 2, 0);
         connected_ = modbus_connect(ctx_) == 0;
     }
     ~Master() {
@@ -50,6 +50,29 @@ private:
     modbus_t* ctx_ = nullptr;
     bool connected_ = false;
 };
+
+// What arrives: at least `expected` bytes (waiting up to 3 s for them), then until the line
+// has been quiet for `quiet`.
+Bytes ReceiveFrom(int fd, std::size_t expected, std::chrono::milliseconds quiet = 30ms) {
+    Bytes got;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+        const bool enough = got.size() >= expected;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (!enough && left.count() <= 0) break;
+        if (poll(&p, 1, static_cast<int>(enough ? quiet.count() : left.count())) <= 0) {
+            if (enough) break;
+            continue;
+        }
+        std::uint8_t buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+}
 
 // The other end of the link opened by hand: raw bytes at a given speed.
 class RawPort {
@@ -71,17 +94,8 @@ public:
     void Send(const Bytes& bytes) {
         ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
-    // Everything that arrives until the line has been quiet for `quiet`.
-    Bytes Receive(std::chrono::milliseconds quiet = 150ms) {
-        Bytes got;
-        pollfd p{fd_, POLLIN, 0};
-        while (poll(&p, 1, static_cast<int>(quiet.count())) > 0) {
-            std::uint8_t buffer[256];
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            got.insert(got.end(), buffer, buffer + n);
-        }
-        return got;
+    Bytes Receive(std::size_t expected, std::chrono::milliseconds quiet = 30ms) {
+        return ReceiveFrom(fd_, expected, quiet);
     }
 
 private:
@@ -90,7 +104,7 @@ private:
 
 // The tool's link at 9600 8n2, address 1, with the quick waiter.
 struct ToolLink {
-    ToolLink() {
+    explicit ToolLink(std::chrono::milliseconds settle = 20ms) : fast(settle) {
         link.settings.baudIndex = 2;
         link.waiter = &fast;
     }
@@ -241,7 +255,7 @@ TEST(PanelLine, EveryFaultReachesTheTool) {
         {"bad CRC", {K::BadCrc}, ReadResult::Rejected, 7},
         {"other address", {K::OtherAddress}, ReadResult::Rejected, 7},
         {"exception", {K::Exception, 1, 4}, ReadResult::Missing, 5},
-        {"delay past the wait", {K::Delay, 1, 300}, ReadResult::Missing, 7},
+        {"delay past the wait", {K::Delay, 1, 1000}, ReadResult::Missing, 7},
         {"stray bytes", {K::StrayBytes, 1, 4}, ReadResult::Rejected, 11},
     };
     for (const auto& c : cases) {
@@ -249,15 +263,18 @@ TEST(PanelLine, EveryFaultReachesTheTool) {
         hb27::test::SimulatedPanel sim;
         sim.panel.SetRegister(4025, 77);
         sim.panel.InjectFault(c.fault);
-        ToolLink tool;
+        ToolLink tool(100ms);  // time enough for stray bytes to follow the reply
         ASSERT_TRUE(EnsurePortOpen(tool.link));
-        EXPECT_EQ(ReadBlock(tool.link, {.first = 4025, .count = 1, .waitMs = 50}), c.result);
+        EXPECT_EQ(ReadBlock(tool.link, {.first = 4025, .count = 1, .waitMs = 300}), c.result);
         EXPECT_EQ(tool.link.image[4025], 0u);
         ASSERT_TRUE(sim.line->WaitForExchanges(1, 2s));
         EXPECT_EQ(sim.line->Exchanges()[0].reply.size(), c.replyBytes);
 
-        // The fault has worn off: once the line is quiet the next read is stored.
-        std::this_thread::sleep_for(c.fault.kind == K::Delay ? 400ms : 20ms);
+        // The fault has worn off: once the late reply is in and drained, the next read is
+        // stored.
+        for (int i = 0; i < 300 && c.fault.kind == K::Delay && PendingBytes(tool.link) < 7; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
         ReceiveReply(tool.link);
         EXPECT_EQ(ReadBlock(tool.link, {.first = 4025, .count = 1, .waitMs = 500}),
                   ReadResult::Stored);
@@ -289,7 +306,9 @@ TEST(PanelLine, AnswersOnlyAtItsOwnSpeedAndStopBits) {
         hb27::test::SimulatedPanel sim(1, PanelComm{1, c.panelFormat, c.speedCode});
         ToolLink tool;
         ASSERT_EQ(OpenPort(tool.link, 0, c.toolFormat, c.baudIndex), 1);
-        const ReadResult result = ReadBlock(tool.link, {.first = 4000, .count = 3, .waitMs = 100});
+        // A long wait for an answer that comes, a short one for none.
+        const ReadResult result =
+            ReadBlock(tool.link, {.first = 4000, .count = 3, .waitMs = c.answered ? 1000 : 150});
         EXPECT_EQ(result, c.answered ? ReadResult::Stored : ReadResult::Missing);
         ASSERT_TRUE(sim.line->WaitForExchanges(1, 2s));
         const Exchange e = sim.line->Exchanges()[0];
@@ -308,7 +327,7 @@ TEST(PanelLine, TakesNewAddressAndSpeedAfterAnswering) {
     tool.link.image[4001] = 2;  // 8e1
     tool.link.image[4002] = 4;  // 19200
     EXPECT_EQ(
-        WriteBlock(tool.link, {.first = 4000, .count = 3, .waitMs = 200}, WriteCheck::Function16),
+        WriteBlock(tool.link, {.first = 4000, .count = 3, .waitMs = 1000}, WriteCheck::Function16),
         WriteResult::Done);
     // At the old line nobody answers any more, at the new one under the new address.
     EXPECT_EQ(ReadBlock(tool.link, {.first = 4000, .count = 3, .waitMs = 100}),
@@ -318,7 +337,8 @@ TEST(PanelLine, TakesNewAddressAndSpeedAfterAnswering) {
               ReadResult::Missing);
     tool.link.settings.slaveAddress = 7;
     tool.link.image[4000] = tool.link.image[4001] = tool.link.image[4002] = 0;
-    EXPECT_EQ(ReadBlock(tool.link, {.first = 4000, .count = 3, .waitMs = 100}), ReadResult::Stored);
+    EXPECT_EQ(ReadBlock(tool.link, {.first = 4000, .count = 3, .waitMs = 1000}),
+              ReadResult::Stored);
     EXPECT_EQ(tool.link.image[4000], 7u);
     EXPECT_EQ(tool.link.image[4001], 2u);
     EXPECT_EQ(tool.link.image[4002], 4u);
@@ -363,14 +383,16 @@ TEST(PanelLine, GarbageAndBrokenFramesNeverWedgeIt) {
                 Bytes(c.bytes.begin() + static_cast<long>(at),
                       c.bytes.begin() + static_cast<long>(std::min(at + 200, c.bytes.size()))));
         }
-        const Bytes got = port.Receive(100ms);  // silence: the broken frame ends
-        if (c.bytes.size() >= 7 && c.bytes[1] == 16) {
+        // After a silence the broken frame has ended.
+        const bool answered = c.bytes.size() >= 7 && c.bytes[1] == 16;
+        const Bytes got = port.Receive(answered ? 5 : 0, 100ms);
+        if (answered) {
             EXPECT_EQ(got, frames::ExceptionFrame(1, 16, 3));
         } else {
             EXPECT_TRUE(got.empty());
         }
         port.Send(request);
-        EXPECT_EQ(port.Receive(), answer);
+        EXPECT_EQ(port.Receive(answer.size()), answer);
     }
 }
 
@@ -388,9 +410,9 @@ TEST(PanelLine, KeepsABusLog) {
         PanelLine line(panel, options);
         RawPort port(line.Path());
         port.Send(frames::ReadRequest(1, 7610, 1));
-        EXPECT_EQ(port.Receive().size(), 9u);
+        EXPECT_EQ(port.Receive(9).size(), 9u);
         port.Send(frames::WriteRequest(1, 4025, {80, 20}));
-        EXPECT_EQ(port.Receive().size(), 8u);
+        EXPECT_EQ(port.Receive(8).size(), 8u);
         std::filesystem::remove_all(std::filesystem::path(options.linkPath).parent_path());
     }
     std::ifstream in(path);
@@ -423,24 +445,21 @@ TEST(PanelLine, AnswersOnADeviceAndSwitchesItsLineAfterAnswering) {
         EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
         EXPECT_TRUE(t.c_cflag & CSTOPB);
 
-        auto exchange = [&](const Bytes& request) {
+        auto exchange = [&](const Bytes& request, std::size_t expected) {
             EXPECT_EQ(write(master, request.data(), request.size()),
                       static_cast<ssize_t>(request.size()));
-            Bytes got;
-            pollfd p{master, POLLIN, 0};
-            while (poll(&p, 1, 200) > 0) {
-                std::uint8_t buffer[256];
-                const ssize_t n = read(master, buffer, sizeof buffer);
-                if (n <= 0) break;
-                got.insert(got.end(), buffer, buffer + n);
-            }
-            return got;
+            return ReceiveFrom(master, expected);
         };
-        EXPECT_EQ(exchange(frames::WriteRequest(1, 4000, {3, 0, 9})), frames::WriteAck(1, 4000, 3));
-        ASSERT_EQ(tcgetattr(master, &t), 0);
+        EXPECT_EQ(exchange(frames::WriteRequest(1, 4000, {3, 0, 9}), 8),
+                  frames::WriteAck(1, 4000, 3));
+        // The port goes over to the new settings once the reply has left.
+        for (int i = 0; i < 200 && cfgetospeed(&t) != B115200; ++i) {
+            std::this_thread::sleep_for(10ms);
+            ASSERT_EQ(tcgetattr(master, &t), 0);
+        }
         EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B115200));
         EXPECT_FALSE(t.c_cflag & CSTOPB);
-        EXPECT_EQ(exchange(frames::ReadRequest(3, 4000, 1)), frames::WithCrc({3, 3, 2, 0, 3}));
+        EXPECT_EQ(exchange(frames::ReadRequest(3, 4000, 1), 7), frames::WithCrc({3, 3, 2, 0, 3}));
     }
     close(master);
 }
