@@ -132,7 +132,11 @@ std::optional<Fault> ParseFault(const std::string& text) {
         value = spec.substr(colon + 1);
         spec.resize(colon);
     }
-    // "no-reply", "bad_crc" are the same kinds.
+    // "no-reply", "bad_crc" are the same kinds; "noreply:all" the same as "noreply@all".
+    if (value == "all" && fault.count == 1) {
+        fault.count = -1;
+        value.clear();
+    }
     std::erase_if(spec, [](char c) { return c == '-' || c == '_'; });
     for (const auto& k : kFaultKinds) {
         if (spec != k.name) continue;

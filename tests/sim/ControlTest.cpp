@@ -30,6 +30,7 @@ TEST(ParseFault, ReadsKindValueAndCount) {
         {"badcrc", Fault{K::BadCrc, 1, 0}},
         {"no-reply@all", Fault{K::NoReply, -1, 0}},
         {"bad_crc", Fault{K::BadCrc, 1, 0}},
+        {"no-reply:all", Fault{K::NoReply, -1, 0}},
         {"otheraddress@2", Fault{K::OtherAddress, 2, 0}},
         {"exception", Fault{K::Exception, 1, 4}},
         {"exception:2@all", Fault{K::Exception, -1, 2}},
