@@ -25,4 +25,18 @@ private:
     Messages* reporter_ = nullptr;
 };
 
+// Runs an event handler and sends an error it throws to the standard report right here, rather
+// than letting it unwind through Qt's event code, which is not built for that (it would leak the
+// event and skip Qt's bookkeeping). Without an hb27::Application the error goes on.
+template <class Handler>
+void RunReported(Handler&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
+        if (!app) throw;
+        app->reportCurrentException();
+    }
+}
+
 }  // namespace hb27

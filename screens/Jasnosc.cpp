@@ -33,19 +33,6 @@ std::optional<std::uint32_t> Brightness(const QString& text) {
     return static_cast<std::uint32_t>(*value);
 }
 
-// Runs a handler at the edge of the event loop: an error it throws goes to the application's
-// standard report from here rather than unwinding through Qt's own event code.
-template <class Handler>
-void Reported(Handler&& handler) {
-    try {
-        handler();
-    } catch (...) {
-        auto* app = dynamic_cast<Application*>(QCoreApplication::instance());
-        if (!app) throw;
-        app->reportCurrentException();
-    }
-}
-
 QTimeEdit* MakeTimePicker(QWidget* parent, const QString& objectName) {
     auto* picker = new QTimeEdit(parent);
     picker->setObjectName(objectName);
@@ -108,9 +95,9 @@ TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
         MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     connect(SpeedButton1, &QPushButton::clicked, this,
-            [this] { Reported([this] { SpeedButton1Click(); }); });
+            [this] { RunReported([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this,
-            [this] { Reported([this] { SpeedButton2Click(); }); });
+            [this] { RunReported([this] { SpeedButton2Click(); }); });
 
     auto* fields = new QGridLayout;
     fields->setColumnStretch(0, 1);
@@ -206,7 +193,7 @@ void TForm6::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A time register that holds no time of day goes to the standard report and the window opens
     // all the same, so the operator can read the panel again or enter and send valid times.
-    Reported([this] { FormShow(); });
+    RunReported([this] { FormShow(); });
 }
 
 }  // namespace hb27
