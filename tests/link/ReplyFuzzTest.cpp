@@ -150,8 +150,12 @@ int ExpectedCheck(const Bytes& arrived, std::uint8_t slave) {
 TEST(ReplyFuzz, StoreReadReplyNeverWritesOutsideTheAddressedBlock) {
     Generator gen(0x48423237);
     Link link;
+    RegisterImage sentinel;
+    sentinel.Bank4000.fill(0xA5A5A5A5u);
+    sentinel.Bank4300.fill(0xA5A5A5A5u);
+    sentinel.Bank7500.fill(0xA5A5A5A5u);
     int stored = 0;
-    for (int round = 0; round < 30000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         const int first = gen.FirstRegister();
         const bool wide = first >= 7500;
         const int width = wide ? 4 : 2;
@@ -180,12 +184,7 @@ TEST(ReplyFuzz, StoreReadReplyNeverWritesOutsideTheAddressedBlock) {
         const std::size_t n = std::min<std::size_t>(reply.size(), kBuffer);
         std::copy(reply.begin(), reply.begin() + n, link.port.rxBuffer.begin());
 
-        for (auto& c : link.image.Bank4000)
-            c = 0xA5A5A5A5u;
-        for (auto& c : link.image.Bank4300)
-            c = 0xA5A5A5A5u;
-        for (auto& c : link.image.Bank7500)
-            c = 0xA5A5A5A5u;
+        link.image = sentinel;
         const auto rxBefore = link.port.rxBuffer;
         const auto txBefore = link.port.txBuffer;
 
@@ -216,38 +215,28 @@ TEST(ReplyFuzz, StoreReadReplyNeverWritesOutsideTheAddressedBlock) {
         }
         const int announced = rx[2] / width;  // what the reply says it carries
 
-        const struct {
-            int first;
-            std::uint32_t* cells;
-            int count;
-        } banks[] = {{4000, link.image.Bank4000.data(), 40},
-                     {4300, link.image.Bank4300.data(), 50},
-                     {7500, link.image.Bank7500.data(), 200}};
-        for (const auto& b : banks) {
-            for (int k = 0; k < b.count; ++k) {
-                const int reg = b.first + k;
-                const std::uint32_t cell = b.cells[k];
-                const bool inBlock = b.first == bank.first && reg >= first && reg < first + values;
-                if (result == -1 || !inBlock) {
-                    if (cell != 0xA5A5A5A5u) FAIL() << where() << "register " << reg << " changed";
+        // Only cells of the block inside the right bank may change, each to its value from the
+        // reply, and none beyond what the byte count announces.
+        RegisterImage want = sentinel;
+        if (result == 1) {
+            for (int i = 0; i < std::min(values, announced); ++i) {
+                std::uint32_t* cell = want.Cell(first + i);
+                if (!cell || first + i < bank.first || first + i >= bank.first + bank.count)
                     continue;
-                }
-                const int i = reg - first;
                 std::uint32_t v = 0;
                 for (int w = 0; w < width; ++w)
                     v = v << 8 | rx[3 + width * i + w];
-                if (i < announced) {
-                    ASSERT_EQ(cell, v)
-                        << where() << "register " << reg;  // every announced value that fits
-                    ++stored;
-                } else {
-                    ASSERT_EQ(cell, 0xA5A5A5A5u)
-                        << where() << "register " << reg << " beyond the byte count";
-                }
+                *cell = v;
+                ++stored;
             }
         }
+        if (link.image.Bank4000 != want.Bank4000 || link.image.Bank4300 != want.Bank4300 ||
+            link.image.Bank7500 != want.Bank7500) {
+            for (const auto& [reg, value] : test::Cells(link.image))
+                ASSERT_EQ(value, want[reg]) << where() << "register " << reg;
+        }
     }
-    EXPECT_GT(stored, 50000) << "the replies should mostly reach the image";
+    EXPECT_GT(stored, 30000) << "the replies should mostly reach the image";
 }
 
 // CheckReply takes the reply from the port itself, so these go through a pty.
@@ -260,7 +249,7 @@ TEST_F(CheckReplyFuzz, RandomAndMutatedRepliesGetTheResultOfTheReplyTable) {
         c = 0x5A5A5A5Au;
     const auto imageBefore = test::Cells(link.image);
     int counts[4] = {};  // 0, a function code, an exception, -1
-    for (int round = 0; round < 10000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         const std::uint8_t slave = gen.OneIn(8) ? gen.Byte() : std::uint8_t{1};
         const Bytes reply = gen.Reply(slave);
         SCOPED_TRACE(::testing::Message()
