@@ -441,6 +441,9 @@ void PanelLine::Impl::Run() {
                 if (frame.size() > kMaxFrame) {
                     frame.erase(frame.begin(), frame.end() - static_cast<long>(kMaxFrame));
                 }
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                // A device that went away: wait a little rather than spin.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             // A device that went away: wait a little rather than spin.
