@@ -39,8 +39,9 @@ bool EnsurePortOpen(Link& link) {
 ReadResult ReadBlock(Link& link, const Block& block) {
     const int expected = ExpectedReplyIndex(block.count, Wide(block.first) ? kFloat : kUnsignedInt);
     SendRequest(link, BuildReadRequest(link, link.settings.slaveAddress, block.first, block.count));
+    // Complete means every byte of the reply, one more than the length test below asks for.
     link.waiter->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
-                      [&] { return PendingBytes(link) >= expected; });
+                      [&] { return PendingBytes(link) > expected; });
     if (PendingBytes(link) < expected) return ReadResult::Missing;
     if (CheckReply(link, link.settings.slaveAddress) != 3) return ReadResult::Rejected;
     StoreReadReply(link, block.first, expected);
@@ -66,7 +67,7 @@ WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
     SendWriteRequest(link, block);
     const int expected = kWriteReplyBytes - 1;
     link.waiter->Wait(ReplyWait(link.settings, block.waitMs, kWriteReplyBytes),
-                      [&] { return PendingBytes(link) >= expected; });
+                      [&] { return PendingBytes(link) >= kWriteReplyBytes; });
     if (check != WriteCheck::None && PendingBytes(link) < expected) return WriteResult::Missing;
     WriteResult result = WriteResult::Done;
     if (check == WriteCheck::Function16 && CheckReply(link, link.settings.slaveAddress) != 16) {

@@ -143,17 +143,11 @@ void TForm5::SpeedButton2Click() {
     // that is no time or date ends the handler in the standard report, leaving that control as
     // it was (the time is already set when the date fails).
     const RegisterImage& image = link.image;
-    try {
+    RunReported([&] {
         DateTimePicker1->setTime(PanelTime(image[kHourMinuteRegister]));
         MonthCalendar1->setSelectedDate(
             PanelDate(image[kYearRegister], image[kMonthDayRegister], clock().date().year()));
-    } catch (const ConvertError&) {
-        // Reported here rather than thrown on through Qt's signal and event code, which is not
-        // built to unwind (it would leak the click's event and skip Qt's own bookkeeping).
-        auto* application = dynamic_cast<Application*>(QCoreApplication::instance());
-        if (!application) throw;
-        application->reportCurrentException();
-    }
+    });
 }
 
 void TForm5::SpeedButton3Click() {

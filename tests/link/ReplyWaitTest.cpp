@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "FastWaiter.h"
 #include "LinkTestSupport.h"
 #include "SimulatedPanel.h"
 
@@ -124,6 +125,17 @@ TEST_F(SlowLine, TheSlaveDevicesReadSucceedsAt2400Baud) {
     ASSERT_EQ(exchanges.size(), 2u);
     EXPECT_EQ(exchanges[1].reply.size(), 105u);
     EXPECT_EQ(exchanges[1].baud, 2400u);
+}
+
+TEST_F(SlowLine, AWaiterThatStopsWhenTheReplyIsCompleteHasAllOfIt) {
+    test::FastWaiter noSettle(0ms);  // looks every millisecond; a byte takes 4.6 ms here
+    link.waiter = &noSettle;
+    ASSERT_TRUE(EnsurePortOpen(link));
+    EXPECT_EQ(ReadBlock(link, {4003, 3, 300}), ReadResult::Stored);
+    EXPECT_EQ(link.image[4005], 4005u);
+    link.image[4025] = 80;
+    EXPECT_EQ(WriteBlock(link, {4025, 4, 500}, WriteCheck::Function16), WriteResult::Done);
+    EXPECT_EQ(sim.panel.Register(4025), 80u);
 }
 
 // Sleeps at most the fixed 300 ms, as the read did before its wait was lengthened.
