@@ -1,0 +1,177 @@
+// The program hb27-panel-sim as a user runs it: command line, JSON map, control FIFO, quit.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "RequestFrames.h"
+
+extern char** environ;
+
+namespace hb27::sim {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The program beside this test in the build tree (sim/ next to tests/).
+fs::path ProgramPath() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return self.parent_path().parent_path() / "sim" / "hb27-panel-sim";
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& args) {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        std::vector<std::string> all{ProgramPath().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        out_ = out[0];
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    bool started() const { return pid_ > 0; }
+
+    // Standard output until it holds `text`.
+    bool ReadUntil(const std::string& text) {
+        return WaitFor([&] {
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, 0) > 0) {
+                char buffer[512];
+                const ssize_t n = read(out_, buffer, sizeof buffer);
+                if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+            }
+            return output.find(text) != std::string::npos;
+        });
+    }
+
+    // Exit status once it has ended, -1 when it does not end in time.
+    int Wait() {
+        int status = 0;
+        const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
+        if (!ended) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string output;
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+class PanelSimProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(ProgramPath())) GTEST_SKIP() << "hb27-panel-sim is not built";
+        dir_ = fs::temp_directory_path() / ("hb27-program-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(PanelSimProgram, RunsFromItsCommandLineAndTakesCommandsUntilQuit) {
+    std::ofstream(Path("in.json")) << R"({"registers": {"4000": 3, "4002": 9, "4025": 11}})";
+    Program sim({"--link", Path("COM1"), "--load", Path("in.json"), "--baud", "19200", "4026=12",
+                 "7643=0.5", "--save", Path("out.json")});
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(sim.ReadUntil("control FIFO")) << sim.output;
+
+    // The file's address stays, the command line's speed wins over the file's.
+    const int fd = open(Path("COM1").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    t.c_cflag |= CSTOPB;
+    cfsetispeed(&t, B19200);
+    cfsetospeed(&t, B19200);
+    tcsetattr(fd, TCSANOW, &t);
+    const Bytes request = frames::ReadRequest(3, 4000, 3);
+    ASSERT_EQ(write(fd, request.data(), request.size()), 8);
+    Bytes reply;
+    WaitFor([&] {
+        std::uint8_t buffer[64];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) reply.insert(reply.end(), buffer, buffer + n);
+        return reply.size() >= 11;
+    });
+    close(fd);
+    EXPECT_EQ(reply, frames::WithCrc({3, 3, 6, 0, 3, 0, 1, 0, 4}));
+
+    std::ofstream(Path("COM1.ctl")) << "get 4025 2\nfault badcrc@2\nstatus\n";
+    ASSERT_TRUE(sim.ReadUntil("faults: badcrc@2")) << sim.output;
+    EXPECT_NE(sim.output.find("4025=11\n4026=12\n"), std::string::npos) << sim.output;
+    EXPECT_NE(sim.output.find("address 3, 19200 8n2"), std::string::npos) << sim.output;
+
+    std::ofstream(Path("COM1.ctl")) << "quit\n";
+    EXPECT_EQ(sim.Wait(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("COM1"))));
+    EXPECT_FALSE(fs::exists(Path("COM1.ctl")));
+    std::ifstream in(Path("out.json"));
+    std::stringstream saved;
+    saved << in.rdbuf();
+    EXPECT_NE(saved.str().find("\"4026\": 12"), std::string::npos) << saved.str();
+    EXPECT_NE(saved.str().find("\"7643\": 1056964608"), std::string::npos);  // 0.5
+}
+
+TEST_F(PanelSimProgram, RefusesABadCommandLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--link", Path("COM1"), "--baud", "9601"},
+        {"--link", Path("COM1"), "--load", Path("missing.json")},
+        {"--device", "/dev/null"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        Program sim(args);
+        ASSERT_TRUE(sim.started());
+        EXPECT_NE(sim.Wait(), 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Path("COM1"))));
+    }
+}
+
+}  // namespace
+}  // namespace hb27::sim
