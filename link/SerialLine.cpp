@@ -42,6 +42,15 @@ bool SetCustomSpeed(int fd, std::uint32_t baud) {
     return ioctl(fd, TIOCSSERIAL, &ss) == 0;
 }
 
+// The driver keeps the custom divisor after the port is closed, and would go on running 38400 at
+// 14400; every other speed takes it back.
+void ClearCustomSpeed(int fd) {
+    serial_struct ss{};
+    if (ioctl(fd, TIOCGSERIAL, &ss) != 0 || (ss.flags & ASYNC_SPD_MASK) != ASYNC_SPD_CUST) return;
+    ss.flags &= ~ASYNC_SPD_MASK;
+    ioctl(fd, TIOCSSERIAL, &ss);
+}
+
 void ApplyLineSettings(int fd, termios& t, std::uint8_t frameFormatIndex, std::uint8_t baudIndex) {
     const FrameFormat& format = FrameFormats[std::min<std::size_t>(frameFormatIndex, 3)];
     const std::uint32_t baud = BaudRates[std::min<std::size_t>(baudIndex, 7)];
@@ -71,7 +80,11 @@ void ApplyLineSettings(int fd, termios& t, std::uint8_t frameFormatIndex, std::u
     cfsetospeed(&t, speed);
     // Not read back to verify: a pseudo-terminal drops parity without complaint.
     tcsetattr(fd, TCSANOW, &t);
-    if (custom) SetCustomSpeed(fd, baud);
+    if (custom) {
+        SetCustomSpeed(fd, baud);
+    } else {
+        ClearCustomSpeed(fd);
+    }
 }
 
 // Hands RS-485 direction control to the driver where it offers it.
