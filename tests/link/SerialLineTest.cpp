@@ -318,6 +318,10 @@ TEST_F(SerialLine, SendsTheFirstBytesOfTheTransmitBuffer) {
     EXPECT_TRUE(pty.Drain().empty());
     EXPECT_EQ(SendRequest(link, 109), 109);
     EXPECT_EQ(pty.Read(109), test::TxBytes(link, 109));
+    // A length beyond the buffer sends the buffer and nothing behind it.
+    EXPECT_EQ(SendRequest(link, 1000), 300);
+    EXPECT_EQ(pty.Read(300), test::TxBytes(link, 300));
+    EXPECT_TRUE(pty.Drain().empty());
 }
 
 TEST_F(SerialLine, AReplyOfEightBytes) {
