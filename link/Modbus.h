@@ -12,6 +12,7 @@ namespace hb27 {
 
 struct Link {
     Link();
+    ~Link();  // lets go of the port and removes its lock file
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
