@@ -252,6 +252,18 @@ TEST_F(SerialLine, AnotherProgramsLockFileIsHonouredWhileItsOwnerLives) {
     }
 }
 
+TEST_F(SerialLine, ALinkThatEndsLetsGoOfItsPortAndLockFile) {
+    const std::string lockFile =
+        lockDir / ("LCK.." + std::filesystem::canonical(pty.slavePath()).filename().string());
+    {
+        Link first;
+        ASSERT_EQ(OpenPort(first, 0, 1, 2), 1);
+        EXPECT_TRUE(std::filesystem::exists(lockFile));
+    }
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
+    EXPECT_EQ(OpenPort(link, 0, 1, 2), 1);
+}
+
 TEST_F(SerialLine, CloseBeforeAnyOpenReturnsZero) {
     EXPECT_EQ(ClosePort(link), 0);
     EXPECT_EQ(ClosePort(link), 0);
