@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QTextStream>
+#include <QTreeWidget>
 
 #include "Application.h"
 #include "Czas.h"
@@ -71,6 +72,10 @@ int main(int argc, char** argv) {
     QTextStream log(stdout);
     for (const auto& [window, name] : windows) {
         window->show();
+        if (window == form1.Form8) {  // with the first meter's record on show
+            auto* list = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+            if (list && list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
+        }
         QCoreApplication::processEvents();
         const QString path = QDir(out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
         if (!window->grab().save(path)) {
