@@ -36,7 +36,7 @@ void FillExample(hb27::RegisterImage& image) {
     image[4026] = 20;   // night brightness
     image[4027] = 630;  // day from 6:30
     image[4028] = 2100; // night from 21:00
-    image[4029] = 0x8400;  // service mode, device 10
+    image[4029] = 0x8400;  // service mode, power failure
     image[4030] = 0x0001;
     image[4003] = 5;  // time-out 500 ms
     image[4004] = 1;  // 8n2

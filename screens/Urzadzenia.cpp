@@ -349,19 +349,16 @@ void TForm8::TreeView1Change() {
 
 bool TForm8::ReadSlaveConfiguration() {
     if (!EnsurePortOpen(link_)) return false;
-    bool allStored = true;
     for (const Block& block : {kBusRead, kSlaveRead}) {
         Timer1->start();
         replyMissing_ = false;
-        const ReadResult result = ReadBlock(link_, block);
-        if (result == ReadResult::Missing) replyMissing_ = true;
+        // A reply that arrived in full but fails its check stores nothing and is no failure:
+        // the next block is still read.
+        if (ReadBlock(link_, block) == ReadResult::Missing) replyMissing_ = true;
         Timer1->stop();
         if (replyMissing_) return false;
-        // A reply that fails its check stores nothing. The next block is still read, but the
-        // read as a whole has not brought the panel's settings and is reported as failed.
-        if (result != ReadResult::Stored) allStored = false;
     }
-    return allStored;
+    return true;
 }
 
 void TForm8::Timer1Timer() {
@@ -379,16 +376,13 @@ void TForm8::SpeedButton1Click() {
 }
 
 void TForm8::SpeedButton2Click() {
-    EnsurePortOpen(link_);
+    const bool portOpen = EnsurePortOpen(link_);
     bool recordStored = true;
     if (selectedSlave_ >= 0) recordStored = StoreShownSlave(selectedSlave_);
     const bool busStored = StoreBusSettings();
-    if (!busStored || !recordStored) return;
-    if (!link_.settings.portOpen) {
-        // Without this the operator could not tell a send that never left from one that did.
-        messages_.Error(kCommunicationError);
-        return;
-    }
+    // A port that cannot be opened sends nothing and says nothing here; what was checked stays
+    // stored in the image.
+    if (!busStored || !recordStored || !portOpen) return;
 
     // The bus settings, then all ten records; the replies are drained unread, and a missing one
     // does not stop the next write.

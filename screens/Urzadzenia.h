@@ -58,7 +58,8 @@ public:
     // is not 100..5099 ms.
     bool StoreBusSettings();
     // Reads 4003..4005 and 4300..4349 from the panel; false when the port cannot be opened or a
-    // block is not answered by a good reply.
+    // block's reply is short. A block whose reply fails its check is not stored, and the read
+    // goes on.
     bool ReadSlaveConfiguration();
 
     int selectedSlave() const { return selectedSlave_; }

@@ -193,11 +193,9 @@ bool TForm9::ComputeCoefficients() {
 
 void TForm9::WriteCoefficients() {
     if (!ComputeCoefficients()) return;
-    if (!EnsurePortOpen(link_)) {
-        // Without this a write that never left could not be told from one that did.
-        messages_.Error(kTransmissionError);
-        return;
-    }
+    // A port that cannot be opened skips the writes without a message; the computed
+    // coefficients stay in the image.
+    if (!EnsurePortOpen(link_)) return;
     bool failed = false;
     for (const Block& block : {kInput1Block, kInput2Block}) {
         if (WriteBlock(link_, block, WriteCheck::Length) == WriteResult::Missing) {
@@ -213,16 +211,13 @@ void TForm9::SpeedButton2Click() {
 }
 
 void TForm9::SpeedButton1Click() {
-    if (!EnsurePortOpen(link_)) {
+    if (!EnsurePortOpen(link_)) return;
+    if (ReadBlock(link_, kReadBlock) == ReadResult::Missing) {
         messages_.Error(kTransmissionError);
         return;
     }
-    // A reply that fails its check stores nothing; showing the image then would pass old
-    // coefficients off as the panel's.
-    if (ReadBlock(link_, kReadBlock) != ReadResult::Stored) {
-        messages_.Error(kTransmissionError);
-        return;
-    }
+    // Also after a reply that failed its check: nothing was stored, and the controls show the
+    // coefficients as they stand in the image.
     ShowCoefficients();
 }
 

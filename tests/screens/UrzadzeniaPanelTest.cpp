@@ -1,5 +1,6 @@
 // The slave devices screen against the simulated panel: the frames of a read and of a send, what
-// the screen shows after a read, a read on a slow line, and each failure of a read and a send.
+// the screen shows after a read, a read on a slow line, each failure of a send, and which faults
+// of a read are reported.
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,7 @@ TEST_F(SlaveDevicesAgainstPanel, EnviarWithNoSlaveSelectedWritesTheRecordsAsThey
     EXPECT_EQ(sim.panel.Register(4300), 0u);
 }
 
-TEST_F(SlaveDevicesAgainstPanel, ReadFailuresAreReportedAndLeaveTheControls) {
+TEST_F(SlaveDevicesAgainstPanel, MissingRepliesAreReportedRejectedOnesOnlyNotStored) {
     const struct {
         const char* name;
         int beforeRequest;  // 1 or 2: the request the fault meets
@@ -261,17 +262,18 @@ TEST_F(SlaveDevicesAgainstPanel, ReadFailuresAreReportedAndLeaveTheControls) {
         std::size_t requests;
         bool busStored;
         bool recordsStored;
+        bool reported;  // "Error de Comunicaciones", controls left; else shown from the image
     } cases[] = {
-        {"no reply to block 1", 1, {Fault::Kind::NoReply}, 1, false, false},
-        {"exception reply to block 1", 1, {Fault::Kind::Exception, 1, 2}, 1, false, false},
-        {"block 1 one byte short", 1, {Fault::Kind::ShortByOne}, 2, false, true},
-        {"block 1 bad CRC", 1, {Fault::Kind::BadCrc}, 2, false, true},
-        {"block 1 from another address", 1, {Fault::Kind::OtherAddress}, 2, false, true},
-        {"no reply to block 2", 2, {Fault::Kind::NoReply}, 2, true, false},
-        {"block 2 one byte short", 2, {Fault::Kind::ShortByOne}, 2, true, false},
-        {"block 2 with stray bytes", 2, {Fault::Kind::StrayBytes, 1, 3}, 2, true, false},
+        {"no reply to block 1", 1, {Fault::Kind::NoReply}, 1, false, false, true},
+        {"exception reply to block 1", 1, {Fault::Kind::Exception, 1, 2}, 1, false, false, true},
+        {"block 1 one byte short", 1, {Fault::Kind::ShortByOne}, 2, false, true, false},
+        {"block 1 bad CRC", 1, {Fault::Kind::BadCrc}, 2, false, true, false},
+        {"block 1 from another address", 1, {Fault::Kind::OtherAddress}, 2, false, true, false},
+        {"no reply to block 2", 2, {Fault::Kind::NoReply}, 2, true, false, true},
+        {"block 2 one byte short", 2, {Fault::Kind::ShortByOne}, 2, true, false, false},
+        {"block 2 with stray bytes", 2, {Fault::Kind::StrayBytes, 1, 3}, 2, true, false, false},
         // Last: its reply comes in after the wait, when nothing follows any more.
-        {"block 1 reply late", 1, {Fault::Kind::Delay, 1, 800}, 1, false, false},
+        {"block 1 reply late", 1, {Fault::Kind::Delay, 1, 800}, 1, false, false, true},
     };
     FillPanel(sim.panel);
     for (const auto& c : cases) {
@@ -294,12 +296,22 @@ TEST_F(SlaveDevicesAgainstPanel, ReadFailuresAreReportedAndLeaveTheControls) {
         }
 
         Click("SpeedButton1");
-        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
         EXPECT_EQ(Exchanges().size(), c.requests);
         EXPECT_EQ(link.image[4003], c.busStored ? 15u : 0u);
         EXPECT_EQ(link.image[4320], c.recordsStored ? 5u : 0u);
-        EXPECT_EQ(Text("Edit1"), "700");
-        EXPECT_EQ(Text("Edit3"), "typed");
+        if (c.reported) {
+            EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
+            EXPECT_EQ(Text("Edit1"), "700");
+            EXPECT_EQ(Text("Edit3"), "typed");
+        } else {
+            // A reply that arrived in full but fails its check is no failure: the read went on
+            // and the screen shows the image, the rejected block as it was before.
+            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_EQ(Text("Edit1"), c.busStored ? "1500" : "0");
+            EXPECT_EQ(Control<QComboBox>("ComboBox2")->currentText(),
+                      c.busStored ? "57600" : "2400");
+            EXPECT_EQ(Text("Edit3"), c.recordsStored ? "1004" : "0");
+        }
     }
 }
 

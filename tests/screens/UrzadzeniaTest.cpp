@@ -374,7 +374,7 @@ TEST_F(SlaveDevicesScreen, DoubleClickOnTheSlaveGroupShowsTheNote) {
     form.close();
 }
 
-TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadAndSend) {
+TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadNotBySend) {
     link.image[TForm8::kTimeOut] = 5;
     SetRecord(0, 0, 0, 1, 0, 1);
     form.show();
@@ -387,12 +387,13 @@ TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadAndSend) {
     EXPECT_EQ(Edit("Edit1")->text(), "400");  // controls left as they are
     EXPECT_FALSE(link.settings.portOpen);
 
-    // The send stores what it checked, then tells that nothing went out.
+    // The send stores what it checked, then sends nothing and says nothing.
     messages.shown.clear();
     QTest::mouseClick(Control<QPushButton>("SpeedButton2"), Qt::LeftButton);
-    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(Field(0, TForm8::kDeviceAddress), 12u);
     EXPECT_EQ(link.image[TForm8::kTimeOut], 4u);
+    EXPECT_FALSE(link.settings.portOpen);
 
     // A field that does not convert stops the send before the port matters.
     messages.shown.clear();

@@ -280,16 +280,17 @@ TEST_F(RecalibrationAgainstPanel, WriteFailuresGiveOneMessageForBothWrites) {
     }
 }
 
-TEST_F(RecalibrationAgainstPanel, ReadFailuresAreReportedAndLeaveImageAndControls) {
+TEST_F(RecalibrationAgainstPanel, ReadFailuresLeaveTheImageAndOnlyMissingRepliesAreReported) {
     const struct {
         const char* name;
         Fault fault;
+        bool reported;  // "Transmision error", controls left; else shown again from the image
     } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}},
-        {"exception reply", {Fault::Kind::Exception, 1, 2}},
-        {"one byte short", {Fault::Kind::ShortByOne}},
-        {"bad CRC", {Fault::Kind::BadCrc}},
-        {"from another address", {Fault::Kind::OtherAddress}},
+        {"no reply", {Fault::Kind::NoReply}, true},
+        {"exception reply", {Fault::Kind::Exception, 1, 2}, true},
+        {"one byte short", {Fault::Kind::ShortByOne}, false},
+        {"bad CRC", {Fault::Kind::BadCrc}, false},
+        {"from another address", {Fault::Kind::OtherAddress}, false},
     };
     SetPanelCoefficients(5, 6, 7, 8);
     for (const auto& c : cases) {
@@ -300,11 +301,21 @@ TEST_F(RecalibrationAgainstPanel, ReadFailuresAreReportedAndLeaveImageAndControl
         messages.shown.clear();
         sim.panel.InjectFault(c.fault);
         Control<QLineEdit>("Edit2")->setText("typed");
+        Control<QLabel>("Label11")->setText("before");
         Click("SpeedButton1");
-        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kTransmissionError});
         EXPECT_EQ(Exchanges().size(), 1u);
         EXPECT_EQ(link.image.Float(7643), 0.0f);
-        EXPECT_EQ(Text("Edit2"), "typed");
+        if (c.reported) {
+            EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kTransmissionError});
+            EXPECT_EQ(Text("Edit2"), "typed");
+            EXPECT_EQ(Formula("Label11"), "before");
+        } else {
+            // A reply that arrived in full but fails its check stores nothing and is not
+            // reported; the controls show the image's coefficients again.
+            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_EQ(Text("Edit2"), "0.00");
+            EXPECT_EQ(Formula("Label11"), "y = 0.00 * x + 0.00");
+        }
     }
 }
 

@@ -358,17 +358,17 @@ TEST_F(RecalibrationScreen, OtherPointsGiveTheLineShownAt4And20NextTime) {
     form.close();
 }
 
-TEST_F(RecalibrationScreen, PortThatCannotBeOpenedIsReportedAndTheComputedValuesStay) {
+TEST_F(RecalibrationScreen, PortThatCannotBeOpenedEndsSilentlyAndTheComputedValuesStay) {
     form.show();
     TypePoints(0, "4", "5", "20", "21");
     QTest::mouseClick(Control<QPushButton>("SpeedButton2"), Qt::LeftButton);
-    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kTransmissionError});
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(link.image.Float(TForm9::kOffset1), 1);
+    EXPECT_FALSE(link.settings.portOpen);
 
-    messages.shown.clear();
     Control<QLineEdit>("Edit2")->setText("123");
     QTest::mouseClick(Control<QPushButton>("SpeedButton1"), Qt::LeftButton);
-    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kTransmissionError});
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(Text("Edit2"), "123");  // controls left as they are
     EXPECT_FALSE(link.settings.portOpen);
     form.close();
