@@ -19,7 +19,8 @@ constexpr CrcTables MakeCrcTables() {
     CrcTables t;
     for (unsigned i = 0; i < 256; ++i) {
         unsigned crc = i;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
         t.first[i] = static_cast<std::uint8_t>(crc & 0xFF);
         t.second[i] = static_cast<std::uint8_t>(crc >> 8);
     }
@@ -48,6 +49,11 @@ int AppendCrc(std::uint8_t* tx, int length) {
     tx[length - 2] = static_cast<std::uint8_t>(crc >> 8);
     tx[length - 1] = static_cast<std::uint8_t>(crc & 0xFF);
     return length;
+}
+
+// A register outside the bank has no cell: it is sent as 0 rather than read from beyond the bank.
+std::uint32_t CellOrZero(const std::uint32_t* bank, int bankSize, int index) {
+    return index >= 0 && index < bankSize ? bank[index] : 0;
 }
 
 bool CrcMatches(const std::uint8_t* bytes, int lastIndex) {
@@ -82,11 +88,12 @@ int BuildWriteRequest16(Link& link, std::uint8_t slave, std::uint16_t firstRegis
     PutHeader(tx, slave, 16, firstRegister, count);
     tx[6] = static_cast<std::uint8_t>(2 * count);
     // The bank holds the registers from 4000 or from 4300; the caller names which.
-    const int offset = firstRegister - (firstRegister < RegisterImage::kFirst4300
-                                            ? RegisterImage::kFirst4000
-                                            : RegisterImage::kFirst4300);
+    const bool low = firstRegister < RegisterImage::kFirst4300;
+    const int offset =
+        firstRegister - (low ? RegisterImage::kFirst4000 : RegisterImage::kFirst4300);
+    const int bankSize = low ? RegisterImage::kCount4000 : RegisterImage::kCount4300;
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t cell = bank[offset + i];
+        const std::uint32_t cell = CellOrZero(bank, bankSize, offset + i);
         tx[7 + 2 * i] = static_cast<std::uint8_t>(cell >> 8);
         tx[8 + 2 * i] = static_cast<std::uint8_t>(cell);
     }
@@ -100,7 +107,8 @@ int BuildWriteRequest32(Link& link, std::uint8_t slave, std::uint16_t firstRegis
     PutHeader(tx, slave, 16, firstRegister, count);
     tx[6] = static_cast<std::uint8_t>(4 * count);
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t cell = link.image.Bank7500[firstRegister - RegisterImage::kFirst7500 + i];
+        const std::uint32_t cell = CellOrZero(link.image.Bank7500.data(), RegisterImage::kCount7500,
+                                              firstRegister - RegisterImage::kFirst7500 + i);
         tx[7 + 4 * i] = static_cast<std::uint8_t>(cell >> 24);
         tx[8 + 4 * i] = static_cast<std::uint8_t>(cell >> 16);
         tx[9 + 4 * i] = static_cast<std::uint8_t>(cell >> 8);
@@ -178,7 +186,8 @@ int StoreReadReply(Link& link, std::uint16_t firstRegister, int lastIndex) {
         if (cell < 0) continue;
         if (cell >= bankCount || at + width > static_cast<int>(ModbusPort::kBufferSize)) break;
         std::uint32_t v = 0;
-        for (int b = 0; b < width; ++b) v = v << 8 | rx[at + b];
+        for (int b = 0; b < width; ++b)
+            v = v << 8 | rx[at + b];
         bank[cell] = v;
     }
     return 1;

@@ -25,7 +25,7 @@ std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes);
 
 // Builders fill txBuffer and return the frame's length. A count that would not fit the frame's
 // byte count or txBuffer is clamped to the largest that does (127 or 63), so nothing is ever
-// written past txBuffer.
+// written past txBuffer; registers beyond the bank go out as 0, so nothing is read past it.
 int BuildReadRequest(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
                      std::uint16_t count);
 int BuildWriteRequest16(Link& link, std::uint8_t slave, std::uint16_t firstRegister,

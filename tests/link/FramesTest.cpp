@@ -121,6 +121,42 @@ TEST_F(Builders, SendOnlyTheLowHalfOfA16BitCell) {
     EXPECT_EQ(link.port.txBuffer[106], 0x31);
 }
 
+TEST_F(Builders, RegistersBeyondTheBankGoOutAsZeroAndNothingIsReadPastIt) {
+    Link l;
+    for (int r = 4030; r < 4040; ++r)
+        l.image[r] = 0x1100u + static_cast<std::uint32_t>(r - 4030);
+    for (int r = 7690; r < 7700; ++r)
+        l.image[r] = 0xA0B0C0D0u;
+    const struct {
+        const char* name;
+        std::function<int(Link&)> build;
+        int width, inside, count;  // data bytes per register, registers with a cell, all
+    } cases[] = {
+        {"4030 x 20",
+         [](Link& k) { return BuildWriteRequest16(k, 1, 4030, 20, k.image.Bank4000.data()); }, 2,
+         10, 20},
+        {"4340 x 30",
+         [](Link& k) { return BuildWriteRequest16(k, 1, 4340, 30, k.image.Bank4300.data()); }, 2,
+         10, 30},
+        {"7690 x 20", [](Link& k) { return BuildWriteRequest32(k, 1, 7690, 20); }, 4, 10, 20},
+        {"7400 x 5", [](Link& k) { return BuildWriteRequest32(k, 1, 7400, 5); }, 4, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int length = c.build(l);
+        ASSERT_EQ(length, c.width * c.count + 9);
+        const Bytes frame = test::TxBytes(l, length);
+        for (int i = c.inside; i < c.count; ++i)
+            for (int b = 0; b < c.width; ++b)
+                EXPECT_EQ(frame[7 + c.width * i + b], 0) << i;
+        EXPECT_EQ(StandardCrc(frame.data(), frame.size()), 0);
+    }
+    // The cells that exist still go out.
+    BuildWriteRequest16(l, 1, 4030, 20, l.image.Bank4000.data());
+    EXPECT_EQ(l.port.txBuffer[7], 0x11);
+    EXPECT_EQ(l.port.txBuffer[8], 0x00);
+}
+
 TEST_F(Builders, CountsTooLargeForTheFrameAreClampedInsideTheBuffer) {
     std::array<std::uint32_t, 1000> bigBank{};  // so the builder reads only cells that exist
     for (std::size_t i = 0; i < bigBank.size(); ++i)
