@@ -15,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "LineSpeed.h"
 #include "Modbus.h"
 
 namespace hb27 {
@@ -33,17 +34,8 @@ speed_t SpeedConstant(std::uint32_t baud) {
     }
 }
 
-// Speeds without a Bxxx constant (14400) go through the kernel's arbitrary-speed interface.
-bool SetCustomSpeed(int fd, std::uint32_t baud) {
-    serial_struct ss{};
-    if (ioctl(fd, TIOCGSERIAL, &ss) != 0 || ss.baud_base <= 0) return false;
-    ss.flags = (ss.flags & ~ASYNC_SPD_MASK) | ASYNC_SPD_CUST;
-    ss.custom_divisor = std::max(1, static_cast<int>((ss.baud_base + baud / 2) / baud));
-    return ioctl(fd, TIOCSSERIAL, &ss) == 0;
-}
-
-// The driver keeps the custom divisor after the port is closed, and would go on running 38400 at
-// 14400; every other speed takes it back.
+// A custom divisor left set by an older program would turn 38400 into another speed; the speed
+// is always set in full below, so it goes.
 void ClearCustomSpeed(int fd) {
     serial_struct ss{};
     if (ioctl(fd, TIOCGSERIAL, &ss) != 0 || (ss.flags & ASYNC_SPD_MASK) != ASYNC_SPD_CUST) return;
@@ -73,18 +65,14 @@ void ApplyLineSettings(int fd, termios& t, std::uint8_t frameFormatIndex, std::u
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
 
-    speed_t speed = SpeedConstant(baud);
-    const bool custom = speed == B0;
-    if (custom) speed = B38400;  // with ASYNC_SPD_CUST, 38400 stands for the custom divisor
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
+    const speed_t speed = SpeedConstant(baud);
+    cfsetispeed(&t, speed == B0 ? B38400 : speed);
+    cfsetospeed(&t, speed == B0 ? B38400 : speed);
     // Not read back to verify: a pseudo-terminal drops parity without complaint.
     tcsetattr(fd, TCSANOW, &t);
-    if (custom) {
-        SetCustomSpeed(fd, baud);
-    } else {
-        ClearCustomSpeed(fd);
-    }
+    ClearCustomSpeed(fd);
+    // A speed without a Bxxx constant (14400) is given in bits per second.
+    if (speed == B0) SetLineSpeed(fd, baud);
 }
 
 // Hands RS-485 direction control to the driver where it offers it.

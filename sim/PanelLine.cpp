@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "BusLog.h"
+#include "LineSpeed.h"
 #include "LinkSettings.h"
 
 namespace hb27::sim {
@@ -56,32 +57,7 @@ speed_t SpeedConstant(std::uint32_t baud) {
         case 115200:
             return B115200;
         default:
-            return B38400;  // 14400: 38400 stands for the custom divisor
-    }
-}
-
-std::uint32_t BaudOfConstant(speed_t speed) {
-    switch (speed) {
-        case B1200:
-            return 1200;
-        case B2400:
-            return 2400;
-        case B4800:
-            return 4800;
-        case B9600:
-            return 9600;
-        case B19200:
-            return 19200;
-        case B38400:
-            return 38400;
-        case B57600:
-            return 57600;
-        case B115200:
-            return 115200;
-        case B230400:
-            return 230400;
-        default:
-            return 0;
+            return B0;  // 14400: set in bits per second
     }
 }
 
@@ -93,7 +69,7 @@ microseconds CharTimes(double bytes, std::uint32_t baud, int frameFormat) {
 }
 
 // Raw 8-bit data at the panel's format and speed. On a pty only speed and stop bits stick.
-void Configure(int fd, const PanelComm& comm, bool device) {
+void Configure(int fd, const PanelComm& comm) {
     termios t{};
     if (tcgetattr(fd, &t) != 0) throw SystemError("tcgetattr");
     cfmakeraw(&t);
@@ -109,21 +85,10 @@ void Configure(int fd, const PanelComm& comm, bool device) {
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
-    cfsetispeed(&t, SpeedConstant(baud));
-    cfsetospeed(&t, SpeedConstant(baud));
+    cfsetispeed(&t, SpeedConstant(baud) == B0 ? B38400 : SpeedConstant(baud));
+    cfsetospeed(&t, SpeedConstant(baud) == B0 ? B38400 : SpeedConstant(baud));
     if (tcsetattr(fd, TCSANOW, &t) != 0) throw SystemError("tcsetattr");
-    if (device) {
-        // 14400 has no constant: the driver's custom divisor; other speeds clear it.
-        serial_struct ss{};
-        if (ioctl(fd, TIOCGSERIAL, &ss) == 0 && ss.baud_base > 0) {
-            ss.flags &= ~ASYNC_SPD_MASK;
-            if (SpeedConstant(baud) == B38400 && baud != 38400) {
-                ss.flags |= ASYNC_SPD_CUST;
-                ss.custom_divisor = std::max(1, static_cast<int>((ss.baud_base + baud / 2) / baud));
-            }
-            ioctl(fd, TIOCSSERIAL, &ss);
-        }
-    }
+    if (SpeedConstant(baud) == B0) SetLineSpeed(fd, baud);
 }
 
 // What the tool set on its side of the pty, as far as the master shows it.
@@ -187,7 +152,7 @@ void PanelLine::Impl::OpenPty() {
     slaveKeep = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slaveKeep < 0) throw SystemError("open " + slavePath);
     // Raw before anything passes, so no byte is ever cooked.
-    Configure(slaveKeep, options.comm, false);
+    Configure(slaveKeep, options.comm);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
     namespace fs = std::filesystem;
@@ -218,7 +183,7 @@ void PanelLine::Impl::OpenDevice() {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         throw std::runtime_error(options.devicePath + " is in use by another program");
     }
-    Configure(fd, options.comm, true);
+    Configure(fd, options.comm);
     // An RS-485 adapter whose driver keys the transmitter: let it do so around each reply.
     serial_rs485 rs{};
     if (ioctl(fd, TIOCGRS485, &rs) == 0) {
@@ -244,7 +209,7 @@ SeenLine PanelLine::Impl::Seen() const {
     SeenLine seen;
     termios t{};
     if (tcgetattr(fd, &t) != 0) return seen;
-    seen.baud = BaudOfConstant(cfgetospeed(&t));
+    seen.baud = LineSpeed(fd);  // in bits per second, also for 14400
     seen.twoStopBits = (t.c_cflag & CSTOPB) != 0;
     seen.odd = (t.c_cflag & PARODD) != 0;
     return seen;
@@ -335,8 +300,7 @@ void PanelLine::Impl::Answer(Bytes frame, Clock::time_point heard,
         // A panel hears only frames sent at its own speed and stop bits (and, as far as a pty
         // shows it, odd parity); anything else is noise on its line.
         const SeenLine seen = Seen();
-        const bool custom = seen.baud == 38400 && baud == 14400;  // 14400 shows as 38400
-        const bool speedOk = seen.baud == baud || custom;
+        const bool speedOk = seen.baud == baud;
         const bool stopOk = seen.twoStopBits == (comm.frameFormat == 1);
         const bool oddOk = seen.odd == (comm.frameFormat == 3);
         if (!speedOk || !stopOk || !oddOk) {
@@ -368,7 +332,7 @@ void PanelLine::Impl::Answer(Bytes frame, Clock::time_point heard,
     const PanelComm next = panel.Comm();
     if (!pty && (next.speedCode != comm.speedCode || next.frameFormat != comm.frameFormat)) {
         try {
-            Configure(fd, next, true);
+            Configure(fd, next);
         } catch (const std::exception& e) {
             std::lock_guard lock(logMutex);
             if (log) std::fprintf(log, "cannot switch the line: %s\n", e.what());

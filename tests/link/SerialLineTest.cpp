@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include "LineSpeed.h"
 #include "LinkTestSupport.h"
 
 namespace hb27 {
@@ -57,12 +58,10 @@ class SerialLine : public LinkOnPty {};
 TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
     const struct {
         std::uint8_t format, baud;
-        speed_t speed;
         bool twoStopBits, odd;
     } cases[] = {
-        {0, 0, B2400, false, false}, {1, 2, B9600, true, false},   {2, 5, B38400, false, false},
-        {3, 6, B57600, false, true}, {1, 7, B115200, true, false}, {0, 1, B4800, false, false},
-        {1, 4, B19200, true, false},
+        {0, 0, false, false}, {1, 2, true, false}, {2, 5, false, false}, {3, 6, false, true},
+        {1, 7, true, false},  {0, 1, false, false}, {1, 4, true, false}, {1, 3, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "format " << int(c.format) << " baud " << int(c.baud));
@@ -76,8 +75,7 @@ TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
         // What the driver holds now, seen from the far end (a pty keeps no parity bit).
         termios t{};
         ASSERT_EQ(tcgetattr(pty.master(), &t), 0);
-        EXPECT_EQ(cfgetospeed(&t), c.speed);
-        EXPECT_EQ(cfgetispeed(&t), c.speed);
+        EXPECT_EQ(LineSpeed(pty.master()), BaudRates[c.baud]);  // 14400 too, in bits per second
         EXPECT_EQ((t.c_cflag & CSIZE), static_cast<tcflag_t>(CS8));
         EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStopBits);
         EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
