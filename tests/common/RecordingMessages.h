@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "Messages.h"
@@ -15,6 +16,12 @@ struct ShownMessage {
     MessageIcon icon;
     bool operator==(const ShownMessage&) const = default;
 };
+
+// How a box reads in a failed expectation.
+inline void PrintTo(const ShownMessage& m, std::ostream* os) {
+    *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << "\" / icon "
+        << static_cast<int>(m.icon);
+}
 
 class RecordingMessages final : public Messages {
 public:

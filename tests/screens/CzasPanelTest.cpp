@@ -4,73 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
-#include <QPushButton>
-#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 
-#include "Application.h"
 #include "Czas.h"
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {
 
 using sim::Bytes;
 using sim::Fault;
+using test::Body;
+using test::kCommunicationError;
 using test::ShownMessage;
+using test::StandardReport;
 
-const ShownMessage kCommunicationError{"Error de Comunicaciones", "Error", MessageIcon::Error};
-
-// A frame without its two CRC bytes.
-Bytes Body(const Bytes& frame) {
-    return frame.size() < 2 ? frame : Bytes(frame.begin(), frame.end() - 2);
-}
-
-test::RecordingMessages& StandardReport() {
-    return *dynamic_cast<test::RecordingMessages*>(static_cast<Application*>(qApp)->reporter());
-}
-
-class DateTimeAgainstPanel : public ::testing::Test {
+class DateTimeAgainstPanel : public test::ScreenAgainstPanel<TForm5> {
 protected:
     void SetUp() override {
-        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
-        link.settings.frameFormatIndex = 1;
-        link.settings.baudIndex = 2;
-        link.waiter = &fastWaiter;
         form.SetClock([this] { return now; });
-        StandardReport().shown.clear();
-        form.show();
-    }
-    void TearDown() override {
-        form.close();
-        ClosePort(link);
-        StandardReport().shown.clear();
+        ScreenAgainstPanel::SetUp();
     }
 
     QCalendarWidget* Calendar() { return form.findChild<QCalendarWidget*>("MonthCalendar1"); }
     QTimeEdit* Picker() { return form.findChild<QTimeEdit*>("DateTimePicker1"); }
     QTimer* Timer() { return form.findChild<QTimer*>("Timer1"); }
-    void Click(const char* button) {
-        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
-    }
     void SetPanelClock(std::uint32_t year, std::uint32_t monthDay, std::uint32_t hourMinute) {
         sim.panel.SetRegister(4022, year);
         sim.panel.SetRegister(4023, monthDay);
         sim.panel.SetRegister(4024, hourMinute);
     }
-    std::vector<sim::Exchange> Exchanges() { return sim.line->Exchanges(); }
 
-    test::SimulatedPanel sim;
     QDateTime now{QDate(2025, 6, 15), QTime(12, 34, 56)};
-    Link link;
-    test::FastWaiter fastWaiter;
-    SleepingWaiter realWaiter;
-    test::RecordingMessages messages;
-    TForm5 form{link, messages};
 };
 
 TEST_F(DateTimeAgainstPanel, EnviarWritesYearMonthDayAndHourMinute) {

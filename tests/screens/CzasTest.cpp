@@ -4,16 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
-#include <QPushButton>
-#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <cstdlib>
 
 #include "Czas.h"
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
+#include "ScreenTestSupport.h"
 #include "Texts.h"
 
 namespace hb27 {
@@ -88,11 +84,10 @@ TEST(MillisecondsToFullMinute, WholeSecondsToTheNextMinute) {
     EXPECT_EQ(MillisecondsToFullMinute(QTime(23, 59, 59, 999)), 1000);
 }
 
-class DateTimeScreen : public ::testing::Test {
+class DateTimeScreen : public test::ScreenTest<TForm5> {
 protected:
     void SetUp() override {
         setenv("HB27_COM1", "/nonexistent/hb27-date-time-test", 1);
-        link.waiter = &fastWaiter;
         form.SetClock([this] { return now; });
     }
     void TearDown() override { unsetenv("HB27_COM1"); }
@@ -100,15 +95,8 @@ protected:
     QCalendarWidget* Calendar() { return form.findChild<QCalendarWidget*>("MonthCalendar1"); }
     QTimeEdit* Picker() { return form.findChild<QTimeEdit*>("DateTimePicker1"); }
     QTimer* Timer() { return form.findChild<QTimer*>("Timer1"); }
-    void Click(const char* button) {
-        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
-    }
 
     QDateTime now{QDate(2025, 6, 15), QTime(12, 34, 56, 789)};
-    Link link;
-    test::FastWaiter fastWaiter;
-    test::RecordingMessages messages;
-    TForm5 form{link, messages};
 };
 
 TEST_F(DateTimeScreen, WindowHoldsCalendarPickerAndThreeButtons) {

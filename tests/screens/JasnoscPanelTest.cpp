@@ -3,52 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QTimeEdit>
 
-#include "Application.h"
-#include "FastWaiter.h"
 #include "Jasnosc.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {
 
 using sim::Bytes;
 using sim::Fault;
+using test::kCommunicationError;
 using test::ShownMessage;
+using test::StandardReport;
 
-const ShownMessage kCommunicationError{"Error de Comunicaciones", "Error", MessageIcon::Error};
-
-test::RecordingMessages& StandardReport() {
-    return *static_cast<test::RecordingMessages*>(static_cast<Application*>(qApp)->reporter());
-}
-
-class BrightnessAgainstPanel : public ::testing::Test {
+class BrightnessAgainstPanel : public test::ScreenAgainstPanel<TForm6> {
 protected:
-    void SetUp() override {
-        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
-        link.settings.frameFormatIndex = 1;
-        link.settings.baudIndex = 2;
-        link.waiter = &fastWaiter;
-        StandardReport().shown.clear();
-        form.show();
-    }
-    void TearDown() override {
-        form.hide();
-        ClosePort(link);
-        StandardReport().shown.clear();
-    }
-
-    QLineEdit* Edit(const char* name) { return form.findChild<QLineEdit*>(name); }
     QTimeEdit* Picker(const char* name) { return form.findChild<QTimeEdit*>(name); }
-    void Click(const char* button) {
-        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
-    }
     void Enter(const char* day, const char* night, QTime dayStart, QTime nightStart) {
         Edit("Edit1")->setText(day);
         Edit("Edit2")->setText(night);
@@ -70,17 +41,10 @@ protected:
         for (int i = 0; i < 4; ++i)
             link.image[4025 + i] = cells[i];
     }
-
-    test::SimulatedPanel sim;
-    Link link;
-    SleepingWaiter sleepingWaiter;
-    test::FastWaiter fastWaiter;
-    test::RecordingMessages messages;
-    TForm6 form{link, messages};
 };
 
 TEST_F(BrightnessAgainstPanel, EnviarWritesTheFourValuesInOneRequest) {
-    link.waiter = &sleepingWaiter;
+    link.waiter = &realWaiter;
     Enter("80", "10", QTime(6, 30, 25), QTime(21, 15, 0));
     Click("SpeedButton1");
 
@@ -96,7 +60,7 @@ TEST_F(BrightnessAgainstPanel, EnviarWritesTheFourValuesInOneRequest) {
 }
 
 TEST_F(BrightnessAgainstPanel, LeerShowsWhatThePanelHolds) {
-    link.waiter = &sleepingWaiter;
+    link.waiter = &realWaiter;
     SetPanel({75, 15, 545, 2230});
     Enter("1", "2", QTime(1, 1, 1), QTime(2, 2, 2));
     Click("SpeedButton2");

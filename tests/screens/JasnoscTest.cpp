@@ -4,44 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <cstdlib>
 
-#include "Application.h"
-#include "FastWaiter.h"
 #include "Jasnosc.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
+#include "ScreenTestSupport.h"
 #include "Texts.h"
 
 namespace hb27 {
 namespace {
 
-using test::RecordingMessages;
 using test::ShownMessage;
+using test::StandardReport;
 
 const ShownMessage kDayError{"Error: Brillo para dia", "Error", MessageIcon::Error};
 const ShownMessage kNightError{"Error: Brillo para noche", "Error", MessageIcon::Error};
 
-RecordingMessages& Reports() {
-    return *static_cast<RecordingMessages*>(static_cast<Application*>(qApp)->reporter());
-}
-
-class BrightnessScreen : public ::testing::Test {
+class BrightnessScreen : public test::ScreenTest<TForm6> {
 protected:
-    void SetUp() override {
-        link.waiter = &fastWaiter;
-        Reports().shown.clear();
-    }
+    void SetUp() override { StandardReport().shown.clear(); }
     void TearDown() override { ClosePort(link); }
 
-    QLineEdit* Edit(const char* name) { return form.findChild<QLineEdit*>(name); }
     QTimeEdit* Picker(const char* name) { return form.findChild<QTimeEdit*>(name); }
-    QPushButton* Button(const char* name) { return form.findChild<QPushButton*>(name); }
 
     // The four brightness cells in register order.
     std::array<std::uint32_t, 4> Cells() const {
@@ -51,11 +36,6 @@ protected:
         for (int i = 0; i < 4; ++i)
             link.image[4025 + i] = cells[i];
     }
-
-    Link link;
-    test::FastWaiter fastWaiter;
-    RecordingMessages messages;
-    TForm6 form{link, messages};
 };
 
 TEST_F(BrightnessScreen, WindowHasItsCaptionsHintsAndLabelledFields) {
@@ -98,7 +78,7 @@ TEST_F(BrightnessScreen, FirstShowingShowsZeroAndMidnight) {
     EXPECT_EQ(Edit("Edit2")->text(), "0");
     EXPECT_EQ(Picker("DateTimePicker1")->time(), QTime(0, 0, 0));
     EXPECT_EQ(Picker("DateTimePicker2")->time(), QTime(0, 0, 0));
-    EXPECT_TRUE(Reports().shown.empty());
+    EXPECT_TRUE(StandardReport().shown.empty());
 }
 
 TEST_F(BrightnessScreen, StoreAcceptsWholeNumbersFromZeroToHundred) {
@@ -223,11 +203,11 @@ TEST_F(BrightnessScreen, OpensWhenATimeCannotBeShownAndReportsIt) {
     form.exec();
     EXPECT_TRUE(visible);
     EXPECT_NE(dayText, "80");  // the show stopped before the day brightness
-    ASSERT_EQ(Reports().shown.size(), 1u);
-    EXPECT_EQ(Reports().shown[0].caption, "HB27");
-    EXPECT_EQ(Reports().shown[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(Reports().shown[0].text.contains("24:0:00"))
-        << Reports().shown[0].text.toStdString();
+    ASSERT_EQ(StandardReport().shown.size(), 1u);
+    EXPECT_EQ(StandardReport().shown[0].caption, "HB27");
+    EXPECT_EQ(StandardReport().shown[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(StandardReport().shown[0].text.contains("24:0:00"))
+        << StandardReport().shown[0].text.toStdString();
 }
 
 class BrightnessWithoutPort : public BrightnessScreen {
@@ -249,7 +229,7 @@ TEST_F(BrightnessWithoutPort, ButtonsEndSilentlyWithoutValidating) {
     QTest::mouseClick(Button("SpeedButton1"), Qt::LeftButton);
     QTest::mouseClick(Button("SpeedButton2"), Qt::LeftButton);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(Reports().shown.empty());
+    EXPECT_TRUE(StandardReport().shown.empty());
     EXPECT_EQ(Edit("Edit1")->text(), "101");  // "Leer" did not refill the fields
     EXPECT_EQ(Cells(), (std::array<std::uint32_t, 4>{40, 5, 700, 2200}));
     EXPECT_EQ(link.settings.portOpen, 0);

@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QPushButton>
-#include <QTest>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "ScreenTestSupport.h"
 #include "Status.h"
 
 namespace hb27 {
@@ -22,20 +17,8 @@ using test::ShownMessage;
 
 const ShownMessage kReadError{"Error de Comunicaciones", "Error", MessageIcon::Information};
 
-class StatusAgainstPanel : public ::testing::Test {
+class StatusAgainstPanel : public test::ScreenAgainstPanel<TForm7> {
 protected:
-    void SetUp() override {
-        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
-        link.settings.frameFormatIndex = 1;
-        link.settings.baudIndex = 2;
-        link.waiter = &fastWaiter;
-        form.show();
-    }
-    void TearDown() override {
-        form.hide();
-        ClosePort(link);
-    }
-
     QCheckBox* Box(int n) {
         return form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
     }
@@ -43,9 +26,6 @@ protected:
         ASSERT_TRUE(Box(box)->isChecked());
         QTest::mouseClick(Box(box), Qt::LeftButton, {}, QPoint(8, Box(box)->height() / 2));
         ASSERT_FALSE(Box(box)->isChecked());
-    }
-    void Click(const char* button) {
-        QTest::mouseClick(form.findChild<QPushButton*>(button), Qt::LeftButton);
     }
     void SetPanel(std::uint32_t panel, std::uint32_t devices) {
         sim.panel.SetRegister(4029, panel);
@@ -66,17 +46,10 @@ protected:
         }
         return enabled;
     }
-
-    test::SimulatedPanel sim;
-    Link link;
-    SleepingWaiter sleepingWaiter;
-    test::FastWaiter fastWaiter;
-    test::RecordingMessages messages;
-    TForm7 form{link, messages};
 };
 
 TEST_F(StatusAgainstPanel, LeerTicksTheFlagsThePanelReports) {
-    link.waiter = &sleepingWaiter;
+    link.waiter = &realWaiter;
     SetPanel(0x8000, 0x8201);
     Click("SpeedButton2");
 
@@ -101,7 +74,7 @@ TEST_F(StatusAgainstPanel, CerrarWritesTheUntickedFlagBackAndCloses) {
     SetPanel(0x0000, 0x0004);
     Click("SpeedButton2");
     Untick(17);  // device 3
-    link.waiter = &sleepingWaiter;
+    link.waiter = &realWaiter;
     sim.line->ClearExchanges();
     Click("SpeedButton1");
 

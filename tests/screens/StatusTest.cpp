@@ -5,20 +5,13 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QPushButton>
-#include <QTest>
 #include <cstdlib>
 
-#include "Application.h"
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
+#include "ScreenTestSupport.h"
 #include "Status.h"
 
 namespace hb27 {
 namespace {
-
-using test::RecordingMessages;
 
 // The flags as the panel defines them: box, register, mask, caption.
 struct Row {
@@ -53,15 +46,13 @@ bool Locked(int box) {
     return box == 10 || box == 14;
 }
 
-class StatusScreen : public ::testing::Test {
+class StatusScreen : public test::ScreenTest<TForm7> {
 protected:
-    void SetUp() override { link.waiter = &fastWaiter; }
     void TearDown() override { ClosePort(link); }
 
     QCheckBox* Box(int n) {
         return form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(n));
     }
-    QPushButton* Button(const char* name) { return form.findChild<QPushButton*>(name); }
     // As the operator does it: a click on the box's square.
     void Click(int box) {
         QTest::mouseClick(Box(box), Qt::LeftButton, {}, QPoint(8, Box(box)->height() / 2));
@@ -78,11 +69,6 @@ protected:
             EXPECT_FALSE(Box(r.box)->isEnabled());
         }
     }
-
-    Link link;
-    test::FastWaiter fastWaiter;
-    RecordingMessages messages;
-    TForm7 form{link, messages};
 };
 
 TEST_F(StatusScreen, BoxesStandInTheirGroupsWithTheirCaptions) {

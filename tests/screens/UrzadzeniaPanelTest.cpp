@@ -6,95 +6,31 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QTreeWidget>
-#include <functional>
-#include <map>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "ScreenTestSupport.h"
 #include "Urzadzenia.h"
 
 namespace hb27 {
-namespace test {
-void PrintTo(const ShownMessage& m, std::ostream* os) {
-    *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << "\" / icon "
-        << static_cast<int>(m.icon);
-}
-}  // namespace test
 namespace {
 
 using sim::Bytes;
 using sim::Fault;
+using test::Body;
+using test::CrcHolds;
+using test::kCommunicationError;
 using test::ShownMessage;
 
-const ShownMessage kCommunicationError{"Error de Comunicaciones", "Error", MessageIcon::Error};
 const ShownMessage kRangeError{
     QString::fromUtf8("Parámetros erróneos en los dispositivos esclavos anadidos."), "Error",
     MessageIcon::Error};
 
-// A frame without its two CRC bytes.
-Bytes Body(const Bytes& frame) {
-    return frame.size() < 2 ? frame : Bytes(frame.begin(), frame.end() - 2);
-}
-
-// True when the frame ends in its correct CRC.
-bool CrcHolds(const Bytes& frame) {
-    return frame.size() > 2 && ModbusCrc16(frame.size() - 1, frame.data()) == 0;
-}
-
-// The quick waiter, with something to do after a given wait (counted from 1): a fault for the
-// next request, injected once the reply before it is in.
-class ScriptedWaiter final : public Waiter {
-public:
-    void Wait(std::chrono::milliseconds duration,
-              const std::function<bool()>& replyComplete) override {
-        durations.push_back(duration);
-        fast.Wait(duration, replyComplete);
-        if (auto it = after.find(++calls); it != after.end()) it->second();
-    }
-    test::FastWaiter fast;
-    std::vector<std::chrono::milliseconds> durations;
-    int calls = 0;
-    std::map<int, std::function<void()>> after;
-};
-
-class SlaveDevicesAgainstPanel : public ::testing::Test {
+class SlaveDevicesAgainstPanel : public test::ScreenAgainstPanel<TForm8> {
 protected:
-    void SetUp() override {
-        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
-        link.settings.frameFormatIndex = 1;
-        link.settings.baudIndex = 2;
-        link.waiter = &waiter;
-        form.show();
-    }
-    void TearDown() override {
-        form.close();
-        ClosePort(link);
-    }
-
-    template <class T>
-    T* Control(const char* name) {
-        T* control = form.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    QString Text(const char* edit) { return Control<QLineEdit>(edit)->text(); }
-    void SetText(const char* edit, const char* text) {
-        Control<QLineEdit>(edit)->setText(QString::fromUtf8(text));
-    }
-    void Click(const char* button) {
-        QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
-    }
     void Select(int slave) {
         auto* tree = Control<QTreeWidget>("TreeView1");
         tree->setCurrentItem(tree->topLevelItem(slave));
     }
-    std::vector<sim::Exchange> Exchanges() { return sim.line->Exchanges(); }
 
     // A panel with a bus at 8o1, 57600 baud, 1500 ms, and ten distinct records (the last one
     // not polled).
@@ -129,13 +65,6 @@ protected:
     static std::uint32_t CarriedValue(const Bytes& frame, int i) {
         return frame[7 + 2 * i] * 256u + frame[8 + 2 * i];
     }
-
-    test::SimulatedPanel sim;
-    Link link;
-    ScriptedWaiter waiter;
-    SleepingWaiter realWaiter;
-    test::RecordingMessages messages;
-    TForm8 form{link, messages};
 };
 
 TEST_F(SlaveDevicesAgainstPanel, LeerReadsTheBusSettingsThenTheTenRecordsAndShowsThem) {
@@ -287,12 +216,14 @@ TEST_F(SlaveDevicesAgainstPanel, MissingRepliesAreReportedRejectedOnesOnlyNotSto
         sim.line->ClearExchanges();
         sim.panel.ClearFaults();
         messages.shown.clear();
-        waiter.calls = 0;
-        waiter.after.clear();
+        waiter.waits = 0;
+        waiter.afterWait = nullptr;
         if (c.beforeRequest == 1) {
             sim.panel.InjectFault(c.fault);
         } else {
-            waiter.after[1] = [&] { sim.panel.InjectFault(c.fault); };
+            waiter.afterWait = [&](int wait) {
+                if (wait == 1) sim.panel.InjectFault(c.fault);
+            };
         }
 
         Click("SpeedButton1");
@@ -333,12 +264,14 @@ TEST_F(SlaveDevicesAgainstPanel, SendFailuresAreReportedOncePerWrite) {
         sim.line->ClearExchanges();
         sim.panel.ClearFaults();
         messages.shown.clear();
-        waiter.calls = 0;
-        waiter.after.clear();
+        waiter.waits = 0;
+        waiter.afterWait = nullptr;
         if (c.afterWait == 0) {
             sim.panel.InjectFault(c.fault);
         } else {
-            waiter.after[c.afterWait] = [&] { sim.panel.InjectFault(c.fault); };
+            waiter.afterWait = [&](int wait) {
+                if (wait == c.afterWait) sim.panel.InjectFault(c.fault);
+            };
         }
 
         Click("SpeedButton2");

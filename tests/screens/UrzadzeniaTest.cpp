@@ -4,31 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
+#include "ScreenTestSupport.h"
 #include "Urzadzenia.h"
 
 namespace hb27 {
-namespace test {
-void PrintTo(const ShownMessage& m, std::ostream* os) {
-    *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << "\" / icon "
-        << static_cast<int>(m.icon);
-}
-}  // namespace test
 namespace {
 
+using test::kCommunicationError;
 using test::ShownMessage;
 
 ShownMessage ErrorBox(const char* text) {
@@ -38,26 +27,16 @@ ShownMessage ErrorBox(const char* text) {
 const ShownMessage kRangeError =
     ErrorBox("Parámetros erróneos en los dispositivos esclavos anadidos.");
 const ShownMessage kTimeOutError = ErrorBox("Error: Time Out");
-const ShownMessage kCommunicationError = ErrorBox("Error de Comunicaciones");
 
-class SlaveDevicesScreen : public ::testing::Test {
+class SlaveDevicesScreen : public test::ScreenTest<TForm8> {
 protected:
     void SetUp() override {
         // COM1 leads nowhere: every open fails.
         setenv("HB27_COM1", "/nonexistent/hb27-devices-test", 1);
-        link.waiter = &fastWaiter;
         link.settings.baudIndex = 2;
     }
     void TearDown() override { unsetenv("HB27_COM1"); }
 
-    template <class T>
-    T* Control(const char* name) {
-        T* control = form.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
-    QComboBox* List(const char* name) { return Control<QComboBox>(name); }
     QTreeWidget* Tree() { return Control<QTreeWidget>("TreeView1"); }
 
     void Select(int slave) { Tree()->setCurrentItem(Tree()->topLevelItem(slave)); }
@@ -84,11 +63,6 @@ protected:
         link.image[TForm8::RecordRegister(slave, TForm8::kRegisterType)] = type;
         link.image[TForm8::RecordRegister(slave, TForm8::kReadPeriod)] = period;
     }
-
-    Link link;
-    test::FastWaiter fastWaiter;
-    test::RecordingMessages messages;
-    TForm8 form{link, messages};
 };
 
 QStringList Items(const QComboBox* list) {

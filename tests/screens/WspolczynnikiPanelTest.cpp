@@ -4,45 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <limits>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "ScreenTestSupport.h"
 #include "Wspolczynniki.h"
 
 namespace hb27 {
-namespace test {
-void PrintTo(const ShownMessage& m, std::ostream* os) {
-    *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << "\" / icon "
-        << static_cast<int>(m.icon);
-}
-}  // namespace test
 namespace {
 
 using sim::Bytes;
 using sim::Fault;
+using test::Body;
+using test::CrcHolds;
 using test::ShownMessage;
 
 const ShownMessage kCoefficientError{"Error of the recalibration coefficient", "Error",
                                      MessageIcon::Error};
 const ShownMessage kTransmissionError{"Transmision error", "Error", MessageIcon::Error};
-
-// A frame without its two CRC bytes.
-Bytes Body(const Bytes& frame) {
-    return frame.size() < 2 ? frame : Bytes(frame.begin(), frame.end() - 2);
-}
-
-bool CrcHolds(const Bytes& frame) {
-    return frame.size() > 2 && ModbusCrc16(frame.size() - 1, frame.data()) == 0;
-}
 
 // The write of two coefficients from `first` as it must appear on the wire, without its CRC.
 Bytes CoefficientWrite(std::uint16_t first, float a, float b) {
@@ -62,49 +42,15 @@ Bytes CoefficientWrite(std::uint16_t first, float a, float b) {
     return frame;
 }
 
-// The quick waiter, noting each wait it was asked for.
-class NotingWaiter final : public Waiter {
-public:
-    void Wait(std::chrono::milliseconds duration,
-              const std::function<bool()>& replyComplete) override {
-        durations.push_back(duration);
-        fast.Wait(duration, replyComplete);
-    }
-    test::FastWaiter fast;
-    std::vector<std::chrono::milliseconds> durations;
-};
-
-class RecalibrationAgainstPanel : public ::testing::Test {
+class RecalibrationAgainstPanel : public test::ScreenAgainstPanel<TForm9> {
 protected:
-    void SetUp() override {
-        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
-        link.settings.frameFormatIndex = 1;
-        link.settings.baudIndex = 2;
-        link.waiter = &waiter;
-        form.show();
-    }
-    void TearDown() override {
-        form.close();
-        ClosePort(link);
-    }
-
-    template <class T>
-    T* Control(const char* name) {
-        T* control = form.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    QString Text(const char* edit) { return Control<QLineEdit>(edit)->text(); }
     QString Formula(const char* label) { return Control<QLabel>(label)->text(); }
-    void Click(const char* button) {
-        QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
-    }
     void TypePoints(int input, const char* x1, const char* y1, const char* x2, const char* y2) {
         const char* const names[2][4] = {{"Edit1", "Edit2", "Edit3", "Edit4"},
                                          {"Edit5", "Edit6", "Edit7", "Edit8"}};
         const char* const texts[4] = {x1, y1, x2, y2};
         for (int i = 0; i < 4; ++i) {
-            Control<QLineEdit>(names[input][i])->setText(QString::fromUtf8(texts[i]));
+            SetText(names[input][i], texts[i]);
         }
     }
     void SetPanelCoefficients(float a1, float b1, float a2, float b2) {
@@ -113,14 +59,6 @@ protected:
         sim.panel.SetFloat(7647, a2);
         sim.panel.SetFloat(7648, b2);
     }
-    std::vector<sim::Exchange> Exchanges() { return sim.line->Exchanges(); }
-
-    test::SimulatedPanel sim;
-    Link link;
-    NotingWaiter waiter;
-    SleepingWaiter realWaiter;
-    test::RecordingMessages messages;
-    TForm9 form{link, messages};
 };
 
 TEST_F(RecalibrationAgainstPanel, WriteSendsBothInputsAsTwo17ByteFramesOfFloats) {

@@ -6,26 +6,15 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
+#include "ScreenTestSupport.h"
 #include "Texts.h"
 #include "Wspolczynniki.h"
 
 namespace hb27 {
-namespace test {
-void PrintTo(const ShownMessage& m, std::ostream* os) {
-    *os << '"' << m.text.toStdString() << "\" / \"" << m.caption.toStdString() << "\" / icon "
-        << static_cast<int>(m.icon);
-}
-}  // namespace test
 namespace {
 
 using test::ShownMessage;
@@ -137,23 +126,15 @@ TEST(RecalibrationTexts, RoundToSingleGivesInfinityBeyondTheRange) {
 
 // ---- The screen ----
 
-class RecalibrationScreen : public ::testing::Test {
+class RecalibrationScreen : public test::ScreenTest<TForm9> {
 protected:
     void SetUp() override {
         // COM1 leads nowhere: every open fails.
         setenv("HB27_COM1", "/nonexistent/hb27-recalibration-test", 1);
-        link.waiter = &fastWaiter;
         link.settings.baudIndex = 2;
     }
     void TearDown() override { unsetenv("HB27_COM1"); }
 
-    template <class T>
-    T* Control(const char* name) {
-        T* control = form.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    QString Text(const char* edit) { return Control<QLineEdit>(edit)->text(); }
     QString Formula(const char* label) { return Control<QLabel>(label)->text(); }
 
     // The points of input I (Edit1..4) or II (Edit5..8): x1, y1, x2, y2.
@@ -162,7 +143,7 @@ protected:
                                          {"Edit5", "Edit6", "Edit7", "Edit8"}};
         const char* const texts[4] = {x1, y1, x2, y2};
         for (int i = 0; i < 4; ++i) {
-            Control<QLineEdit>(names[input][i])->setText(QString::fromUtf8(texts[i]));
+            SetText(names[input][i], texts[i]);
         }
     }
 
@@ -172,11 +153,6 @@ protected:
         link.image.SetFloat(TForm9::kSlope2, a2);
         link.image.SetFloat(TForm9::kOffset2, b2);
     }
-
-    Link link;
-    test::FastWaiter fastWaiter;
-    test::RecordingMessages messages;
-    TForm9 form{link, messages};
 };
 
 TEST_F(RecalibrationScreen, WindowHoldsTwoInputsOfTwoPointsAndTwoButtons) {

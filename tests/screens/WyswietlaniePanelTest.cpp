@@ -4,16 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <functional>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "ScreenTestSupport.h"
 #include "Wyswietlanie.h"
 
 namespace hb27 {
@@ -21,29 +13,9 @@ namespace {
 
 using sim::Bytes;
 using sim::Fault;
+using test::Body;
+using test::kCommunicationError;
 using test::ShownMessage;
-
-const ShownMessage kCommunicationError{"Error de Comunicaciones", "Error", MessageIcon::Error};
-
-// A frame without its two CRC bytes.
-Bytes Body(const Bytes& frame) {
-    return frame.size() < 2 ? frame : Bytes(frame.begin(), frame.end() - 2);
-}
-
-// The quick waiter, with a hook after each wait: lets a test change the panel between the two
-// blocks of one transaction.
-class HookedWaiter final : public Waiter {
-public:
-    void Wait(std::chrono::milliseconds duration,
-              const std::function<bool()>& replyComplete) override {
-        inner.Wait(duration, replyComplete);
-        ++waits;
-        if (afterWait) afterWait(waits);
-    }
-    test::FastWaiter inner;
-    int waits = 0;
-    std::function<void(int)> afterWait;
-};
 
 // What a panel holds for the four lines, in register order.
 struct PanelLines {
@@ -59,32 +31,8 @@ constexpr PanelLines kSample = {
     {12.3f, -1000.0f, 0.0f, 25.75f, 100.5f, 1.0f, 1.5e20f, -0.25f},
 };
 
-class DisplayLinesAgainstPanel : public ::testing::Test {
+class DisplayLinesAgainstPanel : public test::ScreenAgainstPanel<TForm4> {
 protected:
-    void SetUp() override {
-        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
-        link.settings.frameFormatIndex = 1;
-        link.settings.baudIndex = 2;
-        link.waiter = &waiter;
-        form.show();
-    }
-    void TearDown() override {
-        form.close();
-        ClosePort(link);
-    }
-
-    template <class T>
-    T* Control(const char* name) {
-        T* control = form.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
-    QComboBox* List(const char* name) { return Control<QComboBox>(name); }
-    void Click(const char* button) {
-        QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
-    }
-
     void SetPanel(const PanelLines& lines) {
         for (int i = 0; i < 16; ++i)
             sim.panel.SetRegister(4006 + i, lines.words[i]);
@@ -109,14 +57,6 @@ protected:
         for (int i = 0; i < 8; ++i)
             Edit(values[i])->setText(valueTexts[i]);
     }
-    std::vector<sim::Exchange> Exchanges() { return sim.line->Exchanges(); }
-
-    test::SimulatedPanel sim;
-    Link link;
-    HookedWaiter waiter;
-    SleepingWaiter realWaiter;
-    test::RecordingMessages messages;
-    TForm4 form{link, messages};
 };
 
 TEST_F(DisplayLinesAgainstPanel, WriteSendsBothBlocksFloatsMostSignificantByteFirst) {

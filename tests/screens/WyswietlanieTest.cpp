@@ -4,19 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <bit>
 #include <cstdlib>
 #include <limits>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
+#include "ScreenTestSupport.h"
 #include "Wyswietlanie.h"
 
 namespace hb27 {
@@ -43,23 +37,13 @@ constexpr LineNames kLines[4] = {
     {"Edit4", "ComboBox7", "ComboBox8", "CheckBox4", "Edit11", "Edit12"},
 };
 
-class DisplayLinesScreen : public ::testing::Test {
+class DisplayLinesScreen : public test::ScreenTest<TForm4> {
 protected:
     void SetUp() override {
         // COM1 leads nowhere: every open fails.
         setenv("HB27_COM1", "/nonexistent/hb27-display-test", 1);
-        link.waiter = &fastWaiter;
     }
     void TearDown() override { unsetenv("HB27_COM1"); }
-
-    template <class T>
-    T* Control(const char* name) {
-        T* control = form.findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
-    QComboBox* List(const char* name) { return Control<QComboBox>(name); }
 
     // Every field of every line valid: digits n+1, format n, register 7500+10n, alarm on for
     // odd lines, values n and n+0.5.
@@ -73,11 +57,6 @@ protected:
             Edit(kLines[n].secondValue)->setText(QString::number(n) + ".5");
         }
     }
-
-    Link link;
-    test::FastWaiter fastWaiter;
-    test::RecordingMessages messages;
-    TForm4 form{link, messages};
 };
 
 TEST_F(DisplayLinesScreen, WindowHoldsFourLinesInTwoColumnsAndThreeButtons) {

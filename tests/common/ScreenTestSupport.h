@@ -1,0 +1,121 @@
+#pragma once
+// What the tests of the screens share: frames without their CRC, the standard error report, the
+// usual error box, a quick waiter with a hook, and fixtures that hold a link, the recorded message
+// boxes and one screen, with or without a simulated panel on COM1.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "Application.h"
+#include "FastWaiter.h"
+#include "Modbus.h"
+#include "RecordingMessages.h"
+#include "SimulatedPanel.h"
+
+namespace hb27::test {
+
+// What a screen shows when a reply is missing or too short.
+inline const ShownMessage kCommunicationError{"Error de Comunicaciones", "Error",
+                                              MessageIcon::Error};
+
+// A frame without its two CRC bytes.
+inline sim::Bytes Body(const sim::Bytes& frame) {
+    return frame.size() < 2 ? frame : sim::Bytes(frame.begin(), frame.end() - 2);
+}
+
+// True when the frame ends in its correct CRC.
+inline bool CrcHolds(const sim::Bytes& frame) {
+    return frame.size() > 2 && ModbusCrc16(frame.size() - 1, frame.data()) == 0;
+}
+
+// The recorder that tests/common/QtTestMain.cpp sets up as the application's standard report:
+// it receives what escapes an event handler.
+inline RecordingMessages& StandardReport() {
+    return *static_cast<RecordingMessages*>(static_cast<Application*>(qApp)->reporter());
+}
+
+// The quick waiter, noting each wait it was asked for, with a hook after each wait (given the
+// number of waits so far, counted from 1): lets a test change the panel between the requests of
+// one transaction.
+class HookedWaiter final : public Waiter {
+public:
+    void Wait(std::chrono::milliseconds duration,
+              const std::function<bool()>& replyComplete) override {
+        durations.push_back(duration);
+        fast.Wait(duration, replyComplete);
+        ++waits;
+        if (afterWait) afterWait(waits);
+    }
+
+    FastWaiter fast;
+    std::vector<std::chrono::milliseconds> durations;
+    int waits = 0;
+    std::function<void(int)> afterWait;
+};
+
+// A link of the test's own with the quick waiter, recorded message boxes and the screen, with
+// ways to reach its controls by their object names.
+template <class Form>
+class ScreenTest : public ::testing::Test {
+protected:
+    ScreenTest() { link.waiter = &waiter; }
+
+    // A control that is missing fails the test.
+    template <class T>
+    T* Control(const char* name) {
+        T* control = form.template findChild<T*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
+    QComboBox* List(const char* name) { return Control<QComboBox>(name); }
+    QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
+    QString Text(const char* edit) { return Edit(edit)->text(); }
+    void SetText(const char* edit, const char* text) {
+        Edit(edit)->setText(QString::fromUtf8(text));
+    }
+    void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
+
+    Link link;
+    HookedWaiter waiter;
+    SleepingWaiter realWaiter;  // the real fixed waits, for a few end-to-end tests
+    RecordingMessages messages;
+    Form form{link, messages};
+};
+
+// The simulated panel as a base of its own: made before the link and the screen of a
+// ScreenAgainstPanel, it outlives them.
+struct WithSimulatedPanel {
+    SimulatedPanel sim;
+};
+
+// The screen shown, with the link as start-up leaves it, against a simulated panel on COM1.
+template <class Form>
+class ScreenAgainstPanel : protected WithSimulatedPanel, public ScreenTest<Form> {
+protected:
+    void SetUp() override {
+        // As start-up leaves the link: 8n2 at 9600 baud, as the panel's line runs.
+        this->link.settings.frameFormatIndex = 1;
+        this->link.settings.baudIndex = 2;
+        StandardReport().shown.clear();
+        this->form.show();
+    }
+    void TearDown() override {
+        // Hidden, not closed: a screen that stores its fields on closing would act after the test.
+        this->form.hide();
+        ClosePort(this->link);
+        StandardReport().shown.clear();
+    }
+
+    std::vector<sim::Exchange> Exchanges() { return sim.line->Exchanges(); }
+};
+
+}  // namespace hb27::test
