@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tool and the simulated panel and starts the tool on COM1 wired to the simulated panel.
 # Closing the tool's main window stops both. Extra arguments go to the simulated panel
-# (for example --fault no-reply:all; see hb27-panel-sim --help).
+# (for example --fault noreply@all; see hb27-panel-sim --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
