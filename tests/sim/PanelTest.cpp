@@ -115,7 +115,7 @@ TEST(Panel, FaultsChangeTheNextRepliesThenWearOff) {
     const Bytes request = ReadRequest(1, 4025, 1);
     const Bytes good = WithCrc({1, 3, 2, 0, 0});
     Bytes badCrc = good;
-    badCrc.back() ^= 0x5A;
+    badCrc.at(badCrc.size() - 1) ^= 0x5A;
     Bytes stray = good;
     stray.insert(stray.end(), {0xA5, 0xA4, 0xA7});
     const struct {
