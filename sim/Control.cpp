@@ -114,11 +114,11 @@ const char* kCommands =
 }  // namespace
 
 std::optional<Fault> ParseFault(const std::string& text) {
-    std::string spec = Lower(text);
+    std::string kind = Lower(text);
     Fault fault{Fault::Kind::NoReply, 1, 0};
-    if (const auto at = spec.find('@'); at != std::string::npos) {
-        const std::string count = spec.substr(at + 1);
-        spec.resize(at);
+    if (const auto at = kind.find('@'); at != std::string::npos) {
+        const std::string count = kind.substr(at + 1);
+        kind.resize(at);
         if (count == "all") {
             fault.count = -1;
         } else {
@@ -128,18 +128,18 @@ std::optional<Fault> ParseFault(const std::string& text) {
         }
     }
     std::string value;
-    if (const auto colon = spec.find(':'); colon != std::string::npos) {
-        value = spec.substr(colon + 1);
-        spec.resize(colon);
+    if (const auto colon = kind.find(':'); colon != std::string::npos) {
+        value = kind.substr(colon + 1);
+        kind.resize(colon);
     }
     // "no-reply", "bad_crc" are the same kinds; "noreply:all" the same as "noreply@all".
     if (value == "all" && fault.count == 1) {
         fault.count = -1;
         value.clear();
     }
-    std::erase_if(spec, [](char c) { return c == '-' || c == '_'; });
+    std::erase_if(kind, [](char c) { return c == '-' || c == '_'; });
     for (const auto& k : kFaultKinds) {
-        if (spec != k.name) continue;
+        if (kind != k.name) continue;
         fault.kind = k.kind;
         fault.value = k.defaultValue;
         if (!value.empty()) {
@@ -298,7 +298,7 @@ std::string Usage() {
                "  --format F         8n1, 8n2, 8e1 or 8o1 (8n2)\n"
                "  --baud RATE        2400 .. 115200 (9600)\n"
                "  --delay MS         answer delay after a request (3)\n"
-               "  --fault SPEC       a fault from the start; may be repeated (see fault below)\n"
+               "  --fault FAULT      a fault from the start; may be repeated (see fault below)\n"
                "  --log FILE         bus log to FILE, '-' for standard error\n"
                "  --load FILE        register map from a JSON file (before the options above)\n"
                "  --save FILE        register map to a JSON file when the simulator ends\n"
