@@ -29,20 +29,23 @@ public:
 void FillExample(hb27::RegisterImage& image) {
     const int lines[4][4] = {{5, 1, 110, 1}, {4, 2, 112, 0}, {6, 0, 0, 1}, {0, 0, 0, 0}};
     for (int n = 0; n < 4; ++n)
-        for (int k = 0; k < 4; ++k) image[4006 + 4 * n + k] = static_cast<std::uint32_t>(lines[n][k]);
+        for (int k = 0; k < 4; ++k)
+            image[4006 + 4 * n + k] = static_cast<std::uint32_t>(lines[n][k]);
     const float alarms[8] = {10.5f, 80.0f, 0.0f, 0.0f, -5.0f, 25.75f, 0.0f, 0.0f};
-    for (int i = 0; i < 8; ++i) image.SetFloat(7610 + i, alarms[i]);
-    image[4025] = 80;   // day brightness
-    image[4026] = 20;   // night brightness
-    image[4027] = 630;  // day from 6:30
-    image[4028] = 2100; // night from 21:00
+    for (int i = 0; i < 8; ++i)
+        image.SetFloat(7610 + i, alarms[i]);
+    image[4025] = 80;      // day brightness
+    image[4026] = 20;      // night brightness
+    image[4027] = 630;     // day from 6:30
+    image[4028] = 2100;    // night from 21:00
     image[4029] = 0x8400;  // service mode, power failure
     image[4030] = 0x0001;
-    image[4003] = 5;  // time-out 500 ms
-    image[4004] = 1;  // 8n2
-    image[4005] = 2;  // 9600 baud
+    image[4003] = 5;                           // time-out 500 ms
+    image[4004] = 1;                           // 8n2
+    image[4005] = 2;                           // 9600 baud
     const int record[5] = {1, 100, 2, 6, 10};  // first slave record
-    for (int k = 0; k < 5; ++k) image[4300 + k] = static_cast<std::uint32_t>(record[k]);
+    for (int k = 0; k < 5; ++k)
+        image[4300 + k] = static_cast<std::uint32_t>(record[k]);
     image.SetFloat(7643, 1.0f);
     image.SetFloat(7644, 0.0f);
     image.SetFloat(7647, 2.5f);

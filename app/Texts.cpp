@@ -10,11 +10,13 @@
 namespace hb27 {
 namespace {
 
-std::string Trimmed(const QString& text) { return text.trimmed().toStdString(); }
+std::string Trimmed(const QString& text) {
+    return text.trimmed().toStdString();
+}
 
 ConvertError NotValid(const QString& text, const char* what) {
-    return ConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what))
-                            .toStdString());
+    return ConvertError(
+        QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)).toStdString());
 }
 
 }  // namespace
@@ -69,7 +71,8 @@ QString FloatToStr(double value) {
     const auto e = s.find('e');
     const int exponent = std::stoi(s.substr(e + 1));
     std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 
     std::string out;
     if (exponent >= -4 && exponent < 15) {
@@ -118,7 +121,9 @@ QDate StrToDate(const QString& text, int currentYear) {
     throw NotValid(text, "date");
 }
 
-QString DateToStr(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateToStr(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 namespace {
 

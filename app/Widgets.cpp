@@ -6,7 +6,8 @@ namespace hb27 {
 
 QIcon ButtonIcon(const QString& themeName, QStyle::StandardPixmap fallback) {
     QIcon icon = QIcon::fromTheme(themeName);
-    if (icon.isNull() || icon.availableSizes().isEmpty()) icon = qApp->style()->standardIcon(fallback);
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        icon = qApp->style()->standardIcon(fallback);
     return icon;
 }
 
@@ -21,8 +22,27 @@ QPushButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const Q
     return button;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text,
-                  QWidget* buddy) {
+QComboBox* MakeList(QWidget* parent, const QString& objectName, int minimumWidth) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(objectName);
+    list->setEditable(false);
+    if (minimumWidth > 0) list->setMinimumWidth(minimumWidth);
+    return list;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const QString& objectName, int minimumWidth) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    if (minimumWidth > 0) edit->setMinimumWidth(minimumWidth);
+    return edit;
+}
+
+void SetFixedDialogBorder(QWidget* window) {
+    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& objectName, const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(objectName);
     if (buddy) label->setBuddy(buddy);

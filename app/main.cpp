@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
     try {
         hb27::Link link;
         hb27::TForm1 form1(link, messages);
-        form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                              form1.sizeHint(),
+        form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form1.sizeHint(),
                                               app.primaryScreen()->availableGeometry()));
         QObject::connect(&form1, &hb27::TForm1::closed, &app, &QCoreApplication::quit);
         form1.show();

@@ -47,8 +47,7 @@ TForm5::TForm5(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link(link), messages(messages), clock(&QDateTime::currentDateTime) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Fecha / Hora"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));

@@ -42,8 +42,7 @@ QTimeEdit* MakeTimePicker(QWidget* parent, const QString& objectName) {
 }
 
 QLineEdit* MakeBrightnessEdit(QWidget* parent, const QString& objectName, const QString& hint) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
+    QLineEdit* edit = MakeEdit(parent, objectName);
     edit->setToolTip(hint);
     edit->setAccessibleDescription(hint);
     return edit;
@@ -64,8 +63,7 @@ TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Brillo"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
     DateTimePicker1 = MakeTimePicker(this, QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = MakeTimePicker(this, QStringLiteral("DateTimePicker2"));

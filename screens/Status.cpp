@@ -52,8 +52,7 @@ TForm7::TForm7(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Status"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
     QGroupBox* groups[] = {
         MakeGroup(this, QStringLiteral("GroupBox1"), QStringLiteral("Status")),

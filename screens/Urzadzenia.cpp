@@ -51,27 +51,13 @@ int ListIndex(std::uint32_t cell, const QComboBox* list) {
     return cell < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(cell) : -1;
 }
 
-QComboBox* MakeList(QWidget* parent, const QString& objectName) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(objectName);
-    list->setEditable(false);
-    return list;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const QString& objectName) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    return edit;
-}
-
 }  // namespace
 
 TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Configurar dispositivos esclavos"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
     // Left column: the bus settings, the note and the two buttons.
     GroupBox1 = new QGroupBox(QStringLiteral("Configuración comunicaciones"), this);

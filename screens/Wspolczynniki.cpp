@@ -27,12 +27,6 @@ constexpr Block kReadBlock{.first = TForm9::kSlope1, .count = 6, .waitMs = 500};
 constexpr Block kInput1Block{.first = TForm9::kSlope1, .count = 2, .waitMs = 500};
 constexpr Block kInput2Block{.first = TForm9::kSlope2, .count = 2, .waitMs = 500};
 
-QLineEdit* MakeEdit(QWidget* parent, const QString& objectName) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
-    return edit;
-}
-
 // One point of an input: its indicated and its expected value.
 QGroupBox* MakePoint(QWidget* parent, const QString& objectName, const QString& title,
                      const QString& indicatedLabel, QLineEdit* indicated,
@@ -65,8 +59,7 @@ TForm9::TForm9(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Recalibration coefficient"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
     Edit2 = MakeEdit(this, QStringLiteral("Edit2"));

@@ -87,19 +87,6 @@ constexpr std::array<LineNames, TForm4::kLines> kLineNames = {{
 constexpr std::array<std::array<int, 2>, TForm4::kLines> kGridPlace = {
     {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QComboBox* MakeList(QWidget* parent, const char* name) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setEditable(false);
-    return list;
-}
-
 QString LabelName(int number) {
     return QStringLiteral("Label%1").arg(number);
 }
@@ -127,8 +114,7 @@ TForm4::TForm4(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link(link), messages(messages) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Configurar Visualización"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
     auto* grid = new QGridLayout;
     for (int n = 0; n < kLines; ++n) {

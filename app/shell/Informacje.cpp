@@ -74,13 +74,15 @@ TForm10::TForm10(QWidget* parent, AboutSettings settings)
     Timer1->start();
 }
 
-void TForm10::SpeedButton1Click() { accept(); }
+void TForm10::SpeedButton1Click() {
+    accept();
+}
 
 void TForm10::Label5Click() {
     // Opened by the desktop's URL handler, never through a shell; only web addresses.
     const QUrl url(settings_.makerWebAddress, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != QLatin1String("https") &&
-                           url.scheme() != QLatin1String("http"))) {
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         return;
     }
     QDesktopServices::openUrl(url);
@@ -119,8 +121,8 @@ void TForm10::ApplyTitleColour() {
     if (titleColour_ & 0xff000000u) {
         pal.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
     } else {
-        pal.setColor(QPalette::WindowText,
-                     QColor(titleColour_ & 0xff, (titleColour_ >> 8) & 0xff, (titleColour_ >> 16) & 0xff));
+        pal.setColor(QPalette::WindowText, QColor(titleColour_ & 0xff, (titleColour_ >> 8) & 0xff,
+                                                  (titleColour_ >> 16) & 0xff));
     }
     Label2->setPalette(pal);
 }

@@ -82,10 +82,11 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Keyboard: Alt+digit opens a screen, F1 the about screen.
-    const QKeySequence keys[] = {QKeySequence(Qt::ALT | Qt::Key_1), QKeySequence(Qt::ALT | Qt::Key_2),
-                                 QKeySequence(Qt::ALT | Qt::Key_3), QKeySequence(Qt::ALT | Qt::Key_4),
-                                 QKeySequence(Qt::ALT | Qt::Key_5), QKeySequence(Qt::ALT | Qt::Key_6),
-                                 QKeySequence(Qt::ALT | Qt::Key_7), QKeySequence(Qt::Key_F1)};
+    const QKeySequence keys[] = {
+        QKeySequence(Qt::ALT | Qt::Key_1), QKeySequence(Qt::ALT | Qt::Key_2),
+        QKeySequence(Qt::ALT | Qt::Key_3), QKeySequence(Qt::ALT | Qt::Key_4),
+        QKeySequence(Qt::ALT | Qt::Key_5), QKeySequence(Qt::ALT | Qt::Key_6),
+        QKeySequence(Qt::ALT | Qt::Key_7), QKeySequence(Qt::Key_F1)};
     for (std::size_t i = 0; i < std::size(menu); ++i) {
         QPushButton* button = *menu[i].button;
         button->setToolTip(keys[i].toString(QKeySequence::NativeText));
@@ -123,13 +124,29 @@ void TForm1::FormCreate() {
     link_.settings.baudIndex = 2;
 }
 
-void TForm1::SpeedButton4Click() { ShowModally(Form2); }
-void TForm1::SpeedButton1Click() { ShowModally(Form4); }
-void TForm1::SpeedButton2Click() { ShowModally(Form5); }
-void TForm1::SpeedButton3Click() { ShowModally(Form6); }
-void TForm1::SpeedButton5Click() { ShowModally(Form7); }
-void TForm1::SpeedButton6Click() { ShowModally(Form8); }
-void TForm1::SpeedButton7Click() { ShowModally(Form9); }
-void TForm1::SpeedButton8Click() { ShowModally(Form10); }
+void TForm1::SpeedButton4Click() {
+    ShowModally(Form2);
+}
+void TForm1::SpeedButton1Click() {
+    ShowModally(Form4);
+}
+void TForm1::SpeedButton2Click() {
+    ShowModally(Form5);
+}
+void TForm1::SpeedButton3Click() {
+    ShowModally(Form6);
+}
+void TForm1::SpeedButton5Click() {
+    ShowModally(Form7);
+}
+void TForm1::SpeedButton6Click() {
+    ShowModally(Form8);
+}
+void TForm1::SpeedButton7Click() {
+    ShowModally(Form9);
+}
+void TForm1::SpeedButton8Click() {
+    ShowModally(Form10);
+}
 
 }  // namespace hb27

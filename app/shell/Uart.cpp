@@ -12,38 +12,35 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Configuración comunicaciones"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(145);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox3 = new QComboBox(this);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(145);
+    ComboBox1 = MakeList(this, QStringLiteral("ComboBox1"), 145);
+    ComboBox2 = MakeList(this, QStringLiteral("ComboBox2"));
+    ComboBox3 = MakeList(this, QStringLiteral("ComboBox3"));
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 145);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Puerto"), ComboBox1), 0, 0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Puerto"), ComboBox1),
+                    0, 0);
     grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Tipo"), ComboBox2), 1, 0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Tipo"), ComboBox2), 1,
+                    0);
     grid->addWidget(ComboBox2, 1, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Velocidad"), ComboBox3), 2, 0);
+    grid->addWidget(
+        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Velocidad"), ComboBox3), 2, 0);
     grid->addWidget(ComboBox3, 2, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Dirección"), Edit1), 3, 0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Dirección"), Edit1),
+                    3, 0);
     grid->addWidget(Edit1, 3, 1);
 
-    SpeedButton3 = MakeSpeedButton(this, QStringLiteral("SpeedButton3"),
-                                   QStringLiteral("Enviar parámetros"),
-                                   ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
+    SpeedButton3 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Enviar parámetros"),
+                        ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
     SpeedButton3->setToolTip(QStringLiteral("Otwiera okno dialogowe zmiany parametrów połaczenia"));
-    SpeedButton1 = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cerrar"),
-                                   ButtonIcon(QStringLiteral("window-close"),
-                                              QStyle::SP_DialogCloseButton));
+    SpeedButton1 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cerrar"),
+                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -62,8 +59,10 @@ void TForm2::FormCreate() {
     for (std::size_t i = 0; i < PortNames.size(); ++i) {
         ComboBox1->addItem(QStringLiteral("COM %1").arg(i + 1));
     }
-    for (const FrameFormat& f : FrameFormats) ComboBox2->addItem(QString::fromLatin1(f.text));
-    for (std::uint32_t baud : BaudRates) ComboBox3->addItem(QString::number(baud));
+    for (const FrameFormat& f : FrameFormats)
+        ComboBox2->addItem(QString::fromLatin1(f.text));
+    for (std::uint32_t baud : BaudRates)
+        ComboBox3->addItem(QString::number(baud));
     Edit1->setText(QStringLiteral("1"));
 }
 

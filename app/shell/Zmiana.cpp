@@ -18,18 +18,11 @@ TForm3::TForm3(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Cambiar communicación"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    SetFixedDialogBorder(this);
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(145);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setMinimumWidth(145);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(145);
+    ComboBox1 = MakeList(this, QStringLiteral("ComboBox1"), 145);
+    ComboBox2 = MakeList(this, QStringLiteral("ComboBox2"), 145);
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 145);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(2);
@@ -37,22 +30,28 @@ TForm3::TForm3(Link& link, Messages& messages, QWidget* parent)
                                 QStringLiteral("Precaución: Asegurar que los parámetros")));
     layout->addWidget(MakeLabel(this, QStringLiteral("Label2"),
                                 QStringLiteral("de comunicaciones sean los correctors ")));
-    layout->addWidget(MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("para la comunicación.")));
+    layout->addWidget(
+        MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("para la comunicación.")));
     layout->addSpacing(8);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(10);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Tipo"), ComboBox1), 0, 0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Tipo"), ComboBox1), 0,
+                    0);
     grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Velocidad"), ComboBox2), 1, 0);
+    grid->addWidget(
+        MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Velocidad"), ComboBox2), 1, 0);
     grid->addWidget(ComboBox2, 1, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Dirección"), Edit1), 2, 0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Dirección"), Edit1),
+                    2, 0);
     grid->addWidget(Edit1, 2, 1);
     layout->addLayout(grid);
     layout->addSpacing(12);
-    SpeedButton1 = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cambiar"),
-                                   ButtonIcon(QStringLiteral("document-send"), QStyle::SP_DialogApplyButton));
-    SpeedButton2 = MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Cancelar"),
-                                   ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
+    SpeedButton1 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cambiar"),
+                        ButtonIcon(QStringLiteral("document-send"), QStyle::SP_DialogApplyButton));
+    SpeedButton2 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Cancelar"),
+                        ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
     layout->addWidget(SpeedButton1);
     layout->addWidget(SpeedButton2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -77,8 +76,10 @@ int TForm3::BaudIndexOfSpeedCode(int code) {
 }
 
 void TForm3::FormCreate() {
-    for (const FrameFormat& f : FrameFormats) ComboBox1->addItem(QString::fromLatin1(f.text));
-    for (std::uint32_t baud : BaudRates) ComboBox2->addItem(QString::number(baud));
+    for (const FrameFormat& f : FrameFormats)
+        ComboBox1->addItem(QString::fromLatin1(f.text));
+    for (std::uint32_t baud : BaudRates)
+        ComboBox2->addItem(QString::number(baud));
 }
 
 void TForm3::showEvent(QShowEvent* event) {
@@ -142,6 +143,8 @@ void TForm3::SpeedButton1Click() {
     ReceiveReply(link_);
 }
 
-void TForm3::SpeedButton2Click() { reject(); }
+void TForm3::SpeedButton2Click() {
+    reject();
+}
 
 }  // namespace hb27
