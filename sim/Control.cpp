@@ -103,7 +103,7 @@ const char* kCommands =
     "  fault KIND[:VALUE][@COUNT|@all]  noreply short badcrc otheraddress exception:CODE\n"
     "                                   delay:MS stray:N (count 1 unless given)\n"
     "  clear                            drop every fault still waiting\n"
-    "  set REG=VALUE ...                set registers (32-bit: 1.5 is a float, 0x.. a pattern)\n"
+    "  set REG=VALUE ...                set registers (32-bit: a number is a float, 0x.. a pattern)\n"
     "  get REG [COUNT]                  show registers\n"
     "  delay MS                         the panel's answer delay\n"
     "  log FILE|-|off                   bus log to a file, standard error, or none\n"
@@ -168,11 +168,10 @@ std::optional<Preload> ParsePreload(const std::string& text, std::string& error)
         return std::nullopt;
     }
     const std::string lower = Lower(value);
+    // The 32-bit registers hold floats: a number is taken as one (80 is 80.0); 0x.. gives the bit
+    // pattern itself.
     const bool hex = lower.rfind("0x", 0) == 0;
-    const bool floatText =
-        !hex && (lower.find_first_of(".e") != std::string::npos ||
-                 lower.find("inf") != std::string::npos || lower.find("nan") != std::string::npos);
-    if (Panel::Is32Bit(*reg) && floatText) {
+    if (Panel::Is32Bit(*reg) && !hex) {
         const auto f = FloatText(value);
         if (!f) {
             error = "not a number: " + value;

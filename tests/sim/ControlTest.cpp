@@ -73,8 +73,10 @@ TEST(ParsePreload, ChecksTheRegisterMap) {
         {"7610=1.5", std::bit_cast<std::uint32_t>(1.5f)},
         {"7610=-2.5e3", std::bit_cast<std::uint32_t>(-2500.0f)},
         {"7610=0x3FC00000", 0x3FC00000u},
-        {"7610=4294967295", 0xFFFFFFFFu},
-        {"7610=4294967296", std::nullopt},
+        {"7610=80", std::bit_cast<std::uint32_t>(80.0f)},
+        {"7610=0xFFFFFFFF", 0xFFFFFFFFu},
+        {"7610=0x100000000", std::nullopt},
+        {"7610=1e39", std::nullopt},
         {"7610=1,5", std::nullopt},
     };
     for (const auto& c : cases) {
