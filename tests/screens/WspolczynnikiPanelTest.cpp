@@ -10,6 +10,7 @@
 
 #include "ScreenTestSupport.h"
 #include "Wspolczynniki.h"
+#include "WspolczynnikiTestSupport.h"
 
 namespace hb27 {
 namespace {
@@ -42,17 +43,9 @@ Bytes CoefficientWrite(std::uint16_t first, float a, float b) {
     return frame;
 }
 
-class RecalibrationAgainstPanel : public test::ScreenAgainstPanel<TForm9> {
+class RecalibrationAgainstPanel
+    : public test::RecalibrationControls<test::ScreenAgainstPanel<TForm9>> {
 protected:
-    QString Formula(const char* label) { return Control<QLabel>(label)->text(); }
-    void TypePoints(int input, const char* x1, const char* y1, const char* x2, const char* y2) {
-        const char* const names[2][4] = {{"Edit1", "Edit2", "Edit3", "Edit4"},
-                                         {"Edit5", "Edit6", "Edit7", "Edit8"}};
-        const char* const texts[4] = {x1, y1, x2, y2};
-        for (int i = 0; i < 4; ++i) {
-            SetText(names[input][i], texts[i]);
-        }
-    }
     void SetPanelCoefficients(float a1, float b1, float a2, float b2) {
         sim.panel.SetFloat(7643, a1);
         sim.panel.SetFloat(7644, b1);

@@ -13,6 +13,7 @@
 #include "ScreenTestSupport.h"
 #include "Texts.h"
 #include "Wspolczynniki.h"
+#include "WspolczynnikiTestSupport.h"
 
 namespace hb27 {
 namespace {
@@ -126,7 +127,7 @@ TEST(RecalibrationTexts, RoundToSingleGivesInfinityBeyondTheRange) {
 
 // ---- The screen ----
 
-class RecalibrationScreen : public test::ScreenTest<TForm9> {
+class RecalibrationScreen : public test::RecalibrationControls<test::ScreenTest<TForm9>> {
 protected:
     void SetUp() override {
         // COM1 leads nowhere: every open fails.
@@ -134,18 +135,6 @@ protected:
         link.settings.baudIndex = 2;
     }
     void TearDown() override { unsetenv("HB27_COM1"); }
-
-    QString Formula(const char* label) { return Control<QLabel>(label)->text(); }
-
-    // The points of input I (Edit1..4) or II (Edit5..8): x1, y1, x2, y2.
-    void TypePoints(int input, const char* x1, const char* y1, const char* x2, const char* y2) {
-        const char* const names[2][4] = {{"Edit1", "Edit2", "Edit3", "Edit4"},
-                                         {"Edit5", "Edit6", "Edit7", "Edit8"}};
-        const char* const texts[4] = {x1, y1, x2, y2};
-        for (int i = 0; i < 4; ++i) {
-            SetText(names[input][i], texts[i]);
-        }
-    }
 
     void SetCoefficients(float a1, float b1, float a2, float b2) {
         link.image.SetFloat(TForm9::kSlope1, a1);
