@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -149,7 +150,8 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
     ModbusPort& port = link.port;
     if (port.isOpen) ClosePort(link);
 
-    auto fail = [&](int fd) {
+    auto fail = [&](int fd, int error) {
+        port.lastOpenError = error;
         if (fd >= 0) close(fd);
         port.handle = ModbusPort::kNoHandle;
         port.isOpen = 0;
@@ -159,19 +161,20 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
 
     const std::string path =
         portIndex < PortNames.size() ? ResolvePortPath(PortNames[portIndex]) : std::string();
-    if (path.empty()) return fail(-1);
+    port.lastOpenPath = path;
+    if (path.empty()) return fail(-1, ENOENT);
 
     // Only an existing device; never our controlling terminal; never blocking.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(-1);
+    if (fd < 0) return fail(-1, errno);
     termios t{};
-    if (tcgetattr(fd, &t) != 0) return fail(fd);  // not a terminal device
+    if (tcgetattr(fd, &t) != 0) return fail(fd, ENOTTY);  // not a terminal device
 
     // Exclusive: another program of ours holds an advisory lock, others a lock file. TIOCEXCL
     // keeps ordinary users out while we hold it (root passes it, hence the two above).
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(fd);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(fd, EBUSY);
     const std::string lockPath = LockPathFor(path);
-    if (LockedByOtherProcess(lockPath)) return fail(fd);
+    if (LockedByOtherProcess(lockPath)) return fail(fd, EBUSY);
     ioctl(fd, TIOCEXCL);
     port.lockFile = CreateLockFile(lockPath);
 
@@ -184,11 +187,30 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
     tcflush(fd, TCIOFLUSH);
 
     port.isOpen = 1;
+    port.lastOpenError = 0;
     link.settings.portIndex = portIndex;
     link.settings.frameFormatIndex = frameFormatIndex;
     link.settings.baudIndex = baudIndex;
     link.settings.portOpen = 1;
     return 1;
+}
+
+std::string PortFailureReason(const ModbusPort& port) {
+    const std::string& path = port.lastOpenPath;
+    switch (port.lastOpenError) {
+        case 0: return {};
+        case ENOENT:
+        case ENXIO:
+        case ENODEV:
+            return path.empty() ? "Puerto desconocido." : path + ": no existe (¿adaptador desconectado?).";
+        case EACCES:
+        case EPERM:
+            return path + ": permiso denegado (añada su usuario al grupo dialout: "
+                          "sudo usermod -aG dialout $USER, y vuelva a iniciar la sesión).";
+        case EBUSY: return path + ": ocupado por otro programa.";
+        case ENOTTY: return path + ": no es un puerto serie.";
+        default: return path + ": " + std::strerror(port.lastOpenError) + ".";
+    }
 }
 
 int ClosePort(Link& link) {

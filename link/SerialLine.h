@@ -25,7 +25,15 @@ struct ModbusPort {
     // Bookkeeping of the open device.
     bool kernelRs485 = false;  // the driver keys the transmitter itself
     std::string lockFile;      // /run/lock/LCK..name we created, removed on close
+
+    // Why the last OpenPort failed (0 after a success): ENOENT, EACCES, EBUSY, ENOTTY, ... and
+    // the device path it tried.
+    int lastOpenError = 0;
+    std::string lastOpenPath;
 };
+
+// In words a technician can act on, why the last OpenPort failed; empty when it did not.
+std::string PortFailureReason(const ModbusPort& port);
 
 // "COMn" → the path in HB27_COMn, else /dev/ttyS<n-1>. Empty for any other name.
 std::string ResolvePortPath(const std::string& portName);
