@@ -1,14 +1,73 @@
 // hb27: configures PX7 and QM9 display panels over Modbus RTU.
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <cstdio>
+#include <vector>
 
 #include "Application.h"
 #include "Main.h"
 
+namespace {
+
+// The program's own options; Qt's (-platform, -style, ...) are taken by the application object.
+void DescribeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Configures PX7 and QM9 LED display panels over Modbus RTU on an RS-485 serial line.\n"
+        "The tool opens its main menu; every setting lives in the panel.\n"
+        "COMn (n = 1..8) is the device in the environment variable HB27_COMn, else /dev/ttyS<n-1>."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// --help and --version answer on the terminal without a display, so they are served by a plain
+// core application; its first argument is the program's name, which the usage line shows.
+// (--help-all also lists the window system's options, so it needs the full application.)
+void AnswerHelpOrVersion(int argc, char** argv) {
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    parser.parse(args);  // only to see whether help or version is asked for
+    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
+    char name[] = "hb27";
+    std::vector<char*> coreArgv(argv, argv + argc);
+    coreArgv[0] = name;
+    int coreArgc = argc;
+    QCoreApplication core(coreArgc, coreArgv.data());
+    QCoreApplication::setApplicationName(QStringLiteral("hb27"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(HB27_VERSION));
+    parser.process(core);  // prints help, the version or what is wrong, and exits
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    AnswerHelpOrVersion(argc, argv);
+
     hb27::Application app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(HB27_VERSION));
+    {
+        QCommandLineParser parser;
+        DescribeOptions(parser);
+        const bool parsed = parser.parse(QCoreApplication::arguments());
+        if (parsed && parser.isSet(QStringLiteral("help-all"))) parser.process(app);  // exits
+        QString error;
+        if (!parsed) {
+            error = parser.errorText();
+        } else if (!parser.positionalArguments().isEmpty()) {
+            error = QStringLiteral("Unexpected argument '%1'.")
+                        .arg(parser.positionalArguments().constFirst());
+        }
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "hb27: %s\nTry 'hb27 --help'.\n", qPrintable(error));
+            return 1;
+        }
+    }
+
     hb27::BoxMessages messages;
     app.setReporter(&messages);
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("hb27"),

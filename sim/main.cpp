@@ -16,6 +16,12 @@
 
 int main(int argc, char** argv) {
     using namespace hb27::sim;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--version") {
+            std::printf("hb27-panel-sim %s\n", HB27_VERSION);
+            return 0;
+        }
+    }
     ProgramOptions options;
     try {
         options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
