@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds, runs the suite, then builds and runs it again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
+# After the first run it makes the Debian package and checks it (scripts/package-check.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -15,5 +16,6 @@ run() {  # build-dir, extra cmake args...
 }
 
 run "$root/build"
+"$root/scripts/package-check.sh" "$root/build"
 echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run "$root/build-asan" -DHB27_SANITIZE=ON
