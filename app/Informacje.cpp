@@ -1,12 +1,26 @@
 #include "Informacje.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace hb27 {
+
+QString DocumentationFolder() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../share/doc/hb27"));
+}
+
+QString DocumentationAddress() {
+    const QFileInfo readme(DocumentationFolder() + QStringLiteral("/README.md"));
+    if (!readme.isFile()) return {};
+    return QUrl::fromLocalFile(readme.absoluteFilePath()).toString();
+}
 
 TForm10::TForm10(QWidget* parent, AboutSettings settings)
     : QDialog(parent), settings_(std::move(settings)) {
@@ -44,6 +58,7 @@ TForm10::TForm10(QWidget* parent, AboutSettings settings)
     Label5->setFocusPolicy(Qt::StrongFocus);  // reachable by keyboard: Enter or Space opens it
     Label5->setAccessibleName(QStringLiteral("Web address"));
     Label5->installEventFilter(this);
+    Label5->setVisible(!settings_.makerWebAddress.isEmpty());
 
     SpeedButton1 = new QPushButton(QStringLiteral("Close"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -79,10 +94,18 @@ void TForm10::SpeedButton1Click() {
 }
 
 void TForm10::Label5Click() {
-    // Opened by the desktop's URL handler, never through a shell; only web addresses.
+    // Opened by the desktop's URL handler, never through a shell: a web address, or a file of
+    // the tool's own documentation folder.
     const QUrl url(settings_.makerWebAddress, QUrl::StrictMode);
-    if (!url.isValid() ||
-        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    if (!url.isValid()) return;
+    if (url.isLocalFile()) {
+        const QFileInfo file(url.toLocalFile());
+        const QString folder = QFileInfo(DocumentationFolder()).canonicalFilePath();
+        if (folder.isEmpty() || !file.isFile() ||
+            QFileInfo(file.canonicalPath()).canonicalFilePath() != folder) {
+            return;
+        }
+    } else if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) {
         return;
     }
     QDesktopServices::openUrl(url);
@@ -106,14 +129,19 @@ bool TForm10::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TForm10::showEvent(QShowEvent* event) {
+    ApplyTitleColour();  // the colour the ticks have reached while the screen was hidden
+    QDialog::showEvent(event);
+}
+
 void TForm10::Timer1Timer() {
-    // Blue, then green, then red: each byte goes to 0 when set and to 255 when clear.
+    // Blue, then green, then red: each byte goes to 0 when set and to 255 when clear. The title
+    // is painted only once the tick is done, so showing each step would look no different.
     titleColour_ = (titleColour_ & 0xff0000u) ? titleColour_ & 0xffffu : titleColour_ | 0xff0000u;
-    ApplyTitleColour();
     titleColour_ = (titleColour_ & 0xff00u) ? titleColour_ & 0xff00ffu : titleColour_ | 0xff00u;
-    ApplyTitleColour();
     titleColour_ = (titleColour_ & 0xffu) ? titleColour_ & 0xffff00u : titleColour_ | 0xffu;
-    ApplyTitleColour();
+    // Hidden, the cycle only counts on: no widget work while nobody can see the title.
+    if (isVisible()) ApplyTitleColour();
 }
 
 void TForm10::ApplyTitleColour() {

@@ -8,13 +8,22 @@
 
 namespace hb27 {
 
-// What the maker's line and web address of the about screen say.
+// The folder the tool's own documentation is installed to, found from where the program runs
+// (<prefix>/bin/hb27 → <prefix>/share/doc/hb27), never from anything the user types.
+QString DocumentationFolder();
+
+// The installed README as a file address, or empty when it is not installed (a build tree).
+QString DocumentationAddress();
+
+// What the maker's line and address of the about screen say. The address is the tool's own
+// documentation; a web address (http or https) may be given instead.
 struct AboutSettings {
     QString makerLine = QStringLiteral("HB27 project, 2026");
-    QString makerWebAddress = QStringLiteral("https://example.com/hb27");
+    QString makerWebAddress = DocumentationAddress();
 };
 
-// About: names the software and its version, and opens the maker's web address when clicked.
+// About: names the software and its version, and opens its documentation when the address is
+// clicked; without an address there is no link.
 class TForm10 : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +47,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ApplyTitleColour();

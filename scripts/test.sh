@@ -18,4 +18,5 @@ run() {  # build-dir, extra cmake args...
 run "$root/build"
 "$root/scripts/package-check.sh" "$root/build"
 echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
+export HB27_FUZZ_ITERATIONS=100000  # the fuzz tests' long run: 10^5 replies and requests
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run "$root/build-asan" -DHB27_SANITIZE=ON

@@ -4,20 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Frames.h"
+#include "FrameBytes.h"
 #include "LinkSettings.h"
 
 namespace hb27::sim {
 namespace {
-
-int Word(const Bytes& b, std::size_t i) {
-    return b[i] << 8 | b[i + 1];
-}
-
-bool CrcGood(const Bytes& frame) {
-    const std::size_t n = frame.size();
-    return n >= 4 && ModbusCrc16(n - 3, frame.data()) == (frame[n - 2] << 8 | frame[n - 1]);
-}
 
 std::string Value(int reg, std::uint32_t v) {
     char text[48];

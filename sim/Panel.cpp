@@ -4,13 +4,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include <QByteArray>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
-
-#include "Frames.h"
+#include "FrameBytes.h"
 
 namespace hb27::sim {
 namespace {
@@ -26,27 +20,6 @@ constexpr int kMaxWrite16 = 123;  // as Modbus allows
 constexpr int kMaxCount32 = 63;   // byte count 252
 
 constexpr int kClockYear = 4022, kClockMonthDay = 4023, kClockHourMinute = 4024;
-
-int Word(const Bytes& b, std::size_t i) {
-    return b[i] << 8 | b[i + 1];
-}
-
-void PutWord(Bytes& b, int value) {
-    b.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
-    b.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
-void AppendCrc(Bytes& frame) {
-    const std::uint16_t crc = ModbusCrc16(frame.size() - 1, frame.data());
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-}
-
-bool CrcGood(const Bytes& frame) {
-    if (frame.size() < 4) return false;
-    const std::size_t n = frame.size();
-    return ModbusCrc16(n - 3, frame.data()) == (frame[n - 2] << 8 | frame[n - 1]);
-}
 
 Bytes ExceptionReply(std::uint8_t address, std::uint8_t function, int code) {
     Bytes reply{address, static_cast<std::uint8_t>(function | 0x80),
@@ -230,13 +203,7 @@ std::vector<Fault> Panel::Faults() const {
     return faults_;
 }
 
-std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
-    std::lock_guard lock(mutex_);
-    if (request.size() < 4 || !CrcGood(request)) return std::nullopt;
-    const std::uint8_t address = request[0];
-    const bool broadcast = address == 0;
-    if (!broadcast && address != comm_.address) return std::nullopt;
-
+std::vector<Fault> Panel::TakeDueFaultsLocked() {
     // Every fault that is due acts on this request, each counting it once.
     std::vector<Fault> acting;
     for (auto it = faults_.begin(); it != faults_.end();) {
@@ -247,6 +214,74 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
             ++it;
         }
     }
+    return acting;
+}
+
+Bytes Panel::ReadLocked(const Bytes& request) {
+    const std::uint8_t address = request[0], function = request[1];
+    const std::size_t payload = request.size() - 4;  // between function code and CRC
+    const int first = request.size() >= 8 ? Word(request, 2) : 0;
+    const int count = request.size() >= 8 ? Word(request, 4) : 0;
+    const bool wide = first >= 7500;
+    const int error = payload != 4 ? kIllegalValue : CheckRange(first, count, wide);
+    if (error) return ExceptionReply(address, function, error);
+    Bytes reply{address, function, static_cast<std::uint8_t>(count * (wide ? 4 : 2))};
+    for (int r = first; r < first + count; ++r) {
+        const std::uint32_t v = RegisterLocked(r);
+        if (wide) PutWord(reply, static_cast<int>(v >> 16));
+        PutWord(reply, static_cast<int>(v & 0xFFFF));
+    }
+    AppendCrc(reply);
+    return reply;
+}
+
+Bytes Panel::WriteLocked(const Bytes& request) {
+    const std::uint8_t address = request[0], function = request[1];
+    const std::size_t payload = request.size() - 4;  // between function code and CRC
+    if (payload < 5) return ExceptionReply(address, function, kIllegalValue);
+    const int first = Word(request, 2);
+    const int count = Word(request, 4);
+    const bool wide = first >= 7500;
+    const int width = wide ? 4 : 2;
+    const std::size_t byteCount = request[6];
+    int error = 0;
+    if (count < 1 || count > (wide ? kMaxCount32 : kMaxWrite16) ||
+        byteCount != static_cast<std::size_t>(count * width) || payload != 5 + byteCount) {
+        error = kIllegalValue;
+    } else {
+        error = CheckRange(first, count, wide);
+    }
+    if (error) return ExceptionReply(address, function, error);
+
+    bool wroteComm = false;
+    bool wroteClock = false;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = 7 + static_cast<std::size_t>(i * width);
+        std::uint32_t v = static_cast<std::uint32_t>(Word(request, at));
+        if (wide) v = v << 16 | static_cast<std::uint32_t>(Word(request, at + 2));
+        const int r = first + i;
+        StoreLocked(r, v);
+        wroteComm = wroteComm || (r >= 4000 && r <= 4002);
+        wroteClock = wroteClock || (r >= kClockYear && r <= kClockHourMinute);
+    }
+    if (wroteClock) RebaseClockLocked();
+    if (wroteComm) TakeCommLocked();  // the line goes over to them after this reply
+
+    Bytes reply{address, function};
+    PutWord(reply, first);
+    PutWord(reply, count);
+    AppendCrc(reply);
+    return reply;
+}
+
+std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
+    std::lock_guard lock(mutex_);
+    if (!CrcGood(request)) return std::nullopt;
+    const std::uint8_t address = request[0];
+    const bool broadcast = address == 0;
+    if (!broadcast && address != comm_.address) return std::nullopt;
+
+    const std::vector<Fault> acting = TakeDueFaultsLocked();
     auto has = [&](Fault::Kind kind) -> const Fault* {
         for (const Fault& f : acting) {
             if (f.kind == kind) return &f;
@@ -255,73 +290,19 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
     };
 
     const std::uint8_t function = request[1];
-    const std::size_t payload = request.size() - 4;  // between function code and CRC
-    Bytes reply{address, function};
-    bool wroteComm = false;
-    bool wroteClock = false;
-
+    Bytes reply;
     if (const Fault* f = has(Fault::Kind::Exception)) {
         reply = ExceptionReply(address, function, f->value);
     } else if (function == kFunctionRead) {
-        const int first = request.size() >= 8 ? Word(request, 2) : 0;
-        const int count = request.size() >= 8 ? Word(request, 4) : 0;
-        const bool wide = first >= 7500;
-        int error = payload != 4 ? kIllegalValue : CheckRange(first, count, wide);
-        if (error) {
-            reply = ExceptionReply(address, function, error);
-        } else {
-            reply.push_back(static_cast<std::uint8_t>(count * (wide ? 4 : 2)));
-            for (int r = first; r < first + count; ++r) {
-                const std::uint32_t v = RegisterLocked(r);
-                if (wide) PutWord(reply, static_cast<int>(v >> 16));
-                PutWord(reply, static_cast<int>(v & 0xFFFF));
-            }
-            AppendCrc(reply);
-        }
+        reply = ReadLocked(request);
     } else if (function == kFunctionWrite) {
-        int error = 0;
-        int first = 0, count = 0;
-        if (payload < 5) {
-            error = kIllegalValue;
-        } else {
-            first = Word(request, 2);
-            count = Word(request, 4);
-            const bool wide = first >= 7500;
-            const int width = wide ? 4 : 2;
-            const std::size_t byteCount = request[6];
-            if (count < 1 || count > (wide ? kMaxCount32 : kMaxWrite16) ||
-                byteCount != static_cast<std::size_t>(count * width) || payload != 5 + byteCount) {
-                error = kIllegalValue;
-            } else {
-                error = CheckRange(first, count, wide);
-            }
-            if (!error) {
-                for (int i = 0; i < count; ++i) {
-                    const std::size_t at = 7 + static_cast<std::size_t>(i * width);
-                    std::uint32_t v = static_cast<std::uint32_t>(Word(request, at));
-                    if (wide) v = v << 16 | static_cast<std::uint32_t>(Word(request, at + 2));
-                    const int r = first + i;
-                    StoreLocked(r, v);
-                    wroteComm = wroteComm || (r >= 4000 && r <= 4002);
-                    wroteClock = wroteClock || (r >= kClockYear && r <= kClockHourMinute);
-                }
-            }
-        }
-        if (error) {
-            reply = ExceptionReply(address, function, error);
-        } else {
-            PutWord(reply, first);
-            PutWord(reply, count);
-            AppendCrc(reply);
-        }
+        reply = WriteLocked(request);
     } else {
         reply = ExceptionReply(address, function, kIllegalFunction);
     }
-
-    if (wroteClock) RebaseClockLocked();
-    if (wroteComm) TakeCommLocked();  // the line goes over to them after this reply
     if (broadcast || has(Fault::Kind::NoReply)) return std::nullopt;
 
+    // The faults that spoil the reply itself.
     Answer answer;
     if (has(Fault::Kind::OtherAddress)) {
         reply.resize(reply.size() - 2);
@@ -338,83 +319,6 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
         answer.extraDelay = std::chrono::milliseconds(f->value);
     answer.reply = std::move(reply);
     return answer;
-}
-
-bool Panel::Save(const std::string& path) const {
-    QJsonObject registers;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& [reg, value] : registers_) {
-            registers.insert(QString::number(reg), static_cast<double>(RegisterLocked(reg)));
-        }
-    }
-    QJsonObject root;
-    root.insert("registers", registers);
-    root.insert("savedAt", static_cast<double>(std::chrono::floor<std::chrono::seconds>(
-                                                   std::chrono::system_clock::now())
-                                                   .time_since_epoch()
-                                                   .count()));
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return file.commit();
-}
-
-bool Panel::Load(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
-    const QJsonObject root = doc.object();
-
-    // Everything is checked before anything changes: a bad file leaves the map as it was.
-    std::map<int, std::uint32_t> values;
-    auto number = [](const QString& key, int& reg) {
-        bool ok = false;
-        reg = key.toInt(&ok);
-        return ok;
-    };
-    const QJsonValue registers = root.value("registers");
-    if (!registers.isUndefined() && !registers.isObject()) return false;
-    const QJsonObject regs = registers.toObject();
-    for (auto it = regs.begin(); it != regs.end(); ++it) {
-        int reg = 0;
-        if (!number(it.key(), reg) || !it.value().isDouble()) return false;
-        const double v = it.value().toDouble();
-        const double max = Is32Bit(reg) ? 4294967295.0 : Is16Bit(reg) ? 65535.0 : -1.0;
-        if (v < 0 || v > max || v != static_cast<double>(static_cast<std::uint64_t>(v))) {
-            return false;
-        }
-        values[reg] = static_cast<std::uint32_t>(v);
-    }
-    const QJsonValue floats = root.value("floats");
-    if (!floats.isUndefined() && !floats.isObject()) return false;
-    const QJsonObject fl = floats.toObject();
-    for (auto it = fl.begin(); it != fl.end(); ++it) {
-        int reg = 0;
-        if (!number(it.key(), reg) || !Is32Bit(reg) || !it.value().isDouble()) return false;
-        values[reg] = std::bit_cast<std::uint32_t>(static_cast<float>(it.value().toDouble()));
-    }
-
-    const QJsonValue savedAt = root.value("savedAt");
-
-    std::lock_guard lock(mutex_);
-    bool clock = false;
-    for (const auto& [reg, value] : values) {
-        StoreLocked(reg, value);
-        clock = clock || (reg >= kClockYear && reg <= kClockHourMinute);
-    }
-    if (clock) {
-        RebaseClockLocked();
-        // As a panel's battery-backed clock, it went on while the file lay on the disk.
-        const auto saved = std::chrono::sys_seconds(
-            std::chrono::seconds(static_cast<long long>(savedAt.toDouble(0))));
-        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        if (clockRunning_ && savedAt.isDouble() && now > saved) clockBase_ += now - saved;
-    }
-    TakeCommLocked();
-    return true;
 }
 
 }  // namespace hb27::sim

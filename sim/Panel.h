@@ -94,6 +94,12 @@ public:
 private:
     using ClockTime = std::chrono::sys_seconds;
 
+    // The parts of Handle, with the lock held: the faults due for this request, and the replies
+    // to a read and a write (the values, or an exception reply).
+    std::vector<Fault> TakeDueFaultsLocked();
+    Bytes ReadLocked(const Bytes& request);
+    Bytes WriteLocked(const Bytes& request);
+
     std::uint32_t RegisterLocked(int reg) const;
     void StoreLocked(int reg, std::uint32_t value);
     void RebaseClockLocked();

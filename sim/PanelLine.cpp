@@ -4,24 +4,18 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 
-#include <fcntl.h>
-#include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "BusLog.h"
-#include "LineSpeed.h"
+#include "LineDevice.h"
 #include "LinkSettings.h"
 
 namespace hb27::sim {
@@ -33,33 +27,11 @@ using std::chrono::microseconds;
 // The longest the reply's bytes are held back for pacing.
 constexpr microseconds kPaceStep{1000};
 
+// How many of the most recent exchanges are kept for Exchanges().
+constexpr std::size_t kKeptExchanges = 1000;
+
 // Frames never grow past this; a longer run of bytes without a pause is noise.
 constexpr std::size_t kMaxFrame = 512;
-
-std::runtime_error SystemError(const std::string& what) {
-    return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-speed_t SpeedConstant(std::uint32_t baud) {
-    switch (baud) {
-        case 2400:
-            return B2400;
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        default:
-            return B0;  // 14400: set in bits per second
-    }
-}
 
 // Time of `bytes` characters at a speed and frame format.
 microseconds CharTimes(double bytes, std::uint32_t baud, int frameFormat) {
@@ -68,54 +40,20 @@ microseconds CharTimes(double bytes, std::uint32_t baud, int frameFormat) {
     return microseconds(static_cast<long long>(bits * 1e6 / baud + 0.5));
 }
 
-// Raw 8-bit data at the panel's format and speed. On a pty only speed and stop bits stick.
-void Configure(int fd, const PanelComm& comm) {
-    termios t{};
-    if (tcgetattr(fd, &t) != 0) throw SystemError("tcgetattr");
-    cfmakeraw(&t);
-    t.c_cflag &= ~(PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
-    t.c_cflag |= CS8 | CREAD | CLOCAL;
-    const FrameFormat& f = FrameFormats[std::min<std::size_t>(comm.frameFormat, 3)];
-    if (f.parity != Parity::None) {
-        t.c_cflag |= PARENB;
-        if (f.parity == Parity::Odd) t.c_cflag |= PARODD;
-        t.c_iflag |= INPCK;
-    }
-    if (f.stopBits == 2) t.c_cflag |= CSTOPB;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
-    cfsetispeed(&t, SpeedConstant(baud) == B0 ? B38400 : SpeedConstant(baud));
-    cfsetospeed(&t, SpeedConstant(baud) == B0 ? B38400 : SpeedConstant(baud));
-    if (tcsetattr(fd, TCSANOW, &t) != 0) throw SystemError("tcsetattr");
-    if (SpeedConstant(baud) == B0) SetLineSpeed(fd, baud);
-}
-
-// What the tool set on its side of the pty, as far as the master shows it.
-struct SeenLine {
-    std::uint32_t baud = 0;
-    bool twoStopBits = false;
-    bool odd = false;
-};
-
 }  // namespace
 
-struct PanelLine::Impl {
+struct PanelLine::Impl : LineDevice {
     Panel& panel;
     LineOptions options;
-    bool pty = false;
-    int fd = -1;         // the pty master or the device
-    int slaveKeep = -1;  // our own descriptor of the pty slave: the master never sees a hangup
-    int wake = -1;       // eventfd that ends the thread
-    std::string path;
-    std::string slavePath;
+    int wake = -1;  // eventfd that ends the thread
     std::thread thread;
     std::atomic<bool> stopping{false};
     std::atomic<long long> answerDelayUs{0};
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    std::vector<Exchange> exchanges;
+    std::deque<Exchange> exchanges;  // the most recent ones, at most kKeptExchanges
+    std::size_t exchangeCount = 0;   // since the start or the last clear
 
     std::mutex logMutex;
     std::FILE* log = nullptr;
@@ -124,96 +62,16 @@ struct PanelLine::Impl {
 
     ~Impl() {
         if (log && log != stderr) std::fclose(log);
-        if (fd >= 0) close(fd);
-        if (slaveKeep >= 0) close(slaveKeep);
         if (wake >= 0) close(wake);
     }
 
-    void OpenPty();
-    void OpenDevice();
     void Run();
     // Answers a frame the panel has heard whole at `heard`.
     void Answer(Bytes frame, Clock::time_point heard, std::chrono::system_clock::time_point at);
-    SeenLine Seen() const;
     bool SleepUntil(Clock::time_point when) const;
     void Send(const Bytes& reply, std::uint32_t baud, int frameFormat);
     void Record(Exchange exchange, const std::string& note);
-    void RemoveLink();
 };
-
-void PanelLine::Impl::OpenPty() {
-    pty = true;
-    fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) throw SystemError("posix_openpt");
-    if (grantpt(fd) != 0 || unlockpt(fd) != 0) throw SystemError("grantpt/unlockpt");
-    char name[128];
-    if (ptsname_r(fd, name, sizeof name) != 0) throw SystemError("ptsname");
-    slavePath = name;
-    slaveKeep = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slaveKeep < 0) throw SystemError("open " + slavePath);
-    // Raw before anything passes, so no byte is ever cooked.
-    Configure(slaveKeep, options.comm);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-
-    namespace fs = std::filesystem;
-    const fs::path link(options.linkPath);
-    if (link.has_parent_path()) fs::create_directories(link.parent_path());
-    std::error_code ec;
-    const auto status = fs::symlink_status(link, ec);
-    if (!ec && fs::exists(status) && !fs::is_symlink(status)) {
-        throw std::runtime_error(options.linkPath + " exists and is not a symbolic link");
-    }
-    // A left-over link of an earlier run is replaced in one step.
-    const std::string temporary = options.linkPath + ".new" + std::to_string(getpid());
-    unlink(temporary.c_str());
-    if (symlink(name, temporary.c_str()) != 0) throw SystemError("symlink " + temporary);
-    if (rename(temporary.c_str(), options.linkPath.c_str()) != 0) {
-        unlink(temporary.c_str());
-        throw SystemError("rename to " + options.linkPath);
-    }
-    path = options.linkPath;
-}
-
-void PanelLine::Impl::OpenDevice() {
-    fd = open(options.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw SystemError("open " + options.devicePath);
-    termios probe{};
-    if (tcgetattr(fd, &probe) != 0) throw SystemError(options.devicePath + " is not a serial port");
-    // Kept from the tool (and any other program that locks its ports) while the panel has it.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        throw std::runtime_error(options.devicePath + " is in use by another program");
-    }
-    Configure(fd, options.comm);
-    // An RS-485 adapter whose driver keys the transmitter: let it do so around each reply.
-    serial_rs485 rs{};
-    if (ioctl(fd, TIOCGRS485, &rs) == 0) {
-        rs.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
-        rs.flags &= ~SER_RS485_RTS_AFTER_SEND;
-        ioctl(fd, TIOCSRS485, &rs);
-    }
-    tcflush(fd, TCIOFLUSH);
-    path = options.devicePath;
-}
-
-void PanelLine::Impl::RemoveLink() {
-    if (!pty || path.empty()) return;
-    char target[256];
-    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    // Only our own link: another simulator may have taken the name since.
-    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == slavePath) {
-        unlink(path.c_str());
-    }
-}
-
-SeenLine PanelLine::Impl::Seen() const {
-    SeenLine seen;
-    termios t{};
-    if (tcgetattr(fd, &t) != 0) return seen;
-    seen.baud = LineSpeed(fd);  // in bits per second, also for 14400
-    seen.twoStopBits = (t.c_cflag & CSTOPB) != 0;
-    seen.odd = (t.c_cflag & PARODD) != 0;
-    return seen;
-}
 
 bool PanelLine::Impl::SleepUntil(Clock::time_point when) const {
     while (!stopping) {
@@ -287,6 +145,8 @@ void PanelLine::Impl::Record(Exchange exchange, const std::string& note) {
     }
     std::lock_guard lock(mutex);
     exchanges.push_back(std::move(exchange));
+    if (exchanges.size() > kKeptExchanges) exchanges.pop_front();
+    ++exchangeCount;
     changed.notify_all();
 }
 
@@ -429,9 +289,9 @@ PanelLine::PanelLine(Panel& panel, LineOptions options)
     d.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (d.wake < 0) throw SystemError("eventfd");
     if (!d.options.devicePath.empty()) {
-        d.OpenDevice();
+        d.OpenDevice(d.options.devicePath, d.options.comm);
     } else {
-        d.OpenPty();
+        d.OpenPty(d.options.linkPath, d.options.comm);
     }
     d.thread = std::thread([&d] { d.Run(); });
 }
@@ -447,17 +307,23 @@ const std::string& PanelLine::Path() const {
 
 std::vector<Exchange> PanelLine::Exchanges() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->exchanges;
+    return {impl_->exchanges.begin(), impl_->exchanges.end()};
+}
+
+std::size_t PanelLine::ExchangeCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->exchangeCount;
 }
 
 void PanelLine::ClearExchanges() {
     std::lock_guard lock(impl_->mutex);
     impl_->exchanges.clear();
+    impl_->exchangeCount = 0;
 }
 
 bool PanelLine::WaitForExchanges(std::size_t n, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(impl_->mutex);
-    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->exchanges.size() >= n; });
+    return impl_->changed.wait_for(lock, timeout, [&] { return impl_->exchangeCount >= n; });
 }
 
 void PanelLine::Stop() {

@@ -33,10 +33,13 @@ public:
     // The path the tool opens (the symlink, or the device).
     const std::string& Path() const;
 
-    // Every exchange so far (requests that got no reply too), oldest first.
+    // The most recent exchanges (requests that got no reply too, at most the last thousand),
+    // oldest first; the memory they take stays the same however long the panel runs.
     std::vector<Exchange> Exchanges() const;
+    // How many exchanges there were since the start or the last clear.
+    std::size_t ExchangeCount() const;
     void ClearExchanges();
-    // Waits until at least n exchanges are logged or the time is up; true when they are.
+    // Waits until at least n exchanges were counted or the time is up; true when they were.
     bool WaitForExchanges(std::size_t n, std::chrono::milliseconds timeout) const;
 
     void Stop();

@@ -49,13 +49,10 @@ int main(int argc, char** argv) {
         if (!options.loadPath.empty() && !panel.Load(options.loadPath)) {
             throw std::runtime_error("cannot load the register map " + options.loadPath);
         }
-        for (const std::string& arg : std::vector<std::string>(argv + 1, argv + argc)) {
-            const std::string name = arg.substr(0, arg.find('='));
-            const PanelComm c = options.line.comm;
-            if (name == "--address") panel.SetRegister(4000, c.address);
-            if (name == "--format") panel.SetRegister(4001, c.frameFormat);
-            if (name == "--baud") panel.SetRegister(4002, c.speedCode);
-        }
+        const PanelComm c = options.line.comm;
+        if (options.addressGiven) panel.SetRegister(4000, c.address);
+        if (options.formatGiven) panel.SetRegister(4001, c.frameFormat);
+        if (options.baudGiven) panel.SetRegister(4002, c.speedCode);
         for (const Preload& p : options.preloads)
             panel.SetRegister(p.reg, p.value);
         for (const Fault& f : options.faults)

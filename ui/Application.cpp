@@ -6,7 +6,10 @@ namespace hb27 {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("HB27"));
-    setApplicationDisplayName(QStringLiteral("HB27"));
+    // An empty display name: the window system's title bar shows each caption exactly as the
+    // window gives it. Left unset, Qt would add " — HB27" to every caption and show "HB27" for a
+    // box that has none.
+    setApplicationDisplayName(QStringLiteral(""));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

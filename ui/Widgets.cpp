@@ -1,14 +1,62 @@
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
 
 namespace hb27 {
+namespace {
+
+// Looks the picture up only when it is first drawn or measured: most buttons belong to screens
+// that are built at start-up but not shown yet, and a theme look-up with its fallback (reading
+// and decoding image files) for each of them would hold up the first window.
+class DeferredIconEngine : public QIconEngine {
+public:
+    DeferredIconEngine(QString themeName, QStyle::StandardPixmap fallback)
+        : themeName_(std::move(themeName)), fallback_(fallback) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return Icon().name(); }
+    QString key() const override { return QStringLiteral("hb27-deferred"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon& Icon() {
+        if (!looked_) {
+            looked_ = true;
+            icon_ = QIcon::fromTheme(themeName_);
+            if (icon_.isNull() || icon_.availableSizes().isEmpty())
+                icon_ = qApp->style()->standardIcon(fallback_);
+        }
+        return icon_;
+    }
+
+    QString themeName_;
+    QStyle::StandardPixmap fallback_;
+    bool looked_ = false;
+    QIcon icon_;
+};
+
+}  // namespace
 
 QIcon ButtonIcon(const QString& themeName, QStyle::StandardPixmap fallback) {
-    QIcon icon = QIcon::fromTheme(themeName);
-    if (icon.isNull() || icon.availableSizes().isEmpty())
-        icon = qApp->style()->standardIcon(fallback);
-    return icon;
+    return QIcon(new DeferredIconEngine(themeName, fallback));
 }
 
 QPushButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,

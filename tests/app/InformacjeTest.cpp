@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
 
@@ -29,6 +31,7 @@ TEST(AboutScreen, ShowsNameVersionAndMaker) {
 
 TEST(AboutScreen, TitleTurnsAquaAfterOddTicksAndRedAfterEven) {
     TForm10 form;
+    form.show();
     form.Timer1->stop();  // ticks by hand
     const QColor aqua(0, 255, 255), red(255, 0, 0);
     for (int tick = 1; tick <= 6; ++tick) {
@@ -45,11 +48,30 @@ TEST(AboutScreen, CycleGoesOnWhileHiddenAndAcrossShowings) {
     form.SpeedButton1->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.Timer1->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(TitleColour(form), QColor(255, 0, 0), 2000);  // two ticks
+    QTRY_COMPARE_WITH_TIMEOUT(form.TitleColour(), 0x000000ffu, 2000);  // two ticks: red
     form.show();
+    EXPECT_EQ(TitleColour(form), QColor(255, 0, 0));
     EXPECT_TRUE(form.Timer1->isActive());
     const QColor now = TitleColour(form);
     QTRY_VERIFY_WITH_TIMEOUT(TitleColour(form) != now, 2000);
+}
+
+TEST(AboutScreen, HiddenTheCycleCountsOnWithoutTouchingTheTitle) {
+    TForm10 form;
+    form.Timer1->stop();
+    const QPalette before = form.Label2->palette();
+    form.Timer1Timer();  // aqua
+    form.Timer1Timer();  // red
+    form.Timer1Timer();  // aqua
+    EXPECT_EQ(form.TitleColour(), 0x00ffff00u);
+    EXPECT_EQ(form.Label2->palette(), before);
+    form.show();
+    EXPECT_EQ(TitleColour(form), QColor(0, 255, 255));
+    form.hide();
+    form.Timer1Timer();
+    EXPECT_EQ(TitleColour(form), QColor(0, 255, 255));
+    form.show();
+    EXPECT_EQ(TitleColour(form), QColor(255, 0, 0));
 }
 
 class UrlRecorder : public QObject {
@@ -82,6 +104,66 @@ TEST(AboutScreen, AClickOpensOnlyAWebAddressThroughTheDesktop) {
     }
     for (const char* scheme : {"https", "http", "file", "mailto"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+// The documentation installed next to the program (<prefix>/share/doc/hb27 for <prefix>/bin),
+// written for one test and removed after it.
+class InstalledDocumentation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir folder(DocumentationFolder());
+        created = !folder.exists();
+        ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+        QFile readme(folder.filePath(QStringLiteral("README.md")));
+        ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+        readme.write("# HB27\n");
+    }
+    void TearDown() override {
+        QDir folder(DocumentationFolder());
+        if (created) {
+            folder.removeRecursively();
+        } else {
+            folder.remove(QStringLiteral("README.md"));
+        }
+    }
+    bool created = false;
+};
+
+TEST_F(InstalledDocumentation, TheAddressIsTheInstalledReadmeAndAClickOpensIt) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    const QUrl readme = QUrl::fromLocalFile(DocumentationFolder() + QStringLiteral("/README.md"));
+    EXPECT_EQ(DocumentationAddress(), readme.toString());
+
+    TForm10 form;
+    form.show();
+    EXPECT_EQ(form.Label5->text(), readme.toString());
+    EXPECT_TRUE(form.Label5->isVisible());
+    EXPECT_FALSE(form.Label5->text().contains(QStringLiteral("example.")));
+    QTest::mouseClick(form.Label5, Qt::LeftButton);
+    ASSERT_EQ(recorder.opened.size(), 1u);
+    EXPECT_EQ(recorder.opened[0], readme);
+
+    // Only files of that folder: not one beside it, above it or missing.
+    for (const QString& path :
+         {DocumentationFolder() + QStringLiteral("/../README.md"),
+          DocumentationFolder() + QStringLiteral("/missing.md"), QStringLiteral("/etc/hostname")}) {
+        SCOPED_TRACE(path.toStdString());
+        TForm10 other(nullptr, {QStringLiteral("Maker"), QUrl::fromLocalFile(path).toString()});
+        other.show();
+        QTest::mouseClick(other.Label5, Qt::LeftButton);
+        EXPECT_EQ(recorder.opened.size(), 1u);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST(AboutScreen, WithoutInstalledDocumentationThereIsNoLink) {
+    if (QFile::exists(DocumentationFolder() + QStringLiteral("/README.md")))
+        GTEST_SKIP() << "documentation installed next to the test program";
+    EXPECT_EQ(DocumentationAddress(), QString());
+    TForm10 form;
+    form.show();
+    EXPECT_FALSE(form.Label5->isVisible());
 }
 
 #include "InformacjeTest.moc"

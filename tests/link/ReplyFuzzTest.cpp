@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "FuzzIterations.h"
 #include "LinkTestSupport.h"
 
 namespace hb27 {
@@ -155,7 +156,8 @@ TEST(ReplyFuzz, StoreReadReplyNeverWritesOutsideTheAddressedBlock) {
     sentinel.Bank4300.fill(0xA5A5A5A5u);
     sentinel.Bank7500.fill(0xA5A5A5A5u);
     int stored = 0;
-    for (int round = 0; round < 20000; ++round) {
+    const int rounds = test::FuzzIterations(20000);
+    for (int round = 0; round < rounds; ++round) {
         const int first = gen.FirstRegister();
         const bool wide = first >= 7500;
         const int width = wide ? 4 : 2;
@@ -249,7 +251,8 @@ TEST_F(CheckReplyFuzz, RandomAndMutatedRepliesGetTheResultOfTheReplyTable) {
         c = 0x5A5A5A5Au;
     const auto imageBefore = test::Cells(link.image);
     int counts[4] = {};  // 0, a function code, an exception, -1
-    for (int round = 0; round < 5000; ++round) {
+    const int rounds = test::FuzzIterations(5000);
+    for (int round = 0; round < rounds; ++round) {
         const std::uint8_t slave = gen.OneIn(8) ? gen.Byte() : std::uint8_t{1};
         const Bytes reply = gen.Reply(slave);
         SCOPED_TRACE(::testing::Message()

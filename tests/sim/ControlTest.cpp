@@ -137,6 +137,18 @@ TEST(ProgramOptions, RefuseMistakes) {
     EXPECT_EQ(ParseProgramOptions({"--device", "/dev/ttyUSB0"}).controlPath, "");
 }
 
+// Line settings given on the command line win over a loaded map; only those that were given.
+TEST(ProgramOptions, RecordWhichLineSettingsWereGiven) {
+    const ProgramOptions none = ParseProgramOptions({"--link", "/tmp/x/COM1"});
+    EXPECT_FALSE(none.addressGiven || none.formatGiven || none.baudGiven);
+    const ProgramOptions some = ParseProgramOptions({"--link", "/tmp/x/COM1", "--address=1",
+                                                     "--baud", "9600"});
+    EXPECT_TRUE(some.addressGiven);  // even when it is the default
+    EXPECT_FALSE(some.formatGiven);
+    EXPECT_TRUE(some.baudGiven);
+    EXPECT_TRUE(ParseProgramOptions({"--link", "p", "--format=8n1"}).formatGiven);
+}
+
 class ControlFixture : public ::testing::Test {
 protected:
     ControlFixture()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
@@ -48,4 +49,12 @@ TEST_F(EscapedError, AnythingThrownThatIsNoExceptionIsReportedWithAnEmptyText) {
     ASSERT_EQ(reports.shown.size(), 1u);
     EXPECT_EQ(reports.shown[0].text, QString());
     EXPECT_EQ(reports.shown[0].caption, QStringLiteral("HB27"));
+}
+
+// The window system's title bar shows the application display name after every caption, and in
+// place of an empty one, unless the display name is empty. The offscreen platform shows no title
+// bar, so the rule itself is what is checked here.
+TEST(Captions, NothingIsAddedToACaptionInTheTitleBar) {
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString());
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("HB27"));
 }

@@ -1,0 +1,295 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <stdexcept>
+
+#include "LinkSettings.h"
+
+namespace hb27::sim {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+namespace {
+
+// A whole decimal (or 0x hexadecimal) unsigned number, nothing else.
+std::optional<std::uint64_t> Unsigned(const std::string& text) {
+    int base = 10;
+    std::size_t at = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        at = 2;
+    }
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data() + at, end, value, base);
+    if (ec != std::errc() || ptr != end || at == text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<int> ParseNumber(const std::string& text) {
+    const auto v = Unsigned(text);
+    if (!v || *v > 1000000000u) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+namespace {
+
+std::optional<float> FloatText(const std::string& text) {
+    float value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+const struct {
+    const char* name;
+    Fault::Kind kind;
+    int defaultValue;
+} kFaultKinds[] = {
+    {"noreply", Fault::Kind::NoReply, 0},     {"short", Fault::Kind::ShortByOne, 0},
+    {"badcrc", Fault::Kind::BadCrc, 0},       {"otheraddress", Fault::Kind::OtherAddress, 0},
+    {"exception", Fault::Kind::Exception, 4}, {"delay", Fault::Kind::Delay, 500},
+    {"stray", Fault::Kind::StrayBytes, 3},
+};
+
+const char* kCommands =
+    "commands:\n"
+    "  fault KIND[:VALUE][@COUNT|@all]  noreply short badcrc otheraddress exception:CODE\n"
+    "                                   delay:MS stray:N (count 1 unless given)\n"
+    "  clear                            drop every fault still waiting\n"
+    "  set REG=VALUE ...                set registers (32-bit: a number is a float, 0x.. a pattern)\n"
+    "  get REG [COUNT]                  show registers\n"
+    "  delay MS                         the panel's answer delay\n"
+    "  log FILE|-|off                   bus log to a file, standard error, or none\n"
+    "  save FILE | load FILE            the register map as JSON\n"
+    "  status                           line settings, delay, faults, exchanges so far\n"
+    "  quit                             end the simulator\n";
+
+}  // namespace
+
+std::string FaultText(const Fault& f) {
+    std::string name = "?";
+    for (const auto& k : kFaultKinds) {
+        if (k.kind == f.kind) name = k.name;
+    }
+    if (f.kind == Fault::Kind::Exception || f.kind == Fault::Kind::Delay ||
+        f.kind == Fault::Kind::StrayBytes) {
+        name += ":" + std::to_string(f.value);
+    }
+    return name + "@" + (f.count < 0 ? std::string("all") : std::to_string(f.count));
+}
+
+std::string CommandsHelp() {
+    return kCommands;
+}
+
+std::optional<Fault> ParseFault(const std::string& text) {
+    std::string kind = Lower(text);
+    Fault fault{Fault::Kind::NoReply, 1, 0};
+    if (const auto at = kind.find('@'); at != std::string::npos) {
+        const std::string count = kind.substr(at + 1);
+        kind.resize(at);
+        if (count == "all") {
+            fault.count = -1;
+        } else {
+            const auto n = ParseNumber(count);
+            if (!n || *n < 1) return std::nullopt;
+            fault.count = *n;
+        }
+    }
+    std::string value;
+    if (const auto colon = kind.find(':'); colon != std::string::npos) {
+        value = kind.substr(colon + 1);
+        kind.resize(colon);
+    }
+    // "no-reply", "bad_crc" are the same kinds; "noreply:all" the same as "noreply@all".
+    if (value == "all" && fault.count == 1) {
+        fault.count = -1;
+        value.clear();
+    }
+    std::erase_if(kind, [](char c) { return c == '-' || c == '_'; });
+    for (const auto& k : kFaultKinds) {
+        if (kind != k.name) continue;
+        fault.kind = k.kind;
+        fault.value = k.defaultValue;
+        if (!value.empty()) {
+            const auto v = ParseNumber(value);
+            if (!v || k.defaultValue == 0) return std::nullopt;  // this kind takes no value
+            if (k.kind == Fault::Kind::Exception && (*v < 1 || *v > 255)) return std::nullopt;
+            if (k.kind == Fault::Kind::StrayBytes && *v > 256) return std::nullopt;
+            if (k.kind == Fault::Kind::Delay && *v > 60000) return std::nullopt;
+            fault.value = *v;
+        }
+        return fault;
+    }
+    return std::nullopt;
+}
+
+std::optional<Preload> ParsePreload(const std::string& text, std::string& error) {
+    const auto eq = text.find('=');
+    const auto reg = eq == std::string::npos ? std::nullopt : ParseNumber(text.substr(0, eq));
+    if (!reg) {
+        error = "not REG=VALUE: " + text;
+        return std::nullopt;
+    }
+    const std::string value = text.substr(eq + 1);
+    if (!Panel::Is16Bit(*reg) && !Panel::Is32Bit(*reg)) {
+        error = "the panel has no register " + std::to_string(*reg);
+        return std::nullopt;
+    }
+    const std::string lower = Lower(value);
+    // The 32-bit registers hold floats: a number is taken as one (80 is 80.0); 0x.. gives the bit
+    // pattern itself.
+    const bool hex = lower.rfind("0x", 0) == 0;
+    if (Panel::Is32Bit(*reg) && !hex) {
+        const auto f = FloatText(value);
+        if (!f) {
+            error = "not a number: " + value;
+            return std::nullopt;
+        }
+        return Preload{*reg, std::bit_cast<std::uint32_t>(*f)};
+    }
+    const auto v = Unsigned(value);
+    const std::uint64_t max = Panel::Is32Bit(*reg) ? 0xFFFFFFFFu : 0xFFFFu;
+    if (!v || *v > max) {
+        error = "register " + std::to_string(*reg) + " takes 0.." + std::to_string(max) + ", not " +
+                value;
+        return std::nullopt;
+    }
+    return Preload{*reg, static_cast<std::uint32_t>(*v)};
+}
+
+std::optional<std::uint8_t> ParseFrameFormat(const std::string& text) {
+    const std::string lower = Lower(text);
+    for (std::size_t i = 0; i < FrameFormats.size(); ++i) {
+        if (lower == FrameFormats[i].text || lower == std::to_string(i)) {
+            return static_cast<std::uint8_t>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> SpeedCodeOfBaud(const std::string& text) {
+    const auto baud = Unsigned(text);
+    for (int code = 0; baud && code < 10; ++code) {
+        if (BaudOfSpeedCode(code) != 0 && BaudOfSpeedCode(code) == *baud) {
+            return static_cast<std::uint8_t>(code);
+        }
+    }
+    return std::nullopt;
+}
+
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
+    ProgramOptions o;
+    auto fail = [](const std::string& message) { throw std::invalid_argument(message); };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (const auto eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.resize(eq);
+                hasValue = true;
+            }
+        }
+        auto next = [&]() -> std::string {
+            if (hasValue) return value;
+            if (i + 1 >= args.size()) fail(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--link") {
+            o.line.linkPath = next();
+        } else if (arg == "--device") {
+            o.line.devicePath = next();
+        } else if (arg == "--address") {
+            const std::string v = next();
+            const auto n = ParseNumber(v);
+            if (!n || *n < 1 || *n > 247) fail("--address takes 1..247, not " + v);
+            o.line.comm.address = static_cast<std::uint8_t>(*n);
+            o.addressGiven = true;
+        } else if (arg == "--format") {
+            const std::string v = next();
+            const auto f = ParseFrameFormat(v);
+            if (!f) fail("--format takes 8n1, 8n2, 8e1 or 8o1, not " + v);
+            o.line.comm.frameFormat = *f;
+            o.formatGiven = true;
+        } else if (arg == "--baud") {
+            const std::string v = next();
+            const auto code = SpeedCodeOfBaud(v);
+            if (!code)
+                fail("--baud takes 2400, 4800, 9600, 14400, 19200, 38400, 57600 or 115200, not " +
+                     v);
+            o.line.comm.speedCode = *code;
+            o.baudGiven = true;
+        } else if (arg == "--delay") {
+            const std::string v = next();
+            const auto n = ParseNumber(v);
+            if (!n || *n > 60000) fail("--delay takes milliseconds 0..60000, not " + v);
+            o.line.answerDelay = std::chrono::milliseconds(*n);
+        } else if (arg == "--fault") {
+            const std::string v = next();
+            const auto f = ParseFault(v);
+            if (!f) fail("not a fault: " + v + " (see --help)");
+            o.faults.push_back(*f);
+        } else if (arg == "--log") {
+            o.line.logPath = next();
+        } else if (arg == "--load") {
+            o.loadPath = next();
+        } else if (arg == "--save") {
+            o.savePath = next();
+        } else if (arg == "--control") {
+            o.controlPath = next();
+        } else if (arg.rfind("-", 0) == 0) {
+            fail("unknown option " + arg + " (see --help)");
+        } else {
+            std::string error;
+            const auto p = ParsePreload(arg, error);
+            if (!p) fail(error);
+            o.preloads.push_back(*p);
+        }
+    }
+    if (!o.help && o.line.linkPath.empty() == o.line.devicePath.empty()) {
+        fail("give either --link PATH (a pty) or --device DEVICE (a serial port)");
+    }
+    if (o.controlPath.empty() && !o.line.linkPath.empty()) o.controlPath = o.line.linkPath + ".ctl";
+    return o;
+}
+
+std::string Usage() {
+    return std::string(
+               "usage: hb27-panel-sim (--link PATH | --device DEVICE) [options] [REG=VALUE ...]\n"
+               "A simulated display panel: a Modbus RTU slave on a pty or a serial port.\n"
+               "\n"
+               "  --link PATH        create a pty and a symbolic link to it at PATH\n"
+               "                     (then: HB27_COM1=PATH hb27)\n"
+               "  --device DEVICE    answer on a real serial port, e.g. /dev/ttyUSB0\n"
+               "  --address N        the panel's address, 1..247 (1)\n"
+               "  --format F         8n1, 8n2, 8e1 or 8o1 (8n2)\n"
+               "  --baud RATE        2400 .. 115200 (9600)\n"
+               "  --delay MS         answer delay after a request (3)\n"
+               "  --fault FAULT      a fault from the start; may be repeated (see fault below)\n"
+               "  --log FILE         bus log to FILE, '-' for standard error\n"
+               "  --load FILE        register map from a JSON file (before the options above)\n"
+               "  --save FILE        register map to a JSON file when the simulator ends\n"
+               "  --control PATH     control FIFO (with --link: the link path plus .ctl unless\n"
+               "                     'none'; with --device: only when given)\n"
+               "  REG=VALUE          preload a register: 4029=0x8000, 7610=1.5\n"
+               "\n"
+               "While it runs, write commands to the control FIFO, e.g.\n"
+               "  echo 'fault noreply@3' > /tmp/hb27/COM1.ctl\n") +
+           CommandsHelp();
+}
+
+}  // namespace hb27::sim
