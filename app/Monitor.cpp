@@ -161,6 +161,13 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     RowLimit->setSingleStep(1000);
     RowLimit->setValue(kDefaultRowLimit);
     RowLimit->setToolTip(QStringLiteral("Al pasar de este número se quitan las filas más antiguas"));
+    Detail = new QPlainTextEdit(this);
+    Detail->setObjectName(QStringLiteral("Detail"));
+    Detail->setReadOnly(true);
+    Detail->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Detail->setMaximumHeight(Detail->fontMetrics().height() * 4 + 12);
+    Detail->setPlaceholderText(QStringLiteral("Elija una trama para verla entera"));
+    Detail->setAccessibleName(QStringLiteral("Trama elegida"));
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
 
@@ -209,6 +216,7 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(FrameTable, 1);
+    layout->addWidget(Detail);
     layout->addWidget(Summary);
     resize(1100, 440);
 
@@ -233,7 +241,10 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
         UpdateSummary();
     });
     connect(FrameTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { CopyButton->setEnabled(FrameTable->selectionModel()->hasSelection()); });
+            [this] {
+                CopyButton->setEnabled(FrameTable->selectionModel()->hasSelection());
+                ShowDetail();
+            });
     CopyButton->setEnabled(false);
     UpdateSummary();
 }
@@ -274,6 +285,24 @@ void MonitorWindow::UpdateSummary() {
     if (PauseButton->isChecked())
         text += QStringLiteral(" · en pausa: %1 nuevas esperan").arg(incoming_.size());
     Summary->setText(text);
+}
+
+void MonitorWindow::ShowDetail() {
+    const QModelIndex current = FrameTable->selectionModel()->currentIndex();
+    const QModelIndexList rows = FrameTable->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        Detail->clear();
+        return;
+    }
+    const QModelIndex at = current.isValid() && FrameTable->selectionModel()->isRowSelected(
+                                                    current.row(), current.parent())
+                               ? current
+                               : rows.front();
+    const FrameRecord& r = model_.Record(filter_.mapToSource(at).row());
+    std::string hex = FrameHexText(r);
+    Detail->setPlainText(Q(FrameTimeText(r) + "  " + FrameDirectionText(r) + "  " +
+                           FrameLineText(r) + (hex.empty() ? "" : "\n" + hex) + "\n" +
+                           DecodeFrame(r).text));
 }
 
 void MonitorWindow::PauseButtonClick(bool paused) {

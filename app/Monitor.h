@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -76,6 +77,7 @@ public:
     QComboBox* BlockFilter;
     QSpinBox* RowLimit;
     QLabel* Summary;
+    QPlainTextEdit* Detail;  // the selected frame in full: bytes and what they say
 
 public slots:
     void PauseButtonClick(bool paused);
@@ -90,6 +92,7 @@ protected:
 private:
     void Flush();
     void UpdateSummary();
+    void ShowDetail();
 
     Link& link_;
     Messages& messages_;

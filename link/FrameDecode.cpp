@@ -137,14 +137,20 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d) {
     if (r.direction == FrameDirection::Stray) {
         return std::to_string(b.size()) + (b.size() == 1 ? " byte suelto" : " bytes sueltos");
     }
-    if (b.empty()) return "nada";
-    if (b.size() < 2) {
-        Join(text, "dir. " + std::to_string(d.address));
-    } else {
-        Join(text, "dir. " + std::to_string(d.address));
-        if (d.otherAddress) text += " (no la pedida)";
+    // Shortest first and the values last, so that a narrow column loses only values.
+    if (r.direction == FrameDirection::Reply) {
+        text = "tras " + std::to_string(r.afterMs) + " ms: " +
+               (r.complete ? "completa" : "incompleta");
+    }
+    if (b.empty()) {
+        Join(text, "nada");
+        return text;
+    }
+    Join(text, "dir. " + std::to_string(d.address));
+    if (d.otherAddress) text += " (no la pedida)";
+    if (b.size() >= 2) {
         std::string fn = "fn " + std::to_string(d.function);
-        if (d.exception != 0 || (d.function & 0x80)) {
+        if (d.function & 0x80) {
             fn = "fn " + std::to_string(d.function & 0x7F) + " excepción";
             if (b.size() >= 3)
                 fn += " " + std::to_string(d.exception) + " (" + ExceptionName(d.exception) + ")";
@@ -153,12 +159,6 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d) {
             if (d.function == 16) fn += " escribir";
         }
         Join(text, fn);
-    }
-    if (d.exception == 0 && d.firstRegister >= 0 && b.size() > 2 && !(d.function & 0x80)) {
-        std::string what = RegisterText(d);
-        if (d.count >= 0) what += " ×" + std::to_string(d.count);
-        if (!d.values.empty()) what += ":" + ValuesText(d);
-        Join(text, what);
     }
     if (d.isShort) {
         std::string part = "corta: " + std::to_string(b.size());
@@ -173,9 +173,11 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d) {
                        Bytes2(static_cast<std::uint8_t>(crc >> 8), crc & 0xFF) + ")");
     }
     if (d.extraBytes > 0) Join(text, "+" + std::to_string(d.extraBytes) + " bytes de más");
-    if (r.direction == FrameDirection::Reply) {
-        Join(text, "tras " + std::to_string(r.afterMs) + " ms, " +
-                       (r.complete ? "completa" : "incompleta") + " al final de la espera");
+    if (d.firstRegister >= 0 && b.size() > 2 && !(d.function & 0x80)) {
+        std::string what = RegisterText(d);
+        if (d.count >= 0) what += " ×" + std::to_string(d.count);
+        if (!d.values.empty()) what += ":" + ValuesText(d);
+        Join(text, what);
     }
     return text;
 }

@@ -78,19 +78,19 @@ TEST(DecodeFrame, EachKindOfFrame) {
         std::vector<std::string> says;  // parts of the text, in this order
     } cases[] = {
         {"read request", Request(WithCrc({0x01, 0x03, 0x0F, 0xA6, 0x00, 0x10})), 1, 3, 0, 4006,
-         16, {}, CrcState::Good, false, 0, {"dir. 1", "fn 3 leer", "4006 líneas ×16", "CRC bien"}},
+         16, {}, CrcState::Good, false, 0, {"dir. 1", "fn 3 leer", "CRC bien", "4006 líneas ×16"}},
         {"read reply", Reply(WithCrc(Cat({{0x01, 0x03, 0x08}, brightness})), 3, 4025, 4, 13), 1,
          3, 0, 4025, 4, {80, 10, 630, 2115}, CrcState::Good, false, 0,
-         {"fn 3", "4025 brillo ×4: 80 10 630 2115", "CRC bien", "tras 512 ms, completa"}},
+         {"tras 512 ms: completa", "fn 3", "CRC bien", "4025 brillo ×4: 80 10 630 2115"}},
         {"16-bit value above 32767",
          Reply(WithCrc({0x01, 0x03, 0x02, 0xFF, 0x38}), 3, 4027, 1, 7), 1, 3, 0, 4027, 1,
          {65336}, CrcState::Good, false, 0, {"4027 brillo ×1: 65336"}},
         {"write request", Request(WithCrc(Cat({{0x01, 0x10, 0x0F, 0xB9, 0x00, 0x04, 0x08},
                                                brightness}))),
          1, 16, 0, 4025, 4, {80, 10, 630, 2115}, CrcState::Good, false, 0,
-         {"fn 16 escribir", "4025 brillo ×4: 80 10 630 2115", "CRC bien"}},
+         {"fn 16 escribir", "CRC bien", "4025 brillo ×4: 80 10 630 2115"}},
         {"write reply", Reply(WithCrc({0x01, 0x10, 0x0F, 0xB9, 0x00, 0x04}), 16, 4025, 4, 8), 1,
-         16, 0, 4025, 4, {}, CrcState::Good, false, 0, {"fn 16", "4025 brillo ×4", "CRC bien"}},
+         16, 0, 4025, 4, {}, CrcState::Good, false, 0, {"fn 16", "CRC bien", "4025 brillo ×4"}},
         {"32-bit read reply",
          Reply(WithCrc(Cat({{0x01, 0x03, 0x08}, Float(80.0f), Float(-1.5f)})), 3, 7610, 2, 13),
          1, 3, 0, 7610, 2, {0x42A00000, 0xBFC00000}, CrcState::Good, false, 0,
@@ -104,10 +104,10 @@ TEST(DecodeFrame, EachKindOfFrame) {
          Request(WithCrc({0x01, 0x03, 0x1D, 0x4C, 0x00, 0x01})), 1, 3, 0, 7500, 1, {},
          CrcState::Good, false, 0, {"fn 3 leer", "7500 ×1"}},
         {"bad CRC", Reply(badCrc, 3, 4029, 2, 9), 1, 3, 0, 4029, 2, {1, 2}, CrcState::Bad, false,
-         0, {"4029 estado ×2: 1 2", "CRC MAL"}},
+         0, {"CRC MAL (", "4029 estado ×2: 1 2"}},
         {"reply one byte short", Reply(oneShort, 3, 4025, 4, 13), 1, 3, 0, 4025, 4,
          {80, 10, 630, 2115}, CrcState::None, true, 0,
-         {"corta: 12 de 13 bytes", "incompleta al final de la espera"}},
+         {"tras 512 ms: incompleta", "corta: 12 de 13 bytes"}},
         {"reply of two bytes", Reply({0x01, 0x03}, 3, 4025, 4, 13), 1, 3, 0, 4025, -1, {},
          CrcState::None, true, 0, {"corta: 2 de 13 bytes"}},
         {"stray bytes after the reply",
@@ -212,7 +212,7 @@ TEST(FormatFrameLine, TimeDirectionLineBytesAndWords) {
              std::chrono::milliseconds(45);
     EXPECT_EQ(FormatFrameLine(r),
               "14:03:27.045  → petición       9600 8n2  01 03 0F B9 00 04 96 F8  | dir. 1 · fn 3 "
-              "leer · 4025 brillo ×4 · CRC bien");
+              "leer · CRC bien · 4025 brillo ×4");
     EXPECT_EQ(FrameBlockName(r), "brillo");
 
     FrameRecord missing;
