@@ -302,4 +302,10 @@ std::string FormatFrameLine(const FrameRecord& record) {
     return FormatFrameLine(record, DecodeFrame(record));
 }
 
+void FrameLinePrinter::FrameSeen(const FrameRecord& record) {
+    const std::string line = FormatFrameLine(record) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stream_);
+    std::fflush(stream_);
+}
+
 }  // namespace hb27

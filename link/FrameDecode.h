@@ -4,6 +4,7 @@
 // monitor window and the command line's trace print the same line from here.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ std::string FrameBlockName(const FrameRecord& record);
 // One line of the trace: time, direction, line settings, bytes, decoded, in columns.
 std::string FormatFrameLine(const FrameRecord& record);
 std::string FormatFrameLine(const FrameRecord& record, const DecodedFrame& decoded);
+
+// Prints each frame's line to a stream as it is seen (the command line's --trace: stderr).
+class FrameLinePrinter final : public FrameObserver {
+public:
+    explicit FrameLinePrinter(std::FILE* stream) : stream_(stream) {}
+    void FrameSeen(const FrameRecord& record) override;
+
+private:
+    std::FILE* stream_;
+};
 
 // A float as the shortest text that reads back the same, with "." as decimal point.
 std::string FloatText(float value);

@@ -224,6 +224,23 @@ TEST(FormatFrameLine, TimeDirectionLineBytesAndWords) {
     EXPECT_EQ(FormatFrameLine(missing).substr(0, start.size()), start);
 }
 
+TEST(FrameLinePrinter, PrintsTheSameLinesOnePerFrame) {
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    FrameLinePrinter printer(stream);
+    const FrameRecord request = Request(WithCrc({0x01, 0x03, 0x0F, 0xB9, 0x00, 0x04}));
+    const FrameRecord reply = Reply(WithCrc({0x01, 0x83, 0x02}), 3, 4025, 4, 13);
+    printer.FrameSeen(request);
+    printer.FrameSeen(reply);
+    std::rewind(stream);
+    std::string printed;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, stream))
+        printed += chunk;
+    std::fclose(stream);
+    EXPECT_EQ(printed, FormatFrameLine(request) + "\n" + FormatFrameLine(reply) + "\n");
+}
+
 TEST(FloatText, ShortestTextWithAPoint) {
     EXPECT_EQ(FloatText(80.0f), "80");
     EXPECT_EQ(FloatText(0.1f), "0.1");
