@@ -8,6 +8,7 @@
 
 #include "Czas.h"
 #include "Jasnosc.h"
+#include "Monitor.h"
 #include "Status.h"
 #include "Uart.h"
 #include "Urzadzenia.h"
@@ -20,6 +21,7 @@ namespace hb27 {
 namespace {
 
 void ShowModally(QDialog* screen) {
+    screen->setWindowModality(Qt::WindowModal);  // the main window waits; the monitor does not
     screen->exec();
 }
 
@@ -105,6 +107,26 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     Form9 = new TForm9(link, messages, this);
     Form10 = new TForm10(this, std::move(about));
     Form2->SetCommChangeScreen(Form3);
+
+    // The traffic monitor: a window of its own, with no owner, so that it stays usable beside a
+    // screen; it goes with the main window.
+    auto* monitor = new MonitorWindow(link, messages);
+    auto* monitorButton = MakeSpeedButton(
+        this, QStringLiteral("MonitorButton"), QStringLiteral("Monitor"),
+        ButtonIcon(QStringLiteral("utilities-system-monitor"), QStyle::SP_FileDialogInfoView));
+    monitorButton->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+    monitorButton->setToolTip(QStringLiteral("Todas las tramas de la línea (Ctrl+M)"));
+    layout->addWidget(monitorButton);
+    const auto openMonitor = [monitor] {
+        monitor->show();
+        monitor->raise();
+        monitor->activateWindow();
+    };
+    connect(monitorButton, &QPushButton::clicked, monitor, openMonitor);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated,
+            monitor, openMonitor);
+    connect(this, &TForm1::closed, monitor, &QWidget::close);
+    connect(this, &QObject::destroyed, [monitor] { delete monitor; });
 }
 
 TForm1::~TForm1() = default;

@@ -2,6 +2,7 @@
 // The device link: settings, register image and port, created once at start-up and handed to
 // every screen. Include this to talk to the panel.
 
+#include "FrameObserver.h"
 #include "Frames.h"
 #include "LinkSettings.h"
 #include "RegisterImage.h"
@@ -22,6 +23,8 @@ struct Link {
 
     // Every fixed wait of a transaction goes through this; tests may put a quicker one in.
     Waiter* waiter;
+
+    FrameObserver* observer = nullptr;  // sees every frame after its exchange (the monitor)
 
 private:
     SleepingWaiter sleepingWaiter_;

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "FrameTrace.h"
 #include "Modbus.h"
 
 namespace hb27 {
@@ -39,11 +40,15 @@ bool EnsurePortOpen(Link& link) {
 ReadResult ReadBlock(Link& link, const Block& block) {
     const int expected = ExpectedReplyIndex(block.count, Wide(block.first) ? kFloat : kUnsignedInt);
     SendRequest(link, BuildReadRequest(link, link.settings.slaveAddress, block.first, block.count));
+    FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
     // Complete means every byte of the reply, one more than the length test below asks for.
     link.waiter->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
                       [&] { return PendingBytes(link) > expected; });
+    trace.WaitOver();
     if (PendingBytes(link) < expected) return ReadResult::Missing;
-    if (CheckReply(link, link.settings.slaveAddress) != 3) return ReadResult::Rejected;
+    if (trace.Checked(CheckReply(link, link.settings.slaveAddress)) != 3) {
+        return ReadResult::Rejected;
+    }
     StoreReadReply(link, block.first, expected);
     return ReadResult::Stored;
 }
@@ -65,15 +70,18 @@ int SendWriteRequest(Link& link, const Block& block) {
 
 WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
     SendWriteRequest(link, block);
+    FrameTrace trace(link, kWriteReplyBytes);  // the monitor's view, told after the exchange
     const int expected = kWriteReplyBytes - 1;
     link.waiter->Wait(ReplyWait(link.settings, block.waitMs, kWriteReplyBytes),
                       [&] { return PendingBytes(link) >= kWriteReplyBytes; });
+    trace.WaitOver();
     if (check != WriteCheck::None && PendingBytes(link) < expected) return WriteResult::Missing;
     WriteResult result = WriteResult::Done;
-    if (check == WriteCheck::Function16 && CheckReply(link, link.settings.slaveAddress) != 16) {
+    if (check == WriteCheck::Function16 &&
+        trace.Checked(CheckReply(link, link.settings.slaveAddress)) != 16) {
         result = WriteResult::Rejected;
     }
-    ReceiveReply(link);
+    trace.Receive();  // ReceiveReply
     return result;
 }
 

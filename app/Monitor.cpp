@@ -1,0 +1,380 @@
+#include "Monitor.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "FrameDecode.h"
+#include "Modbus.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+int BlockIndex(const FrameRecord& record) {
+    const std::string name = FrameBlockName(record);
+    for (std::size_t i = 0; i < std::size(FrameBlocks); ++i) {
+        if (name == FrameBlocks[i].name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// A frame that went wrong: no reply, a bad or short one, an exception, bytes nobody asked for.
+bool Failed(const FrameRecord& record, const DecodedFrame& d) {
+    return record.direction == FrameDirection::Missing ||
+           record.direction == FrameDirection::Stray || d.crc == CrcState::Bad || d.isShort ||
+           d.exception != 0 || d.extraBytes > 0 || d.otherAddress ||
+           (record.direction == FrameDirection::Reply && !record.complete);
+}
+
+}  // namespace
+
+int FrameTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int FrameTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Columns;
+}
+
+QVariant FrameTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const FrameRecord& r = row.record;
+    switch (role) {
+        case BlockRole:
+            return row.block;
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            switch (index.column()) {
+                case TimeColumn: return Q(FrameTimeText(r));
+                case DirectionColumn: return Q(FrameDirectionText(r));
+                case LineColumn: return Q(FrameLineText(r));
+                case BytesColumn: return Q(FrameHexText(r));
+                case DecodedColumn: return Q(DecodeFrame(r).text);
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (index.column() == DirectionColumn || index.column() == DecodedColumn) {
+                if (Failed(r, DecodeFrame(r))) return QColor(0xB0, 0x00, 0x20);
+                if (r.direction == FrameDirection::Request) return QColor(0x00, 0x40, 0x90);
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+        case TimeColumn: return QStringLiteral("Hora");
+        case DirectionColumn: return QStringLiteral("Sentido");
+        case LineColumn: return QStringLiteral("Línea");
+        case BytesColumn: return QStringLiteral("Bytes");
+        case DecodedColumn: return QStringLiteral("Contenido");
+    }
+    return {};
+}
+
+void FrameTableModel::Append(std::vector<FrameRecord> records, int limit) {
+    if (records.empty()) return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
+    for (FrameRecord& r : records) {
+        const int block = BlockIndex(r);
+        rows_.push_back(Row{std::move(r), block});
+    }
+    endInsertRows();
+    Trim(limit);
+}
+
+void FrameTableModel::Trim(int limit) {
+    const int over = rowCount() - std::max(limit, 1);
+    if (over <= 0) return;
+    beginRemoveRows({}, 0, over - 1);
+    rows_.erase(rows_.begin(), rows_.begin() + over);
+    endRemoveRows();
+}
+
+void FrameTableModel::Clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link), messages_(messages) {
+    setObjectName(QStringLiteral("Monitor"));
+    setWindowTitle(QStringLiteral("Monitor"));
+
+    chooseSaveFile = [](QWidget* owner) {
+        const QString name = QStringLiteral("hb27-trafico-%1.txt")
+                                 .arg(QDateTime::currentDateTime().toString(
+                                     QStringLiteral("yyyyMMdd-HHmmss")));
+        return QFileDialog::getSaveFileName(
+            owner, QStringLiteral("Guardar el tráfico"), QDir::home().filePath(name),
+            QStringLiteral("Texto (*.txt);;Todos los archivos (*)"));
+    };
+
+    PauseButton = MakeSpeedButton(this, QStringLiteral("PauseButton"), QStringLiteral("Pausa"),
+                                  ButtonIcon(QStringLiteral("media-playback-pause"),
+                                             QStyle::SP_MediaPause));
+    PauseButton->setCheckable(true);
+    PauseButton->setToolTip(QStringLiteral("Detiene la lista; lo que llega se muestra al seguir"));
+    ClearButton = MakeSpeedButton(this, QStringLiteral("ClearButton"), QStringLiteral("Borrar"),
+                                  ButtonIcon(QStringLiteral("edit-clear"),
+                                             QStyle::SP_DialogResetButton));
+    CopyButton = MakeSpeedButton(this, QStringLiteral("CopyButton"), QStringLiteral("Copiar"),
+                                 ButtonIcon(QStringLiteral("edit-copy"),
+                                            QStyle::SP_FileDialogContentsView));
+    CopyButton->setToolTip(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
+    SaveButton = MakeSpeedButton(this, QStringLiteral("SaveButton"), QStringLiteral("Guardar…"),
+                                 ButtonIcon(QStringLiteral("document-save"),
+                                            QStyle::SP_DialogSaveButton));
+    SaveButton->setToolTip(QStringLiteral("Guarda en un archivo de texto las líneas mostradas"));
+
+    BlockFilter = MakeList(this, QStringLiteral("BlockFilter"));
+    BlockFilter->addItem(QStringLiteral("Todos"), -2);
+    for (std::size_t i = 0; i < std::size(FrameBlocks); ++i) {
+        BlockFilter->addItem(QStringLiteral("%1 %2").arg(FrameBlocks[i].first).arg(
+                                 QString::fromUtf8(FrameBlocks[i].name)),
+                             static_cast<int>(i));
+    }
+    RowLimit = new QSpinBox(this);
+    RowLimit->setObjectName(QStringLiteral("RowLimit"));
+    RowLimit->setRange(100, 1000000);
+    RowLimit->setSingleStep(1000);
+    RowLimit->setValue(kDefaultRowLimit);
+    RowLimit->setToolTip(QStringLiteral("Al pasar de este número se quitan las filas más antiguas"));
+    Detail = new QPlainTextEdit(this);
+    Detail->setObjectName(QStringLiteral("Detail"));
+    Detail->setReadOnly(true);
+    Detail->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    Detail->setMaximumHeight(Detail->fontMetrics().height() * 4 + 12);
+    Detail->setPlaceholderText(QStringLiteral("Elija una trama para verla entera"));
+    Detail->setAccessibleName(QStringLiteral("Trama elegida"));
+    Summary = new QLabel(this);
+    Summary->setObjectName(QStringLiteral("Summary"));
+
+    filter_.setSourceModel(&model_);
+    filter_.setFilterRole(FrameTableModel::BlockRole);
+    filter_.setFilterKeyColumn(FrameTableModel::TimeColumn);
+    FrameTable = new QTableView(this);
+    FrameTable->setObjectName(QStringLiteral("FrameTable"));
+    FrameTable->setModel(&filter_);
+    FrameTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FrameTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FrameTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FrameTable->setWordWrap(false);
+    FrameTable->setAlternatingRowColors(true);
+    FrameTable->verticalHeader()->hide();
+    FrameTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FrameTable->verticalHeader()->setDefaultSectionSize(FrameTable->fontMetrics().height() + 4);
+    QHeaderView* header = FrameTable->horizontalHeader();
+    header->setStretchLastSection(true);
+    const QFontMetrics metrics(FrameTable->font());
+    const auto width = [&](const char* sample) {
+        return metrics.horizontalAdvance(QString::fromUtf8(sample)) + 16;
+    };
+    header->resizeSection(FrameTableModel::TimeColumn, width("00:00:00.000"));
+    header->resizeSection(FrameTableModel::DirectionColumn, width("← sin respuesta"));
+    header->resizeSection(FrameTableModel::LineColumn, width("115200 8n2"));
+    header->resizeSection(FrameTableModel::BytesColumn,
+                          width("01 10 0F B9 00 04 08 00 50 00 0A 02 76"));
+    FrameTable->setTextElideMode(Qt::ElideRight);
+    FrameTable->setAccessibleName(QStringLiteral("Tramas"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(PauseButton);
+    bar->addWidget(ClearButton);
+    bar->addWidget(CopyButton);
+    bar->addWidget(SaveButton);
+    bar->addSpacing(12);
+    bar->addWidget(MakeLabel(this, QStringLiteral("BlockFilterLabel"), QStringLiteral("&Bloque:"),
+                             BlockFilter));
+    bar->addWidget(BlockFilter);
+    bar->addSpacing(12);
+    bar->addWidget(MakeLabel(this, QStringLiteral("RowLimitLabel"), QStringLiteral("Máx. &filas:"),
+                             RowLimit));
+    bar->addWidget(RowLimit);
+    bar->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(FrameTable, 1);
+    layout->addWidget(Detail);
+    layout->addWidget(Summary);
+    resize(1100, 440);
+
+    flushTimer_.setSingleShot(true);
+    flushTimer_.setInterval(0);
+    connect(&flushTimer_, &QTimer::timeout, this, &MonitorWindow::Flush);
+    connect(PauseButton, &QPushButton::toggled, this, &MonitorWindow::PauseButtonClick);
+    connect(ClearButton, &QPushButton::clicked, this, &MonitorWindow::ClearButtonClick);
+    connect(CopyButton, &QPushButton::clicked, this, &MonitorWindow::CopyButtonClick);
+    connect(SaveButton, &QPushButton::clicked, this, &MonitorWindow::SaveButtonClick);
+    auto* copy = new QShortcut(QKeySequence::Copy, FrameTable);
+    copy->setContext(Qt::WidgetShortcut);
+    connect(copy, &QShortcut::activated, this, &MonitorWindow::CopyButtonClick);
+    connect(BlockFilter, &QComboBox::currentIndexChanged, this, [this] {
+        const int block = BlockFilter->currentData().toInt();
+        filter_.setFilterRegularExpression(
+            block < 0 ? QString() : QStringLiteral("^%1$").arg(block));
+        UpdateSummary();
+    });
+    connect(RowLimit, &QSpinBox::valueChanged, this, [this](int limit) {
+        model_.Trim(limit);
+        UpdateSummary();
+    });
+    connect(FrameTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] {
+                CopyButton->setEnabled(FrameTable->selectionModel()->hasSelection());
+                ShowDetail();
+            });
+    CopyButton->setEnabled(false);
+    UpdateSummary();
+}
+
+MonitorWindow::~MonitorWindow() {
+    if (link_.observer == this) link_.observer = nullptr;
+}
+
+void MonitorWindow::FrameSeen(const FrameRecord& record) {
+    incoming_.push_back(record);
+    // While paused nothing is shown, but no more than the row limit is kept either.
+    const auto limit = static_cast<std::size_t>(RowLimit->value());
+    if (incoming_.size() > 2 * limit) {
+        incoming_.erase(incoming_.begin(),
+                        incoming_.begin() + static_cast<long>(incoming_.size() - limit));
+    }
+    if (!flushTimer_.isActive()) flushTimer_.start();
+}
+
+void MonitorWindow::Flush() {
+    if (PauseButton->isChecked() || incoming_.empty()) {
+        UpdateSummary();
+        return;
+    }
+    QScrollBar* scroll = FrameTable->verticalScrollBar();
+    const bool atEnd = scroll->value() == scroll->maximum();
+    std::vector<FrameRecord> records;
+    records.swap(incoming_);
+    model_.Append(std::move(records), RowLimit->value());
+    if (atEnd) FrameTable->scrollToBottom();
+    UpdateSummary();
+}
+
+void MonitorWindow::UpdateSummary() {
+    QString text = QStringLiteral("%1 tramas").arg(model_.rowCount());
+    if (filter_.rowCount() != model_.rowCount())
+        text += QStringLiteral(", %1 mostradas").arg(filter_.rowCount());
+    if (PauseButton->isChecked())
+        text += QStringLiteral(" · en pausa: %1 nuevas esperan").arg(incoming_.size());
+    Summary->setText(text);
+}
+
+void MonitorWindow::ShowDetail() {
+    const QModelIndex current = FrameTable->selectionModel()->currentIndex();
+    const QModelIndexList rows = FrameTable->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        Detail->clear();
+        return;
+    }
+    const QModelIndex at = current.isValid() && FrameTable->selectionModel()->isRowSelected(
+                                                    current.row(), current.parent())
+                               ? current
+                               : rows.front();
+    const FrameRecord& r = model_.Record(filter_.mapToSource(at).row());
+    std::string hex = FrameHexText(r);
+    Detail->setPlainText(Q(FrameTimeText(r) + "  " + FrameDirectionText(r) + "  " +
+                           FrameLineText(r) + (hex.empty() ? "" : "\n" + hex) + "\n" +
+                           DecodeFrame(r).text));
+}
+
+void MonitorWindow::PauseButtonClick(bool paused) {
+    PauseButton->setText(paused ? QStringLiteral("Seguir") : QStringLiteral("Pausa"));
+    if (!paused) Flush();
+    UpdateSummary();
+}
+
+void MonitorWindow::ClearButtonClick() {
+    model_.Clear();
+    incoming_.clear();
+    UpdateSummary();
+}
+
+QStringList MonitorWindow::ShownLines() const {
+    QStringList lines;
+    lines.reserve(filter_.rowCount());
+    for (int row = 0; row < filter_.rowCount(); ++row) {
+        const int source = filter_.mapToSource(filter_.index(row, 0)).row();
+        lines << Q(FormatFrameLine(model_.Record(source)));
+    }
+    return lines;
+}
+
+void MonitorWindow::CopyButtonClick() {
+    QModelIndexList rows = FrameTable->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return;
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex& index : rows)
+        lines << Q(FormatFrameLine(model_.Record(filter_.mapToSource(index).row())));
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+bool MonitorWindow::SaveTo(const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    const QStringList lines = ShownLines();
+    for (const QString& line : lines) {
+        file.write(line.toUtf8());
+        file.write("\n");
+    }
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void MonitorWindow::SaveButtonClick() {
+    const QString path = chooseSaveFile ? chooseSaveFile(this) : QString();
+    if (path.isEmpty()) return;
+    QString reason;
+    if (!SaveTo(path, &reason)) {
+        messages_.Error(QStringLiteral("No se pudo guardar el tráfico en %1: %2")
+                            .arg(QDir::toNativeSeparators(path), reason));
+    }
+}
+
+void MonitorWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    link_.observer = this;
+}
+
+void MonitorWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Minimising hides the window on its own account: the monitor keeps watching then.
+    if (!event->spontaneous() && link_.observer == this) link_.observer = nullptr;
+}
+
+}  // namespace hb27

@@ -1,0 +1,105 @@
+#pragma once
+// The traffic monitor: every frame the tool sends and takes in, live, with its bytes and what
+// they say. A window of its own beside the screens; it watches the line only while it is open.
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "FrameObserver.h"
+#include "Messages.h"
+
+namespace hb27 {
+
+struct Link;
+
+// The frames, oldest first, as the table shows them.
+class FrameTableModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { TimeColumn, DirectionColumn, LineColumn, BytesColumn, DecodedColumn, Columns };
+    static constexpr int BlockRole = Qt::UserRole;  // index into FrameBlocks, -1 for none
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Adds records at the end, then drops the oldest beyond `limit`.
+    void Append(std::vector<FrameRecord> records, int limit);
+    void Trim(int limit);
+    void Clear();
+    const FrameRecord& Record(int row) const { return rows_[static_cast<std::size_t>(row)].record; }
+
+private:
+    struct Row {
+        FrameRecord record;
+        int block;
+    };
+    std::deque<Row> rows_;
+};
+
+class MonitorWindow final : public QWidget, public FrameObserver {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultRowLimit = 20000;
+
+    MonitorWindow(Link& link, Messages& messages, QWidget* parent = nullptr);
+    ~MonitorWindow() override;
+
+    // From the link, after each exchange: kept and shown at the next turn of the event loop.
+    void FrameSeen(const FrameRecord& record) override;
+
+    // The lines shown (filtered, in order), as copied and saved.
+    QStringList ShownLines() const;
+    // Writes the lines shown to a file; false with the reason when it cannot.
+    bool SaveTo(const QString& path, QString* error = nullptr);
+    // Asks where to save; the standard file dialog unless a test puts something else in.
+    std::function<QString(QWidget*)> chooseSaveFile;
+
+    QTableView* FrameTable;
+    QPushButton* PauseButton;
+    QPushButton* ClearButton;
+    QPushButton* CopyButton;
+    QPushButton* SaveButton;
+    QComboBox* BlockFilter;
+    QSpinBox* RowLimit;
+    QLabel* Summary;
+    QPlainTextEdit* Detail;  // the selected frame in full: bytes and what they say
+
+public slots:
+    void PauseButtonClick(bool paused);
+    void ClearButtonClick();
+    void CopyButtonClick();
+    void SaveButtonClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void Flush();
+    void UpdateSummary();
+    void ShowDetail();
+
+    Link& link_;
+    Messages& messages_;
+    FrameTableModel model_;
+    QSortFilterProxyModel filter_;
+    std::vector<FrameRecord> incoming_;  // seen, not yet in the table (paused or not yet shown)
+    QTimer flushTimer_;
+};
+
+}  // namespace hb27

@@ -1,0 +1,82 @@
+// hb27-monitor-screenshot: renders the traffic monitor to a PNG while the display lines are read
+// from a simulated panel and two brightness writes fail (a damaged reply, then a refusal).
+// Usage: QT_QPA_PLATFORM=offscreen hb27-monitor-screenshot OUTPUT.png
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "Application.h"
+#include "Jasnosc.h"
+#include "Main.h"
+#include "Monitor.h"
+#include "Panel.h"
+#include "PanelLine.h"
+#include "Wyswietlanie.h"
+
+namespace {
+
+class SilentMessages final : public hb27::Messages {
+public:
+    void Show(const QString&, const QString&, hb27::MessageIcon) override {}
+    bool AskOkCancel(const QString&, const QString&, hb27::MessageIcon) override { return false; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    hb27::Application app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("monitor.png");
+
+    // The panel on a pty of its own, reached as COM1.
+    QTemporaryDir dir;
+    qputenv("HB27_LOCK_DIR", dir.path().toLocal8Bit());
+    hb27::sim::Panel panel;
+    const int words[16] = {5, 1, 110, 1, 4, 2, 112, 0, 6, 0, 7500, 1, 0, 0, 0, 0};
+    for (int i = 0; i < 16; ++i)
+        panel.SetRegister(4006 + i, static_cast<std::uint32_t>(words[i]));
+    const float alarms[8] = {10.5f, 80.0f, 0.0f, 0.0f, -5.0f, 25.75f, 0.0f, 0.0f};
+    for (int i = 0; i < 8; ++i)
+        panel.SetFloat(7610 + i, alarms[i]);
+    hb27::sim::LineOptions options;
+    options.linkPath = dir.filePath(QStringLiteral("COM1")).toStdString();
+    hb27::sim::PanelLine line(panel, options);
+    qputenv("HB27_COM1", QByteArray::fromStdString(line.Path()));
+
+    SilentMessages messages;
+    hb27::Link link;
+    hb27::TForm1 form1(link, messages);
+    hb27::MonitorWindow monitor(link, messages);
+    monitor.resize(1180, 380);
+    monitor.show();
+
+    // "Leer configuración" on the display lines screen, with the real fixed waits.
+    form1.Form4->show();
+    form1.Form4->SpeedButton2Click();
+    form1.Form4->hide();
+
+    // "Enviar" on the brightness screen: the reply comes back damaged, then the panel refuses.
+    link.image[4027] = 630;   // day from 6:30
+    link.image[4028] = 2100;  // night from 21:00
+    form1.Form6->show();
+    form1.Form6->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("80"));
+    form1.Form6->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("20"));
+    panel.InjectFault({hb27::sim::Fault::Kind::BadCrc});
+    form1.Form6->SpeedButton1Click();
+    panel.InjectFault({hb27::sim::Fault::Kind::Exception, 1, 2});
+    form1.Form6->SpeedButton1Click();
+    form1.Form6->hide();
+
+    QCoreApplication::processEvents();
+    monitor.FrameTable->scrollToTop();
+    monitor.FrameTable->selectRow(3);  // the alarm values, 32-bit, in full below
+    if (!monitor.grab().save(out)) {
+        QTextStream(stderr) << "cannot write " << out << "\n";
+        return 1;
+    }
+    for (const QString& l : monitor.ShownLines())
+        QTextStream(stdout) << l << "\n";
+    return 0;
+}
