@@ -369,14 +369,18 @@ struct PortJob::Impl {
             Registers panel;
             if (const auto f = ReadBlock(*block, panel)) return Fail(r, f->exitCode, f->text);
             const auto diffs = backup::Diff(*block, panel, shared.file->blocks.at(Name(*block)));
+            // comm is shown, but a restore changes it only when asked to.
+            const bool onRequest = block->restoreOnRequest && !o.withComm;
             for (const backup::Difference& d : diffs) {
                 QString line = QStringLiteral("%1.%2: %3 -> %4").arg(d.block, d.field, d.panel, d.file);
-                if (block->restoreOnRequest && o.command == "diff")
-                    line += "   (restored only with --with-comm)";
+                if (onRequest) line += "   (restored only with --with-comm)";
                 r.output << line;
-                differences.append(QJsonObject{
-                    {"block", d.block}, {"field", d.field}, {"panel", d.panel}, {"file", d.file}});
-                ++count;
+                differences.append(QJsonObject{{"block", d.block},
+                                               {"field", d.field},
+                                               {"panel", d.panel},
+                                               {"file", d.file},
+                                               {"restored", !onRequest}});
+                if (!onRequest) ++count;
             }
         }
         r.json.insert("differences", differences);
