@@ -219,6 +219,7 @@ struct PortJob::Impl {
         for (const RegisterRange& range : block.read) {
             if (Cancelled()) return Failure{kInterrupted, "interrupted"};
             const EngineResult r = engine.Read(range);
+            if (!r.Ok() && Cancelled()) return Failure{kInterrupted, "interrupted"};
             if (!r.Ok()) {
                 return Failure{ExitCodeOf(r), QStringLiteral("%1: %2 reading %3 (%4)")
                                                   .arg(Who(), QString::fromStdString(Describe(r)),
@@ -234,6 +235,7 @@ struct PortJob::Impl {
         for (const RegisterRange& range : block.write) {
             if (Cancelled()) return Failure{kInterrupted, "interrupted"};
             const EngineResult r = engine.Write(range);
+            if (!r.Ok() && Cancelled()) return Failure{kInterrupted, "interrupted"};
             if (!r.Ok()) {
                 return Failure{ExitCodeOf(r), QStringLiteral("%1: %2 writing %3 (%4)")
                                                   .arg(Who(), QString::fromStdString(Describe(r)),
