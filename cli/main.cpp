@@ -71,8 +71,7 @@ int Run(int argc, char** argv) {
         const hb27::backup::Loaded loaded = hb27::backup::LoadFile(path);
         QList<hb27::backup::Problem> problems = loaded.problems;
         if (loaded.backup)
-            problems = hb27::backup::CheckForRestore(*loaded.backup,
-                                                     o.command == "diff" || o.withComm);
+            problems = hb27::backup::CheckForRestore(*loaded.backup, o.withComm);
         if (!problems.isEmpty()) {
             // The first line says it all; any further problems follow, one a line.
             Err(path + ": " + problems.first().Text() + " (nothing written)");

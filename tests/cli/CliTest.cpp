@@ -315,6 +315,20 @@ TEST_F(Cli, AFaultMidRestoreSaysWhatWasWrittenAndWhatWasNot) {
     }
 }
 
+TEST_F(Cli, ARestoreStoppedWithinABlockSaysWhichPartWentOut) {
+    const std::string file = folder / "panel.json";
+    ASSERT_EQ(Hb27ctl({"backup", file}).exitCode, 0);
+    sim.line->ClearExchanges();
+    std::thread fault = FaultAfter(3, {K::NoReply, -1});  // bus, its read-back, lines 4006
+    const Ran r = Hb27ctl({"--timeout", "100", "restore", file});
+    fault.join();
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("no answer writing lines (7610 x8); written: bus, lines (only 4006 x16); "
+                         "not written: lines (the rest), brightness, slaves, recalibration"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(Cli, ABadFileIsRefusedWhereAndWhyWithNothingWritten) {
     const std::string good = folder / "good.json";
     ASSERT_EQ(Hb27ctl({"backup", good}).exitCode, 0);
