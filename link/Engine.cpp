@@ -1,0 +1,206 @@
+#include "Engine.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include "Modbus.h"
+
+namespace hb27 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+
+constexpr int kWriteReplyBytes = 8;
+constexpr int kExceptionReplyBytes = 5;
+// Longest single wait, so that a cancel is noticed soon.
+constexpr microseconds kPollSlice{50000};
+
+int ReplyBytes(bool write, RegisterRange range) {
+    if (write) return kWriteReplyBytes;
+    return 5 + (range.Wide() ? 4 : 2) * range.count;
+}
+
+// Waits up to `timeout` for bytes on fd; true when some are waiting.
+bool WaitReadable(int fd, microseconds timeout) {
+    if (timeout < microseconds::zero()) timeout = microseconds::zero();
+    const timespec ts{static_cast<time_t>(timeout.count() / 1000000),
+                      static_cast<long>(timeout.count() % 1000000) * 1000};
+    pollfd p{fd, POLLIN, 0};
+    const int n = ppoll(&p, 1, &ts, nullptr);
+    return n > 0 && (p.revents & POLLIN);
+}
+
+bool CrcGood(const std::uint8_t* bytes, int length) {
+    const std::uint16_t received =
+        static_cast<std::uint16_t>(bytes[length - 2] << 8 | bytes[length - 1]);
+    return ModbusCrc16(static_cast<std::size_t>(length - 3), bytes) == received;
+}
+
+std::uint16_t Word(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+}  // namespace
+
+Engine::Engine(Link& link) : link_(link) {}
+
+microseconds Engine::WireTime(int bytes) const {
+    const std::uint8_t b = link_.settings.baudIndex;
+    const long long baud = BaudRates[b < BaudRates.size() ? b : 0];
+    const long long bits = static_cast<long long>(BitsPerCharacter(link_.settings.frameFormatIndex));
+    return microseconds((bits * bytes * 1000000 + baud - 1) / baud);
+}
+
+microseconds Engine::FrameGap() const {
+    const std::uint8_t b = link_.settings.baudIndex;
+    const long long baud = BaudRates[b < BaudRates.size() ? b : 0];
+    const long long bits = BitsPerCharacter(link_.settings.frameFormatIndex);
+    return microseconds((bits * 3500000 + baud - 1) / baud);
+}
+
+microseconds Engine::ResponseTimeout(int requestBytes, int replyBytes) const {
+    return WireTime(requestBytes) + WireTime(replyBytes) + options.answerBudget;
+}
+
+bool Engine::Cancelled() const { return options.cancel && options.cancel->load(); }
+
+EngineResult Engine::Read(RegisterRange range) { return Run(Kind::Read, range); }
+EngineResult Engine::Write(RegisterRange range) { return Run(Kind::Write, range); }
+
+EngineResult Engine::Run(Kind kind, RegisterRange range) {
+    const auto start = Clock::now();
+    EngineResult result;
+    const int tries = 1 + std::max(0, options.retries);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        result = Once(kind, range);
+        if (result.status == EngineStatus::NotOpen) break;
+        result.attempts = attempt + 1;
+        const bool again =
+            result.status == EngineStatus::NoAnswer || result.status == EngineStatus::BadCrc;
+        if (!again || Cancelled()) break;
+    }
+    result.elapsed = std::chrono::duration_cast<microseconds>(Clock::now() - start);
+    return result;
+}
+
+void Engine::AwaitSilence() {
+    ModbusPort& port = link_.port;
+    const microseconds gap = FrameGap();
+    std::uint8_t sink[64];
+    for (;;) {
+        // Whatever is waiting belongs to no request of ours: stray bytes, a late reply.
+        bool drained = false;
+        while (PendingBytes(link_) > 0) {
+            if (read(port.handle, sink, sizeof sink) <= 0) break;
+            drained = true;
+        }
+        const auto now = Clock::now();
+        if (drained) lastActivity_ = now;
+        const auto quietUntil = lastActivity_ + gap;
+        if (now >= quietUntil) return;
+        if (!WaitReadable(port.handle,
+                          std::chrono::duration_cast<microseconds>(quietUntil - now))) {
+            if (Clock::now() >= quietUntil) return;
+        }
+    }
+}
+
+EngineResult Engine::Once(Kind kind, RegisterRange range) {
+    EngineResult result;
+    ModbusPort& port = link_.port;
+    if (!port.isOpen || !link_.settings.portOpen) return result;  // NotOpen
+
+    const bool write = kind == Kind::Write;
+    const std::uint8_t slave = link_.settings.slaveAddress;
+    AwaitSilence();
+
+    int length;
+    if (!write) {
+        length = BuildReadRequest(link_, slave, range.first, range.count);
+    } else if (range.Wide()) {
+        length = BuildWriteRequest32(link_, slave, range.first, range.count);
+    } else if (range.first < RegisterImage::kFirst4300) {
+        length = BuildWriteRequest16(link_, slave, range.first, range.count,
+                                     link_.image.Bank4000.data());
+    } else {
+        length = BuildWriteRequest16(link_, slave, range.first, range.count,
+                                     link_.image.Bank4300.data());
+    }
+    const auto sentAt = Clock::now();
+    SendRequest(link_, static_cast<std::size_t>(length));
+    lastActivity_ = Clock::now();
+
+    int expected = ReplyBytes(write, range);
+    const auto deadline = sentAt + WireTime(length) + WireTime(expected) + options.answerBudget;
+    const auto firstByteDeadline = sentAt + WireTime(length) + options.answerBudget;
+    std::uint8_t* rx = port.rxBuffer.data();
+    int got = 0;
+    while (got < expected) {
+        const auto now = Clock::now();
+        const auto end = (got == 0 && options.firstByteDeadline) ? firstByteDeadline : deadline;
+        if (now >= end || Cancelled()) break;
+        const auto left = std::min<microseconds>(
+            std::chrono::duration_cast<microseconds>(end - now) + microseconds(1), kPollSlice);
+        if (!WaitReadable(port.handle, left)) continue;
+        const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(expected - got),
+                                                       ModbusPort::kBufferSize - got);
+        const ssize_t n = read(port.handle, rx + got, room);
+        if (n > 0) {
+            got += static_cast<int>(n);
+            lastActivity_ = Clock::now();
+            // An exception reply is shorter than any other: its function code says so.
+            if (got >= 2 && (rx[1] & 0x80)) expected = kExceptionReplyBytes;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            break;
+        }
+    }
+
+    if (got == 0) {
+        result.status = EngineStatus::NoAnswer;
+    } else if (got < expected) {
+        result.status = EngineStatus::Short;
+    } else if (rx[0] != slave) {
+        result.status = EngineStatus::WrongAddress;
+    } else if (!CrcGood(rx, expected)) {
+        result.status = EngineStatus::BadCrc;
+    } else if (rx[1] == ((write ? 16 : 3) | 0x80)) {
+        result.status = EngineStatus::Exception;
+        result.exceptionCode = rx[2];
+    } else if (!write && rx[1] == 3 && rx[2] == expected - 5) {
+        StoreReadReply(link_, range.first, expected - 1);
+        result.status = EngineStatus::Stored;
+    } else if (write && rx[1] == 16 && Word(rx + 2) == range.first &&
+               Word(rx + 4) == range.count) {
+        result.status = EngineStatus::Stored;
+    } else {
+        result.status = EngineStatus::BadCrc;  // a good frame, but no answer to this request
+    }
+    return result;
+}
+
+std::string Describe(const EngineResult& result) {
+    switch (result.status) {
+        case EngineStatus::Stored: return "done";
+        case EngineStatus::NoAnswer: return "no answer";
+        case EngineStatus::BadCrc: return "a garbled reply (bad CRC)";
+        case EngineStatus::WrongAddress: return "a reply from another address";
+        case EngineStatus::Short: return "a reply cut short";
+        case EngineStatus::NotOpen: return "the port is not open";
+        case EngineStatus::Exception: break;
+    }
+    std::string text = "refused by the panel (exception " + std::to_string(result.exceptionCode);
+    switch (result.exceptionCode) {
+        case 1: return text + ", illegal function)";
+        case 2: return text + ", illegal data address)";
+        case 3: return text + ", illegal data value)";
+        case 4: return text + ", device failure)";
+        case 6: return text + ", device busy)";
+        default: return text + ")";
+    }
+}
+
+}  // namespace hb27

@@ -1,0 +1,95 @@
+#pragma once
+// Transactions at the speed of the wire, beside the screens' fixed waits: a transaction is done
+// as soon as the whole reply is in (its expected length, or the 5 bytes of an exception reply),
+// else after a response time-out: the wire time of request and reply at the line's format and
+// speed plus an answer budget. Before every request the line must have been silent for 3.5
+// characters (stray bytes are drained). A missing reply or a bad CRC is retried; an exception,
+// a short reply or a reply from another address is not. Frames, checks and the bounds-safe store
+// are the screens' own (Frames.h); the port is the link's (SerialLine.h).
+//
+//   hb27::Link link;                          // settings (port, format, speed, address), image
+//   if (!hb27::EnsurePortOpen(link)) ...      // the engine never opens the port itself
+//   hb27::Engine engine(link);
+//   engine.options.answerBudget = 100ms;      // default 100 ms; retries default 1
+//   EngineResult r = engine.Read({4300, 50}); // stored into link.image when r.status == Stored
+//   r = engine.Write({4025, 4});              // sends link.image's cells, Stored when confirmed
+//   r.status: Stored, Exception (r.exceptionCode), NoAnswer, BadCrc, WrongAddress, Short,
+//             NotOpen; r.attempts, r.elapsed.  Describe(r) gives it in words.
+//
+// One engine per link and thread; it keeps no state beyond the time the line last carried a byte.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "Blocks.h"
+
+namespace hb27 {
+
+struct Link;
+
+enum class EngineStatus {
+    Stored,        // a good reply: a read's values are in the image, a write was confirmed
+    Exception,     // the panel refused: exceptionCode says why
+    NoAnswer,      // not a byte within the response time-out
+    BadCrc,        // a whole reply that fails its CRC, or one that does not answer the request
+    WrongAddress,  // a whole reply from another address
+    Short,         // part of a reply, and no more within the time-out
+    NotOpen,       // the port is not open: nothing was sent
+};
+
+struct EngineResult {
+    EngineStatus status = EngineStatus::NotOpen;
+    int exceptionCode = 0;                 // with Exception
+    int attempts = 0;                      // requests sent
+    std::chrono::microseconds elapsed{0};  // from the first request to the end
+
+    bool Ok() const { return status == EngineStatus::Stored; }
+};
+
+struct EngineOptions {
+    // Time the panel may take to start its reply, beyond the wire time of request and reply.
+    std::chrono::milliseconds answerBudget{100};
+    // Further attempts after no answer or a bad CRC.
+    int retries = 1;
+    // For probes: silent once no byte has come within the request's wire time plus the answer
+    // budget, without waiting for the reply's wire time as well.
+    bool firstByteDeadline = false;
+    // When set and raised (e.g. by a signal handler), waits end early with NoAnswer.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+class Engine {
+public:
+    explicit Engine(Link& link);
+
+    EngineOptions options;
+
+    // Reads the range into link.image (bounds-safe, as the screens store).
+    EngineResult Read(RegisterRange range);
+    // Writes the range from link.image.
+    EngineResult Write(RegisterRange range);
+
+    // Time `bytes` characters take on the wire at the link's format and speed.
+    std::chrono::microseconds WireTime(int bytes) const;
+    // 3.5 characters at the link's format and speed.
+    std::chrono::microseconds FrameGap() const;
+    // The response time-out of a request of requestBytes answered by replyBytes.
+    std::chrono::microseconds ResponseTimeout(int requestBytes, int replyBytes) const;
+
+private:
+    enum class Kind { Read, Write };
+    EngineResult Run(Kind kind, RegisterRange range);
+    EngineResult Once(Kind kind, RegisterRange range);
+    void AwaitSilence();
+    bool Cancelled() const;
+
+    Link& link_;
+    std::chrono::steady_clock::time_point lastActivity_{};
+};
+
+// "stored", "exception 2 (illegal data address)", "no answer", "bad CRC", ...
+std::string Describe(const EngineResult& result);
+
+}  // namespace hb27

@@ -1,0 +1,281 @@
+// The engine against the simulated panel with each of its faults, and against libmodbus as an
+// independent far end for its frames.
+
+#include <gtest/gtest.h>
+#include <modbus.h>
+
+#include <atomic>
+#include <cerrno>
+#include <thread>
+
+#include "Engine.h"
+#include "LinkTestSupport.h"
+#include "Modbus.h"
+#include "SimulatedPanel.h"
+
+namespace hb27 {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Fault;
+using K = Fault::Kind;
+
+// The panel at 19200 8n2, address 1, and an engine on a link to it. (From 38400 up the simulated
+// panel hands over a reply in groups of bytes further apart than 3.5 characters, which no wire
+// does; 19200 keeps its stray bytes within a frame's silence.)
+class EngineOnPanel : public ::testing::Test {
+protected:
+    test::TempDir lockDir;
+    test::ScopedEnv lockEnv{"HB27_LOCK_DIR", lockDir.path()};
+    test::SimulatedPanel sim{1, sim::PanelComm{1, 1, 4}};
+    Link link;
+    Engine engine{link};
+
+    void SetUp() override {
+        link.settings.frameFormatIndex = 1;
+        link.settings.baudIndex = 4;
+        ASSERT_TRUE(EnsurePortOpen(link));
+        for (int r = 4300; r < 4350; ++r)
+            sim.panel.SetRegister(r, static_cast<std::uint32_t>(r * 3));
+        sim.panel.SetFloat(7643, 1.25f);
+    }
+};
+
+TEST_F(EngineOnPanel, ReadsStoreWritesReachThePanel) {
+    const EngineResult read = engine.Read({4300, 50});
+    ASSERT_EQ(read.status, EngineStatus::Stored);
+    EXPECT_EQ(read.attempts, 1);
+    EXPECT_EQ(link.image[4300], 4300u * 3);
+    EXPECT_EQ(link.image[4349], 4349u * 3);
+    ASSERT_TRUE(engine.Read({7643, 6}).Ok());
+    EXPECT_EQ(link.image.Float(7643), 1.25f);
+
+    link.image[4025] = 80;
+    link.image[4026] = 20;
+    link.image[4027] = 630;
+    link.image[4028] = 2115;
+    ASSERT_EQ(engine.Write({4025, 4}).status, EngineStatus::Stored);
+    EXPECT_EQ(sim.panel.Register(4027), 630u);
+    link.image.SetFloat(7647, -2.5f);
+    link.image.SetFloat(7648, 3.0f);
+    ASSERT_TRUE(engine.Write({7647, 2}).Ok());
+    EXPECT_EQ(sim.panel.Float(7647), -2.5f);
+    EXPECT_EQ(sim.panel.Float(7648), 3.0f);
+}
+
+// Done as soon as the reply is in: far sooner than the response time-out.
+TEST_F(EngineOnPanel, CompletesWhenTheReplyIsIn) {
+    engine.options.answerBudget = 2000ms;
+    const EngineResult r = engine.Read({4300, 50});
+    ASSERT_TRUE(r.Ok());
+    EXPECT_LT(r.elapsed, 1000ms);
+}
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    EngineStatus status;
+    int attempts;
+    bool stored;
+};
+
+// Each fault once, with the default single retry.
+TEST_F(EngineOnPanel, EachFaultGivesItsResult) {
+    engine.options.answerBudget = 60ms;
+    const FaultCase cases[] = {
+        {"no answer, retried", {K::NoReply, 1}, EngineStatus::Stored, 2, true},
+        {"no answer twice", {K::NoReply, 2}, EngineStatus::NoAnswer, 2, false},
+        {"bad CRC, retried", {K::BadCrc, 1}, EngineStatus::Stored, 2, true},
+        {"bad CRC twice", {K::BadCrc, 2}, EngineStatus::BadCrc, 2, false},
+        {"short, not retried", {K::ShortByOne, 1}, EngineStatus::Short, 1, false},
+        {"other address", {K::OtherAddress, 1}, EngineStatus::WrongAddress, 1, false},
+        {"exception", {K::Exception, 1, 2}, EngineStatus::Exception, 1, false},
+        {"stray bytes after", {K::StrayBytes, 1, 5}, EngineStatus::Stored, 1, true},
+        {"late beyond the budget", {K::Delay, 1, 400}, EngineStatus::NoAnswer, 2, false},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.image[4300] = 0;
+        sim.panel.InjectFault(c.fault);
+        const EngineResult r = engine.Read({4300, 5});
+        EXPECT_EQ(r.status, c.status) << Describe(r);
+        EXPECT_EQ(r.attempts, c.attempts);
+        EXPECT_EQ(link.image[4300], c.stored ? 4300u * 3 : 0u);
+        if (c.status == EngineStatus::Exception) {
+            EXPECT_EQ(r.exceptionCode, 2);
+        }
+        sim.panel.ClearFaults();
+        // The late reply (and the answer to the retry) come while nobody waits for them.
+        if (c.fault.kind == K::Delay) std::this_thread::sleep_for(600ms);
+        // Whatever the fault left on the line spoils nothing after it.
+        const EngineResult next = engine.Read({4300, 5});
+        EXPECT_EQ(next.status, EngineStatus::Stored) << Describe(next);
+        EXPECT_EQ(next.attempts, 1);
+    }
+}
+
+TEST_F(EngineOnPanel, AWriteRefusedIsNotRetriedAndChangesNothing) {
+    sim.panel.SetRegister(4025, 50);
+    link.image[4025] = 90;
+    sim.panel.InjectFault({K::Exception, 1, 4});
+    const EngineResult r = engine.Write({4025, 4});
+    EXPECT_EQ(r.status, EngineStatus::Exception);
+    EXPECT_EQ(r.exceptionCode, 4);
+    EXPECT_EQ(r.attempts, 1);
+    EXPECT_EQ(sim.panel.Register(4025), 50u);
+    EXPECT_EQ(sim.line->Exchanges().size(), 1u);
+}
+
+TEST_F(EngineOnPanel, RetriesAreSettable) {
+    engine.options.answerBudget = 20ms;
+    engine.options.retries = 3;
+    sim.panel.InjectFault({K::NoReply, 3});
+    const EngineResult r = engine.Read({4003, 3});
+    EXPECT_EQ(r.status, EngineStatus::Stored);
+    EXPECT_EQ(r.attempts, 4);
+    engine.options.retries = 0;
+    sim.panel.InjectFault({K::NoReply, 1});
+    EXPECT_EQ(engine.Read({4003, 3}).attempts, 1);
+}
+
+// A silent panel costs the response time-out per attempt, not less.
+TEST_F(EngineOnPanel, NoAnswerWaitsTheWholeTimeOut) {
+    engine.options.answerBudget = 50ms;
+    engine.options.retries = 0;
+    sim.panel.InjectFault({K::NoReply, 1});
+    const EngineResult r = engine.Read({4300, 50});
+    EXPECT_EQ(r.status, EngineStatus::NoAnswer);
+    EXPECT_GE(r.elapsed, engine.ResponseTimeout(8, 105));
+}
+
+TEST_F(EngineOnPanel, AnotherAddressGetsNoAnswer) {
+    link.settings.slaveAddress = 2;
+    engine.options.answerBudget = 20ms;
+    engine.options.firstByteDeadline = true;
+    const EngineResult r = engine.Read({4000, 3});
+    EXPECT_EQ(r.status, EngineStatus::NoAnswer);
+    EXPECT_EQ(r.attempts, 2);
+    link.settings.slaveAddress = 1;
+    EXPECT_TRUE(engine.Read({4000, 3}).Ok());
+}
+
+TEST_F(EngineOnPanel, ACancelEndsTheWait) {
+    std::atomic<bool> cancel{false};
+    engine.options.cancel = &cancel;
+    engine.options.answerBudget = 5000ms;
+    sim.panel.InjectFault({K::NoReply, -1});
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(100ms);
+        cancel = true;
+    });
+    const EngineResult r = engine.Read({4000, 3});
+    stopper.join();
+    EXPECT_EQ(r.status, EngineStatus::NoAnswer);
+    EXPECT_EQ(r.attempts, 1);
+    EXPECT_LT(r.elapsed, 2000ms);
+}
+
+TEST(Engine, NothingIsSentOnAClosedPort) {
+    Link link;
+    Engine engine(link);
+    const EngineResult r = engine.Read({4000, 3});
+    EXPECT_EQ(r.status, EngineStatus::NotOpen);
+    EXPECT_EQ(r.attempts, 0);
+}
+
+TEST(Engine, TimesFollowTheLine) {
+    Link link;
+    Engine engine(link);
+    link.settings.frameFormatIndex = 1;  // 11 bits a character
+    link.settings.baudIndex = 2;         // 9600
+    EXPECT_EQ(engine.WireTime(8).count(), 9167);
+    EXPECT_EQ(engine.FrameGap().count(), 4011);
+    engine.options.answerBudget = 100ms;
+    EXPECT_EQ(engine.ResponseTimeout(8, 105).count(), 9167 + 120313 + 100000);
+    link.settings.frameFormatIndex = 0;  // 10 bits
+    link.settings.baudIndex = 7;         // 115200
+    EXPECT_EQ(engine.WireTime(113).count(), 9810);  // rounded up
+}
+
+TEST(Blocks, TheTableOfTheScreens) {
+    ASSERT_EQ(PanelBlocks().size(), 8u);
+    const BlockInfo* lines = FindBlock("lines");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->read.size(), 2u);
+    EXPECT_EQ(lines->read[1].first, 7610);
+    EXPECT_TRUE(lines->read[1].Wide());
+    EXPECT_EQ(lines->RegisterCount(), 24);
+    EXPECT_FALSE(FindBlock("clock")->Writable());
+    EXPECT_FALSE(FindBlock("status")->Writable());
+    EXPECT_EQ(FindBlock("nothing"), nullptr);
+    const BlockInfo* recal = FindBlock("recalibration");
+    EXPECT_TRUE(recal->Holds(7645));
+    EXPECT_FALSE(recal->Writes(7645));
+    EXPECT_TRUE(recal->Writes(7648));
+    EXPECT_EQ(BlockOfRegister(4030)->name, "status");
+    EXPECT_EQ(BlockOfRegister(4040), nullptr);
+    const auto order = RestoreOrder();
+    EXPECT_EQ(order.back()->name, "comm");
+    for (const BlockInfo* b : order)
+        EXPECT_TRUE(b->Writable()) << b->name;
+}
+
+// libmodbus as the slave on the far side of the pty: our frames are standard Modbus RTU.
+class EngineAgainstLibmodbus : public test::LinkOnPty {
+protected:
+    void SetUp() override {
+        ctx_ = modbus_new_rtu("/dev/null", 115200, 'N', 8, 2);
+        ASSERT_NE(ctx_, nullptr);
+        modbus_set_slave(ctx_, 1);
+        modbus_set_socket(ctx_, pty.master());  // the master side of the link's pty
+        modbus_set_indication_timeout(ctx_, 0, 50000);
+        map_ = modbus_mapping_new_start_address(0, 0, 0, 0, 4000, 350, 0, 0);
+        for (int i = 0; i < 350; ++i)
+            map_->tab_registers[i] = static_cast<std::uint16_t>(0xA000 + i);
+        thread_ = std::thread([this] {
+            std::uint8_t query[MODBUS_RTU_MAX_ADU_LENGTH];
+            while (!stopping_) {
+                const int rc = modbus_receive(ctx_, query);
+                if (rc > 0) modbus_reply(ctx_, query, rc, map_);
+            }
+        });
+        link.settings.frameFormatIndex = 1;
+        link.settings.baudIndex = 7;
+        ASSERT_TRUE(EnsurePortOpen(link));
+        engine.options.answerBudget = 200ms;
+    }
+    void TearDown() override {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+        modbus_mapping_free(map_);
+        modbus_free(ctx_);  // the descriptor is the pty's own
+    }
+
+    modbus_t* ctx_ = nullptr;
+    modbus_mapping_t* map_ = nullptr;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+    Engine engine{link};
+};
+
+TEST_F(EngineAgainstLibmodbus, ReadsWritesAndExceptions) {
+    const EngineResult read = engine.Read({4300, 50});
+    ASSERT_EQ(read.status, EngineStatus::Stored) << Describe(read);
+    EXPECT_EQ(link.image[4300], 0xA000u + 300);
+    EXPECT_EQ(link.image[4349], 0xA000u + 349);
+
+    for (int r = 4006; r < 4022; ++r)
+        link.image[r] = static_cast<std::uint32_t>(r - 4000);
+    ASSERT_TRUE(engine.Write({4006, 16}).Ok());
+    EXPECT_EQ(map_->tab_registers[6], 6);
+    EXPECT_EQ(map_->tab_registers[21], 21);
+
+    // Beyond libmodbus's map: its exception "illegal data address", and no retry.
+    const EngineResult refused = engine.Read({4340, 20});
+    EXPECT_EQ(refused.status, EngineStatus::Exception);
+    EXPECT_EQ(refused.exceptionCode, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+    EXPECT_EQ(refused.attempts, 1);
+}
+
+}  // namespace
+}  // namespace hb27
