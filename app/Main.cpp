@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Czas.h"
+#include "FindPanel.h"
 #include "Jasnosc.h"
 #include "Status.h"
 #include "Uart.h"
@@ -79,6 +80,7 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
         connect(*b.button, &QPushButton::clicked, this, b.handler);
         layout->addWidget(*b.button);
     }
+    AddConfigurationButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Keyboard: Alt+digit opens a screen, F1 the about screen.
@@ -105,6 +107,7 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     Form9 = new TForm9(link, messages, this);
     Form10 = new TForm10(this, std::move(about));
     Form2->SetCommChangeScreen(Form3);
+    CreateConfigurationDialogs(messages);
 }
 
 TForm1::~TForm1() = default;
@@ -123,6 +126,53 @@ void TForm1::FormCreate() {
     link_.image[4002] = 2;
     link_.settings.baudIndex = 2;
 }
+
+// Below the screens: find a panel, save and load its configuration (Ctrl+F, Ctrl+S, Ctrl+O).
+void TForm1::AddConfigurationButtons(QLayout* layout) {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    const struct {
+        QPushButton** button;
+        const char* name;
+        QString caption;
+        const char* icon;
+        QStyle::StandardPixmap fallback;
+        QKeySequence key;
+        void (TForm1::*handler)();
+    } buttons[] = {
+        {&findPanelButton, "findPanelButton", QStringLiteral("Buscar panel"), "edit-find",
+         QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F),
+         &TForm1::FindPanelClick},
+        {&saveButton, "saveButton", QStringLiteral("Guardar configuración"), "document-save",
+         QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S),
+         &TForm1::SaveConfigurationClick},
+        {&loadButton, "loadButton", QStringLiteral("Cargar configuración"), "document-open",
+         QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O),
+         &TForm1::LoadConfigurationClick},
+    };
+    for (const auto& b : buttons) {
+        *b.button = MakeSpeedButton(this, QString::fromLatin1(b.name), b.caption,
+                                    ButtonIcon(QString::fromLatin1(b.icon), b.fallback));
+        (*b.button)->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+        (*b.button)->setToolTip(b.key.toString(QKeySequence::NativeText));
+        connect(*b.button, &QPushButton::clicked, this, b.handler);
+        auto* shortcut = new QShortcut(b.key, this);
+        connect(shortcut, &QShortcut::activated, *b.button, &QPushButton::click);
+        layout->addWidget(*b.button);
+    }
+}
+
+void TForm1::CreateConfigurationDialogs(Messages& messages) {
+    findPanel = new FindPanelDialog(link_, messages, this);
+}
+
+void TForm1::FindPanelClick() {
+    ShowModally(findPanel);
+}
+void TForm1::SaveConfigurationClick() {}
+void TForm1::LoadConfigurationClick() {}
 
 void TForm1::SpeedButton4Click() {
     ShowModally(Form2);
