@@ -7,7 +7,10 @@
 #include <QVBoxLayout>
 
 #include "Czas.h"
+#include "FileDialogs.h"
 #include "FindPanel.h"
+#include "LoadConfiguration.h"
+#include "SaveConfiguration.h"
 #include "Jasnosc.h"
 #include "Status.h"
 #include "Uart.h"
@@ -165,14 +168,21 @@ void TForm1::AddConfigurationButtons(QLayout* layout) {
 }
 
 void TForm1::CreateConfigurationDialogs(Messages& messages) {
+    fileDialogs_ = std::make_unique<StandardFileDialogs>();
     findPanel = new FindPanelDialog(link_, messages, this);
+    saveConfiguration = new SaveConfigurationDialog(link_, messages, *fileDialogs_, this);
+    loadConfiguration = new LoadConfigurationDialog(link_, messages, *fileDialogs_, this);
 }
 
 void TForm1::FindPanelClick() {
     ShowModally(findPanel);
 }
-void TForm1::SaveConfigurationClick() {}
-void TForm1::LoadConfigurationClick() {}
+void TForm1::SaveConfigurationClick() {
+    ShowModally(saveConfiguration);
+}
+void TForm1::LoadConfigurationClick() {
+    ShowModally(loadConfiguration);
+}
 
 void TForm1::SpeedButton4Click() {
     ShowModally(Form2);

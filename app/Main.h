@@ -19,6 +19,9 @@ class TForm7;
 class TForm8;
 class TForm9;
 class FindPanelDialog;
+class SaveConfigurationDialog;
+class LoadConfigurationDialog;
+class FileDialogs;
 
 // The main menu: sets the start values of the link and opens every other screen.
 class TForm1 : public QWidget {
@@ -49,6 +52,8 @@ public:
 
     // Finding a panel, saving and loading its configuration.
     FindPanelDialog* findPanel;
+    SaveConfigurationDialog* saveConfiguration;
+    LoadConfigurationDialog* loadConfiguration;
     QPushButton* findPanelButton;
     QPushButton* saveButton;
     QPushButton* loadButton;
@@ -79,6 +84,7 @@ private:
     void CreateConfigurationDialogs(Messages& messages);
 
     Link& link_;
+    std::unique_ptr<FileDialogs> fileDialogs_;
 };
 
 }  // namespace hb27
