@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "BackupFile.h"
 #include "Frames.h"
 
 namespace hb27::sim {
@@ -361,6 +362,7 @@ bool Panel::Save(const std::string& path) const {
 }
 
 bool Panel::Load(const std::string& path) {
+    if (const std::optional<bool> backup = LoadBackupFile(*this, path)) return *backup;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
     QJsonParseError error{};
