@@ -1,0 +1,735 @@
+#include "Commands.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <unistd.h>
+
+#include "Engine.h"
+#include "Modbus.h"
+
+namespace hb27::cli {
+namespace {
+
+using namespace std::chrono_literals;
+using backup::Registers;
+
+QString Name(const BlockInfo& block) {
+    return QString::fromUtf8(block.name.data(), static_cast<int>(block.name.size()));
+}
+
+QString RangeText(RegisterRange r) { return QStringLiteral("%1 x%2").arg(r.first).arg(r.count); }
+
+QString LineText(std::uint8_t formatIndex, std::uint8_t baudIndex) {
+    return QStringLiteral("%1 %2").arg(BaudRates[baudIndex]).arg(FrameFormats[formatIndex].text);
+}
+
+// Speed code of register 4002 for a PC speed index, and back.
+std::uint32_t SpeedCode(std::uint8_t baudIndex) {
+    return baudIndex + (baudIndex > 4 ? 1 : 0) + (baudIndex > 6 ? 1 : 0);
+}
+std::optional<std::uint8_t> BaudIndexOfCode(std::uint32_t code) {
+    if (code == 5 || code == 8 || code > 9) return std::nullopt;
+    int b = static_cast<int>(code) - (code > 4 ? 1 : 0);
+    if (b > 6) b -= 1;
+    return static_cast<std::uint8_t>(b);
+}
+
+int ExitCodeOf(const EngineResult& r) {
+    switch (r.status) {
+        case EngineStatus::Stored: return kDone;
+        case EngineStatus::Exception: return kRefused;
+        case EngineStatus::NotOpen: return kPortFailed;
+        default: return kNoAnswer;
+    }
+}
+
+// Why a port did not open, in words a technician can act on.
+QString PortProblem(const ModbusPort& port) {
+    const QString path = QString::fromStdString(port.lastOpenPath);
+    switch (port.lastOpenError) {
+        case ENOENT:
+        case ENXIO:
+        case ENODEV:
+            return path + ": no such device (is the adapter plugged in?)";
+        case EACCES:
+        case EPERM:
+            return path + ": permission denied (add yourself to the group dialout: "
+                          "sudo usermod -aG dialout $USER, then log in again)";
+        case EBUSY: return path + ": in use by another program";
+        case ENOTTY: return path + ": not a serial port";
+        default: return path + ": " + QString::fromLocal8Bit(std::strerror(port.lastOpenError));
+    }
+}
+
+struct Failure {
+    int exitCode;
+    QString text;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void Progress::Set(int slot, const QString& text) {
+    if (!enabled_) return;
+    std::lock_guard lock(mutex_);
+    if (slots_.size() <= static_cast<std::size_t>(slot)) slots_.resize(slot + 1);
+    slots_[slot] = text;
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    if (now - lastDrawMs_ < 80) return;  // no more than a dozen redraws a second
+    lastDrawMs_ = now;
+    QStringList parts;
+    for (const QString& s : slots_)
+        if (!s.isEmpty()) parts << s;
+    const QByteArray line = "\r" + parts.join("  |  ").toLocal8Bit() + "\033[K";
+    (void)!write(STDERR_FILENO, line.constData(), static_cast<std::size_t>(line.size()));
+}
+
+void Progress::Clear() {
+    if (!enabled_) return;
+    std::lock_guard lock(mutex_);
+    if (slots_.empty()) return;
+    slots_.clear();
+    const char clear[] = "\r\033[K";
+    (void)!write(STDERR_FILENO, clear, sizeof clear - 1);
+}
+
+QString Bar(int done, int total, int width = 24) {
+    const int filled = total > 0 ? done * width / total : width;
+    return "[" + QString(filled, '#') + QString(width - filled, '.') + "]";
+}
+
+QString FileForPanel(const QString& pattern, const QString& port, int address) {
+    QString p = port;
+    p.replace('/', '_');
+    QString out = pattern;
+    out.replace("{address}", QString::number(address));
+    out.replace("{port}", p.startsWith('_') ? p.mid(1) : p);
+    return out;
+}
+
+QDateTime NextFullMinute(const QDateTime& now) {
+    QDateTime t = now.addSecs(60);
+    t.setTime(QTime(t.time().hour(), t.time().minute(), 0));
+    return t;
+}
+
+QString CheckArguments(const Options& o) {
+    auto blockNamed = [](const QString& name) { return FindBlock(name.toStdString()); };
+    if (o.command == "read") {
+        for (const QString& b : o.arguments)
+            if (!blockNamed(b))
+                return QStringLiteral("read: no block '%1' (blocks: comm, bus, lines, clock, "
+                                      "brightness, status, slaves, recalibration)")
+                    .arg(b);
+    } else if (o.command == "write") {
+        const QString name = o.arguments.first();
+        const BlockInfo* block = blockNamed(name);
+        if (!block) return QStringLiteral("write: no block '%1'").arg(name);
+        if (name == "comm") return "write comm: use change-comm, so that the PC follows";
+        if (name == "clock") return "write clock: use clock --set or clock --sync";
+        if (name == "status") return "write status: use status --ack FLAG...";
+        Registers scratch;
+        for (const RegisterRange& r : block->read)
+            for (int reg = r.first; reg < r.first + r.count; ++reg)
+                scratch[reg] = 0;
+        for (const QString& a : o.arguments.mid(1)) {
+            const QString field = a.section('=', 0, 0);
+            const QString value = a.section('=', 1);
+            if (!backup::FieldWritten(*block, field) &&
+                backup::FieldNames(*block).contains(field))
+                return QStringLiteral("write %1: %2 is never written to the panel").arg(name, field);
+            const QString error = backup::SetField(*block, field, value, scratch);
+            if (!error.isEmpty()) return QStringLiteral("write %1: %2: %3").arg(name, field, error);
+        }
+    } else if (o.command == "clock" && !o.setTime.isEmpty()) {
+        const QDateTime t = QDateTime::fromString(o.setTime, "yyyy-MM-ddTHH:mm");
+        if (!t.isValid())
+            return QStringLiteral("clock --set %1: give the date and time as YYYY-MM-DDTHH:MM")
+                .arg(o.setTime);
+    } else if (o.command == "status") {
+        for (const QString& flag : o.arguments) {
+            bool known = false;
+            for (const backup::StatusFlag& f : backup::StatusFlags()) {
+                if (flag != QLatin1String(f.name)) continue;
+                known = true;
+                if (!f.clearable)
+                    return QStringLiteral("status --ack %1: this flag cannot be cleared (the panel "
+                                          "clears it when the device answers again)")
+                        .arg(flag);
+            }
+            if (!known)
+                return QStringLiteral("status --ack: no flag '%1' (flags: %2)")
+                    .arg(flag, backup::FieldNames(*FindBlock("status")).join(", "));
+        }
+    } else if (o.command == "backup" && (o.addresses.size() > 1 || o.ports.size() > 1)) {
+        const QString file = o.arguments.first();
+        if (!file.contains("{address}") && o.addresses.size() > 1)
+            return "backup: several panels need a file name with {address}, one file each";
+        if (!file.contains("{port}") && o.ports.size() > 1)
+            return "backup: several ports need a file name with {port}, one file each";
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct PortJob::Impl {
+    const Shared& shared;
+    const Options& o;
+    QString portName;
+    int slot;
+    Link link;
+    Engine engine{link};
+
+    Impl(const Shared& s, QString name, int sl)
+        : shared(s), o(s.options), portName(std::move(name)), slot(sl) {}
+
+    bool Cancelled() const { return shared.cancel.load(); }
+
+    void Note(PanelReport& r, const QString& text) {
+        if (!o.quiet) r.output << text;
+    }
+
+    void Fail(PanelReport& r, int code, const QString& text) {
+        r.exitCode = std::max(r.exitCode, code);
+        r.errors << text;
+        r.json.insert("error", text);
+    }
+
+    void Interrupted(PanelReport& r) {
+        r.exitCode = kInterrupted;
+        r.errors << "interrupted";
+        r.json.insert("error", "interrupted");
+    }
+
+    QString Who() const {
+        return QStringLiteral("%1 address %2").arg(portName).arg(link.settings.slaveAddress);
+    }
+
+    std::optional<Failure> ReadBlock(const BlockInfo& block, Registers& out) {
+        for (const RegisterRange& range : block.read) {
+            if (Cancelled()) return Failure{kInterrupted, "interrupted"};
+            const EngineResult r = engine.Read(range);
+            if (!r.Ok()) {
+                return Failure{ExitCodeOf(r), QStringLiteral("%1: %2 reading %3 (%4)")
+                                                  .arg(Who(), QString::fromStdString(Describe(r)),
+                                                       Name(block), RangeText(range))};
+            }
+        }
+        out = backup::RegistersOf(block, link.image);
+        return std::nullopt;
+    }
+
+    std::optional<Failure> WriteBlock(const BlockInfo& block, const Registers& regs) {
+        backup::StoreRegisters(regs, link.image);
+        for (const RegisterRange& range : block.write) {
+            if (Cancelled()) return Failure{kInterrupted, "interrupted"};
+            const EngineResult r = engine.Write(range);
+            if (!r.Ok()) {
+                return Failure{ExitCodeOf(r), QStringLiteral("%1: %2 writing %3 (%4)")
+                                                  .arg(Who(), QString::fromStdString(Describe(r)),
+                                                       Name(block), RangeText(range))};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The written fields whose registers read back otherwise than sent.
+    QStringList ReadBackDiffers(const BlockInfo& block, const Registers& sent,
+                                const Registers& back) {
+        QStringList out;
+        for (const backup::Difference& d : backup::Diff(block, back, sent))
+            out << QStringLiteral("%1.%2: sent %3, reads back %4").arg(d.block, d.field, d.file, d.panel);
+        return out;
+    }
+
+    void Table(PanelReport& r, const BlockInfo& block, const Registers& regs) {
+        const QList<backup::FieldValue> fields = backup::DecodeBlock(block, regs);
+        QStringList regText;
+        for (const RegisterRange& range : block.read)
+            regText << (range.count == 1 ? QString::number(range.first)
+                                         : QStringLiteral("%1..%2").arg(range.first).arg(
+                                               range.first + range.count - 1));
+        r.output << QStringLiteral("%1 (%2)").arg(Name(block), regText.join(", "));
+        int width = 0;
+        for (const auto& f : fields)
+            width = std::max(width, static_cast<int>(f.name.size()));
+        for (const auto& f : fields) {
+            QString line = QStringLiteral("  %1  %2").arg(f.name.leftJustified(width), f.text);
+            if (!f.valid) line += "   (not a value the screens send)";
+            r.output << line;
+        }
+    }
+
+    QJsonObject BlocksJson(const std::map<QString, Registers>& blocks) {
+        QJsonObject out;
+        for (const auto& [name, regs] : blocks)
+            out.insert(name, backup::BlockJson(*FindBlock(name.toStdString()), regs));
+        return out;
+    }
+
+    // -----------------------------------------------------------------------------------------
+
+    void Read(PanelReport& r) {
+        std::vector<const BlockInfo*> blocks;
+        for (const QString& name : o.arguments)
+            blocks.push_back(FindBlock(name.toStdString()));
+        if (blocks.empty())
+            for (const BlockInfo& b : PanelBlocks())
+                blocks.push_back(&b);
+        std::map<QString, Registers> got;
+        for (const BlockInfo* block : blocks) {
+            Registers regs;
+            if (const auto f = ReadBlock(*block, regs)) return Fail(r, f->exitCode, f->text);
+            got[Name(*block)] = regs;
+            Table(r, *block, regs);
+        }
+        r.json.insert("blocks", BlocksJson(got));
+    }
+
+    void Write(PanelReport& r) {
+        const BlockInfo& block = *FindBlock(o.arguments.first().toStdString());
+        Registers regs;
+        if (const auto f = ReadBlock(block, regs)) return Fail(r, f->exitCode, f->text);
+        const Registers before = regs;
+        for (const QString& a : o.arguments.mid(1)) {
+            const QString error = backup::SetField(block, a.section('=', 0, 0), a.section('=', 1), regs);
+            if (!error.isEmpty()) return Fail(r, kUsage, error);
+        }
+        const QList<backup::Problem> problems = backup::CheckBlock(block, regs);
+        if (!problems.isEmpty()) {
+            return Fail(r, kUsage,
+                        QStringLiteral("%1: nothing written: the block would hold %2")
+                            .arg(Who(), problems.first().Text()));
+        }
+        for (const backup::Difference& d : backup::Diff(block, before, regs))
+            r.output << QStringLiteral("%1.%2: %3 -> %4").arg(d.block, d.field, d.panel, d.file);
+        if (const auto f = WriteBlock(block, regs)) return Fail(r, f->exitCode, f->text);
+        Registers back;
+        if (const auto f = ReadBlock(block, back)) return Fail(r, f->exitCode, f->text);
+        const QStringList differs = ReadBackDiffers(block, regs, back);
+        r.json.insert("blocks", BlocksJson({{Name(block), back}}));
+        if (!differs.isEmpty())
+            return Fail(r, kReadBackDiffers,
+                        QStringLiteral("%1: read back differs: %2").arg(Who(), differs.join("; ")));
+        Note(r, QStringLiteral("%1: written and read back").arg(Who()));
+    }
+
+    void Backup(PanelReport& r) {
+        backup::Backup b;
+        b.savedAt = QDateTime::currentDateTime();
+        b.panel = {link.settings.slaveAddress,
+                   QString::fromLatin1(FrameFormats[link.settings.frameFormatIndex].text),
+                   static_cast<int>(BaudRates[link.settings.baudIndex])};
+        const auto blocks = PanelBlocks();
+        int n = 0;
+        for (const BlockInfo& block : blocks) {
+            shared.progress.Set(slot, QStringLiteral("%1 backup %2 %3")
+                                          .arg(Who(), Bar(n, static_cast<int>(blocks.size())),
+                                               Name(block)));
+            Registers regs;
+            if (const auto f = ReadBlock(block, regs)) {
+                return Fail(r, f->exitCode, f->text + " (no file written)");
+            }
+            b.blocks[Name(block)] = regs;
+            ++n;
+        }
+        shared.progress.Set(slot, {});
+        const QString file = FileForPanel(o.arguments.first(), portName, link.settings.slaveAddress);
+        const QString error = backup::SaveFile(file, b);
+        if (!error.isEmpty()) return Fail(r, kBadFile, "cannot write " + error);
+        r.json.insert("file", file);
+        r.json.insert("blocks", BlocksJson(b.blocks));
+        Note(r, QStringLiteral("%1: backed up to %2").arg(Who(), file));
+    }
+
+    // The file's blocks a restore writes, in order; comm only when asked for.
+    std::vector<const BlockInfo*> RestoreBlocks(bool withComm) {
+        std::vector<const BlockInfo*> out;
+        for (const BlockInfo* b : RestoreOrder()) {
+            if (b->restoreOnRequest && !withComm) continue;
+            if (shared.file->blocks.count(Name(*b))) out.push_back(b);
+        }
+        return out;
+    }
+
+    void Diff(PanelReport& r, bool showComm) {
+        QJsonArray differences;
+        int count = 0;
+        for (const BlockInfo* block : RestoreBlocks(showComm)) {
+            Registers panel;
+            if (const auto f = ReadBlock(*block, panel)) return Fail(r, f->exitCode, f->text);
+            const auto diffs = backup::Diff(*block, panel, shared.file->blocks.at(Name(*block)));
+            // comm is shown, but a restore changes it only when asked to.
+            const bool onRequest = block->restoreOnRequest && !o.withComm;
+            for (const backup::Difference& d : diffs) {
+                QString line = QStringLiteral("%1.%2: %3 -> %4").arg(d.block, d.field, d.panel, d.file);
+                if (onRequest) line += "   (restored only with --with-comm)";
+                r.output << line;
+                differences.append(QJsonObject{{"block", d.block},
+                                               {"field", d.field},
+                                               {"panel", d.panel},
+                                               {"file", d.file},
+                                               {"restored", !onRequest}});
+                if (!onRequest) ++count;
+            }
+        }
+        r.json.insert("differences", differences);
+        if (count == 0) Note(r, QStringLiteral("%1: the same as the file").arg(Who()));
+        else Note(r, QStringLiteral("%1: %2 field(s) would change").arg(Who()).arg(count));
+    }
+
+    void Restore(PanelReport& r) {
+        if (o.dryRun) return Diff(r, o.withComm);
+        const std::vector<const BlockInfo*> blocks = RestoreBlocks(o.withComm);
+        QStringList written, differs;
+        QJsonArray writtenJson;
+        auto stop = [&](const Failure& f, std::size_t at) {
+            QStringList notWritten;
+            for (std::size_t i = at; i < blocks.size(); ++i)
+                notWritten << Name(*blocks[i]);
+            r.json.insert("written", QJsonArray::fromStringList(written));
+            r.json.insert("notWritten", QJsonArray::fromStringList(notWritten));
+            Fail(r, f.exitCode,
+                 QStringLiteral("%1; written: %2; not written: %3")
+                     .arg(f.text, written.isEmpty() ? "none" : written.join(", "),
+                          notWritten.join(", ")));
+        };
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const BlockInfo& block = *blocks[i];
+            shared.progress.Set(slot, QStringLiteral("%1 restore %2 %3")
+                                          .arg(Who(), Bar(static_cast<int>(i), static_cast<int>(blocks.size())),
+                                               Name(block)));
+            const Registers& regs = shared.file->blocks.at(Name(block));
+            if (block.restoreOnRequest) {
+                if (const auto f = ChangeComm(r, regs.at(4000), regs.at(4001),
+                                              *BaudIndexOfCode(regs.at(4002))))
+                    return stop(*f, i);
+                written << Name(block);
+                continue;
+            }
+            if (const auto f = WriteBlock(block, regs)) {
+                // Part of the block may have reached the panel.
+                return stop(*f, i);
+            }
+            written << Name(block);
+            Registers back;
+            if (const auto f = ReadBlock(block, back)) return stop(*f, i + 1);
+            differs += ReadBackDiffers(block, regs, back);
+        }
+        shared.progress.Set(slot, {});
+        r.json.insert("written", QJsonArray::fromStringList(written));
+        if (!differs.isEmpty()) {
+            r.json.insert("readBackDiffers", QJsonArray::fromStringList(differs));
+            return Fail(r, kReadBackDiffers,
+                        QStringLiteral("%1: restored, but the read-back differs: %2")
+                            .arg(Who(), differs.join("; ")));
+        }
+        Note(r, QStringLiteral("%1: restored %2, read back the same")
+                    .arg(Who(), written.isEmpty() ? QStringLiteral("nothing") : written.join(", ")));
+    }
+
+    // Writes the panel's address, format and speed at the current settings, then the PC
+    // follows and writes them once more at the new ones, as the communication change screen
+    // does, and reads them back there.
+    std::optional<Failure> ChangeComm(PanelReport& r, std::uint32_t address,
+                                      std::uint32_t formatIndex, std::uint8_t baudIndex) {
+        link.image[4000] = address;
+        link.image[4001] = formatIndex;
+        link.image[4002] = SpeedCode(baudIndex);
+        const QString before = QStringLiteral("address %1, %2")
+                                   .arg(link.settings.slaveAddress)
+                                   .arg(LineText(link.settings.frameFormatIndex, link.settings.baudIndex));
+        const EngineResult first = engine.Write({4000, 3});
+        if (first.status == EngineStatus::Exception)
+            return Failure{kRefused, QStringLiteral("%1: %2 writing comm; nothing changed")
+                                         .arg(Who(), QString::fromStdString(Describe(first)))};
+        ClosePort(link);
+        // The panel takes its new settings once it has answered.
+        std::this_thread::sleep_for(200ms);
+        link.settings.slaveAddress = static_cast<std::uint8_t>(address);
+        if (OpenPort(link, link.settings.portIndex, static_cast<std::uint8_t>(formatIndex),
+                     baudIndex) != 1)
+            return Failure{kPortFailed, portName + ": " + PortProblem(link.port)};
+        const EngineResult second = engine.Write({4000, 3});
+        const EngineResult back = second.Ok() ? engine.Read({4000, 3}) : second;
+        const QString after = QStringLiteral("address %1, %2")
+                                  .arg(address)
+                                  .arg(LineText(static_cast<std::uint8_t>(formatIndex), baudIndex));
+        if (!back.Ok()) {
+            return Failure{ExitCodeOf(back),
+                           QStringLiteral("%1: %2 at the new settings (%3; it was at %4)%5: find "
+                                          "it with hb27ctl scan")
+                               .arg(Who(), QString::fromStdString(Describe(back)), after, before,
+                                    first.Ok() ? "" : ", nor at the old ones")};
+        }
+        if (link.image[4000] != address || link.image[4001] != formatIndex ||
+            link.image[4002] != SpeedCode(baudIndex))
+            return Failure{kReadBackDiffers,
+                           QStringLiteral("%1: comm reads back %2 %3 %4").arg(Who()).arg(link.image[4000]).arg(link.image[4001]).arg(link.image[4002])};
+        r.json.insert("now", QJsonObject{{"address", static_cast<int>(address)},
+                                         {"format", FrameFormats[formatIndex].text},
+                                         {"baud", static_cast<int>(BaudRates[baudIndex])}});
+        Note(r, QStringLiteral("%1: %2 -> %3; from now on: --address %4 --format %5 --baud %6")
+                    .arg(portName, before, after)
+                    .arg(address)
+                    .arg(FrameFormats[formatIndex].text)
+                    .arg(BaudRates[baudIndex]));
+        return std::nullopt;
+    }
+
+    void ChangeCommCommand(PanelReport& r) {
+        const BlockInfo& comm = *FindBlock("comm");
+        Registers now;
+        if (const auto f = ReadBlock(comm, now)) return Fail(r, f->exitCode, f->text);
+        const std::uint32_t address = o.toAddress ? static_cast<std::uint32_t>(*o.toAddress) : now[4000];
+        const std::uint32_t format = o.toFormat ? *o.toFormat : now[4001];
+        const auto baud = o.toBaud ? o.toBaud : BaudIndexOfCode(now[4002]);
+        if (address < 1 || address > 247 || format > 3 || !baud)
+            return Fail(r, kUsage,
+                        QStringLiteral("%1: the panel's own settings (%2, %3, %4) are not all valid: "
+                                       "give all of --to-address, --to-format and --to-baud")
+                            .arg(Who())
+                            .arg(now[4000])
+                            .arg(now[4001])
+                            .arg(now[4002]));
+        if (const auto f = ChangeComm(r, address, format, *baud)) Fail(r, f->exitCode, f->text);
+    }
+
+    void Clock(PanelReport& r) {
+        const BlockInfo& clock = *FindBlock("clock");
+        auto show = [&](const Registers& regs) {
+            const auto fields = backup::DecodeBlock(clock, regs);
+            r.output << QStringLiteral("%1: clock %2 %3 (PC: %4)")
+                            .arg(Who(), fields[0].text, fields[1].text,
+                                 QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
+            r.json.insert("blocks", BlocksJson({{"clock", regs}}));
+        };
+        if (!o.sync && o.setTime.isEmpty()) {
+            Registers regs;
+            if (const auto f = ReadBlock(clock, regs)) return Fail(r, f->exitCode, f->text);
+            return show(regs);
+        }
+        QDateTime at = QDateTime::fromString(o.setTime, "yyyy-MM-ddTHH:mm");
+        if (o.sync) {
+            // Seconds do not reach the panel: set it at the full minute, to that minute.
+            at = NextFullMinute(QDateTime::currentDateTime());
+            while (QDateTime::currentDateTime() < at) {
+                if (Cancelled()) return Interrupted(r);
+                const qint64 left = QDateTime::currentDateTime().msecsTo(at);
+                shared.progress.Set(slot, QStringLiteral("%1: setting the clock at %2 (%3 s)")
+                                              .arg(Who(), at.toString("HH:mm:ss"))
+                                              .arg((left + 999) / 1000));
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 100)));
+            }
+            shared.progress.Set(slot, {});
+        }
+        Registers regs = {{4022, static_cast<std::uint32_t>(at.date().year())},
+                          {4023, static_cast<std::uint32_t>(at.date().month() * 100 + at.date().day())},
+                          {4024, static_cast<std::uint32_t>(at.time().hour() * 100 + at.time().minute())}};
+        if (const auto f = WriteClock(regs)) return Fail(r, f->exitCode, f->text);
+        Registers back;
+        if (const auto f = ReadBlock(clock, back)) return Fail(r, f->exitCode, f->text);
+        // The panel's clock runs on: a minute may have passed since.
+        const QDateTime sent(at.date(), QTime(at.time().hour(), at.time().minute()));
+        const QDateTime got(QDate(static_cast<int>(back[4022]), static_cast<int>(back[4023] / 100),
+                                  static_cast<int>(back[4023] % 100)),
+                            QTime(static_cast<int>(back[4024] / 100), static_cast<int>(back[4024] % 100)));
+        show(back);
+        if (!got.isValid() || got < sent || got > sent.addSecs(60))
+            Fail(r, kReadBackDiffers, QStringLiteral("%1: the clock reads back %2, not %3")
+                                          .arg(Who(), got.toString("yyyy-MM-dd HH:mm"),
+                                               sent.toString("yyyy-MM-dd HH:mm")));
+    }
+
+    std::optional<Failure> WriteClock(const Registers& regs) {
+        backup::StoreRegisters(regs, link.image);
+        const EngineResult w = engine.Write({4022, 3});
+        if (w.Ok()) return std::nullopt;
+        return Failure{ExitCodeOf(w), QStringLiteral("%1: %2 writing the clock")
+                                          .arg(Who(), QString::fromStdString(Describe(w)))};
+    }
+
+    void Status(PanelReport& r) {
+        const BlockInfo& status = *FindBlock("status");
+        Registers regs;
+        if (const auto f = ReadBlock(status, regs)) return Fail(r, f->exitCode, f->text);
+        auto setFlags = [](const Registers& v) {
+            QStringList set;
+            for (const backup::StatusFlag& f : backup::StatusFlags())
+                if ((v.at(f.reg) >> f.bit) & 1) set << QString::fromLatin1(f.name);
+            return set;
+        };
+        if (o.ack) {
+            // As the status screen writes back: only the flags it shows, the cleared ones off.
+            std::uint32_t shown4029 = 0, shown4030 = 0;
+            for (const backup::StatusFlag& f : backup::StatusFlags())
+                (f.reg == 4029 ? shown4029 : shown4030) |= 1u << f.bit;
+            Registers next = {{4029, regs[4029] & shown4029}, {4030, regs[4030] & shown4030}};
+            for (const backup::StatusFlag& f : backup::StatusFlags())
+                if (o.arguments.contains(QLatin1String(f.name))) next[f.reg] &= ~(1u << f.bit);
+            backup::StoreRegisters(next, link.image);
+            const EngineResult w = engine.Write({4029, 2});
+            if (!w.Ok())
+                return Fail(r, ExitCodeOf(w), QStringLiteral("%1: %2 writing the status flags")
+                                                  .arg(Who(), QString::fromStdString(Describe(w))));
+            if (const auto f = ReadBlock(status, regs)) return Fail(r, f->exitCode, f->text);
+            QStringList again;
+            for (const QString& flag : setFlags(regs))
+                if (o.arguments.contains(flag)) again << flag;
+            if (!again.isEmpty()) {
+                Fail(r, kReadBackDiffers,
+                     QStringLiteral("%1: set again by the panel (its condition persists): %2")
+                         .arg(Who(), again.join(", ")));
+            }
+        }
+        const QStringList set = setFlags(regs);
+        r.output << QStringLiteral("%1: status flags set: %2")
+                        .arg(Who(), set.isEmpty() ? QStringLiteral("none") : set.join(", "));
+        r.json.insert("blocks", BlocksJson({{"status", regs}}));
+        r.json.insert("set", QJsonArray::fromStringList(set));
+    }
+
+    // -----------------------------------------------------------------------------------------
+
+    PanelReport Scan() {
+        PanelReport r;
+        r.port = portName;
+        QJsonArray found;
+        const std::vector<LineSetting> order =
+            ScanOrder(o.scanBauds, o.scanFormats, {o.formatIndex, o.baudIndex});
+        engine.options.answerBudget = std::chrono::milliseconds(o.timeoutMs.value_or(20));
+        engine.options.retries = o.retries.value_or(0);
+        engine.options.firstByteDeadline = true;
+        const int total = static_cast<int>(order.size() * o.scanAddresses.size());
+        int done = 0;
+        bool stop = false;
+        for (const LineSetting& s : order) {
+            if (stop) break;
+            if (OpenPort(link, link.settings.portIndex, s.formatIndex, s.baudIndex) != 1) {
+                Fail(r, kPortFailed, portName + ": " + PortProblem(link.port));
+                return r;
+            }
+            for (int address : o.scanAddresses) {
+                if (Cancelled()) {
+                    Interrupted(r);
+                    r.json.insert("found", found);
+                    return r;
+                }
+                shared.progress.Set(slot, QStringLiteral("%1 scan %2 %3 address %4")
+                                              .arg(portName, Bar(done, total),
+                                                   LineText(s.formatIndex, s.baudIndex))
+                                              .arg(address));
+                ++done;
+                link.settings.slaveAddress = static_cast<std::uint8_t>(address);
+                const EngineResult probe = engine.Read({4000, 3});
+                if (probe.status != EngineStatus::Stored && probe.status != EngineStatus::Exception)
+                    continue;
+                const QString format = QString::fromLatin1(FrameFormats[s.formatIndex].text);
+                const int baud = static_cast<int>(BaudRates[s.baudIndex]);
+                QString line = QStringLiteral("%1: panel at address %2, %3 %4")
+                                   .arg(portName)
+                                   .arg(address)
+                                   .arg(baud)
+                                   .arg(format);
+                if (probe.status == EngineStatus::Exception)
+                    line += QStringLiteral(" (it refused the read: exception %1)").arg(probe.exceptionCode);
+                r.output << line;
+                found.append(QJsonObject{{"address", address}, {"format", format}, {"baud", baud}});
+                if (!o.scanAll) {
+                    stop = true;
+                    break;
+                }
+            }
+        }
+        shared.progress.Set(slot, {});
+        ClosePort(link);
+        r.json.insert("found", found);
+        if (found.isEmpty()) {
+            QStringList tried;
+            for (const LineSetting& s : order)
+                tried << LineText(s.formatIndex, s.baudIndex);
+            Fail(r, kNoAnswer, QStringLiteral("%1: no panel answered at addresses %2..%3 (%4)")
+                                   .arg(portName)
+                                   .arg(o.scanAddresses.front())
+                                   .arg(o.scanAddresses.back())
+                                   .arg(tried.join(", ")));
+        }
+        return r;
+    }
+};
+
+PortJob::PortJob(const Shared& shared, QString portName, int slot, std::uint8_t portIndex)
+    : shared_(shared), portName_(std::move(portName)), slot_(slot), portIndex_(portIndex) {}
+
+std::vector<PanelReport> PortJob::Run() {
+    Impl job(shared_, portName_, slot_);
+    const Options& o = shared_.options;
+    job.link.settings.portIndex = portIndex_;
+    job.link.settings.frameFormatIndex = o.formatIndex;
+    job.link.settings.baudIndex = o.baudIndex;
+    job.engine.options.answerBudget = std::chrono::milliseconds(o.timeoutMs.value_or(100));
+    job.engine.options.retries = o.retries.value_or(1);
+    job.engine.options.cancel = &shared_.cancel;
+    const QString path = QString::fromStdString(ResolvePortPath(PortNames[portIndex_]));
+
+    if (o.command == "scan") {
+        PanelReport r = job.Scan();
+        r.path = path;
+        r.json.insert("port", portName_);
+        r.json.insert("path", path);
+        r.json.insert("exitCode", r.exitCode);
+        return {r};
+    }
+
+    std::vector<PanelReport> reports;
+    const bool open = OpenPort(job.link, portIndex_, o.formatIndex, o.baudIndex) == 1;
+    for (std::size_t i = 0; i < o.addresses.size(); ++i) {
+        const int address = o.addresses[i];
+        PanelReport r;
+        r.port = portName_;
+        r.path = path;
+        r.address = address;
+        job.link.settings.slaveAddress = static_cast<std::uint8_t>(address);
+        if (!open) {
+            job.Fail(r, kPortFailed, portName_ + ": " + PortProblem(job.link.port));
+        } else if (job.Cancelled()) {
+            job.Interrupted(r);
+        } else if (o.command == "read") {
+            job.Read(r);
+        } else if (o.command == "write") {
+            job.Write(r);
+        } else if (o.command == "backup") {
+            job.Backup(r);
+        } else if (o.command == "restore") {
+            job.Restore(r);
+        } else if (o.command == "diff") {
+            job.Diff(r, true);
+        } else if (o.command == "clock") {
+            job.Clock(r);
+        } else if (o.command == "status") {
+            job.Status(r);
+        } else if (o.command == "change-comm") {
+            job.ChangeCommCommand(r);
+        }
+        shared_.progress.Set(slot_, {});
+        r.json.insert("port", portName_);
+        r.json.insert("path", path);
+        r.json.insert("address", address);
+        r.json.insert("exitCode", r.exitCode);
+        reports.push_back(std::move(r));
+    }
+    ClosePort(job.link);
+    return reports;
+}
+
+}  // namespace hb27::cli

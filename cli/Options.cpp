@@ -1,0 +1,343 @@
+#include "Options.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "LinkSettings.h"
+
+namespace hb27::cli {
+namespace {
+
+const QStringList kCommands = {"scan",    "read",    "write", "backup",     "restore",
+                               "diff",    "clock",   "status", "change-comm"};
+
+std::optional<int> WholeNumber(const QString& text, int min, int max) {
+    static const QRegularExpression re(QStringLiteral("^[0-9]{1,9}$"));
+    if (!re.match(text).hasMatch()) return std::nullopt;
+    const int n = text.toInt();
+    if (n < min || n > max) return std::nullopt;
+    return n;
+}
+
+template <class Parse>
+std::optional<std::vector<std::uint8_t>> IndexList(const QString& text, std::size_t all,
+                                                   Parse parse) {
+    std::vector<std::uint8_t> out;
+    if (text == "all") {
+        for (std::size_t i = 0; i < all; ++i)
+            out.push_back(static_cast<std::uint8_t>(i));
+        return out;
+    }
+    for (const QString& item : text.split(',')) {
+        const auto index = parse(item.trimmed());
+        if (!index) return std::nullopt;
+        if (std::find(out.begin(), out.end(), *index) == out.end()) out.push_back(*index);
+    }
+    return out;
+}
+
+QString Quoted(const QString& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+std::optional<std::uint8_t> FormatIndexOf(const QString& text) {
+    for (std::size_t i = 0; i < FrameFormats.size(); ++i)
+        if (text.compare(QString::fromLatin1(FrameFormats[i].text), Qt::CaseInsensitive) == 0)
+            return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> BaudIndexOf(const QString& text) {
+    for (std::size_t i = 0; i < BaudRates.size(); ++i)
+        if (text == QString::number(BaudRates[i])) return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+std::vector<int> ParseAddressList(const QString& text, QString& error) {
+    std::vector<int> out;
+    static const QRegularExpression range(QStringLiteral("^([0-9]{1,3})(?:-([0-9]{1,3}))?$"));
+    for (const QString& part : text.split(',')) {
+        const auto m = range.match(part.trimmed());
+        if (!m.hasMatch()) {
+            error = QStringLiteral("%1 is no address list (e.g. 1,2,5 or 1-10)").arg(Quoted(text));
+            return {};
+        }
+        const int from = m.captured(1).toInt();
+        const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
+        if (from < 1 || to > 247 || from > to) {
+            error = QStringLiteral("%1: addresses go from 1 to 247").arg(Quoted(part.trimmed()));
+            return {};
+        }
+        for (int a = from; a <= to; ++a)
+            if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+    }
+    return out;
+}
+
+std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
+                                   const std::vector<std::uint8_t>& formats,
+                                   LineSetting current) {
+    auto has = [](const std::vector<std::uint8_t>& v, std::uint8_t x) {
+        return std::find(v.begin(), v.end(), x) != v.end();
+    };
+    std::vector<LineSetting> order;
+    auto add = [&](LineSetting s) {
+        if (has(bauds, s.baudIndex) && has(formats, s.formatIndex) &&
+            std::find(order.begin(), order.end(), s) == order.end())
+            order.push_back(s);
+    };
+    add(current);
+    add({1, 2});  // the tool's start settings, 9600 8n2
+    const std::uint8_t formatOrder[] = {current.formatIndex, 1, 0, 2, 3};
+    for (int b = static_cast<int>(BaudRates.size()) - 1; b >= 0; --b)
+        for (std::uint8_t f : formatOrder)
+            add({f, static_cast<std::uint8_t>(b)});
+    return order;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Usage: hb27ctl [--port COMn|PATH] [--address N] [--format 8n1|8n2|8e1|8o1] [--baud RATE]\n"
+        "               [--timeout MS] [--retries N] [--json] [--quiet] COMMAND [ARGS]\n"
+        "\n"
+        "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"
+        "\n"
+        "Commands:\n"
+        "  scan     [--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]\n"
+        "           probe each address (1..247) at each speed and format asked (the current\n"
+        "           ones unless given); stop at the first panel unless --all\n"
+        "  read     [BLOCK...]              show blocks (all when none is named)\n"
+        "  write    BLOCK FIELD=VALUE...    change fields of one block, as named by read\n"
+        "  backup   FILE                    every block into one JSON file\n"
+        "  restore  FILE [--with-comm] [--dry-run]\n"
+        "           check the whole file, then write bus, lines, brightness, slaves and\n"
+        "           recalibration (comm only with --with-comm, and last), read each back\n"
+        "  diff     FILE                    what a restore would change, field by field\n"
+        "  clock    [--sync | --set YYYY-MM-DDTHH:MM]\n"
+        "           show the panel's clock, set it at the PC's next full minute, or set it\n"
+        "  status   [--ack FLAG...]         show the status flags, or clear flags\n"
+        "  change-comm [--to-address N] [--to-format F] [--to-baud RATE]\n"
+        "           change the panel's own address, format and speed; the PC follows\n"
+        "\n"
+        "Blocks: comm, bus, lines, clock, brightness, status, slaves, recalibration.\n"
+        "Fields: comm: address, format, baud; bus: timeout (ms), format, baud;\n"
+        "  lines: lineN.digits, lineN.format (0, 0.0, 0.00, 0.000), lineN.register (7500..7649),\n"
+        "    lineN.alarm (on/off), lineN.alarm1, lineN.alarm2 (N = 1..4);\n"
+        "  clock: date, time; brightness: day, night (0..100), dayStart, nightStart (HH:MM);\n"
+        "  status: service, eeprom, rtc, summerTime, lightSensor, power, input1, input2,\n"
+        "    commErrors, device1..device10;\n"
+        "  slaves: slaveN.address (0 = not polled), slaveN.base, slaveN.count (1..10),\n"
+        "    slaveN.type (char .. float), slaveN.period (1..60 s) (N = 1..10);\n"
+        "  recalibration: input1.a, input1.b, input2.a, input2.b.\n"
+        "\n"
+        "Options:\n"
+        "  --port COMn|PATH     serial port; COMn is $HB27_COMn, else /dev/ttyS<n-1> (COM1).\n"
+        "                       Give it more than once for several ports, each in a thread.\n"
+        "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
+        "  --format F           8n1, 8n2, 8e1 or 8o1 (8n2)\n"
+        "  --baud RATE          2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200 (9600)\n"
+        "  --timeout MS         answer budget beyond the wire time (100; scan: 20)\n"
+        "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
+        "  --json               one JSON document on standard output\n"
+        "  --quiet              no progress and no notes, only results and errors\n"
+        "  -h, --help           this text\n"
+        "  -v, --version        the version\n"
+        "\n"
+        "Files given to backup may hold {address} and {port}, one file per panel.\n"
+        "Restoring onto another address or port is a clone.\n"
+        "\n"
+        "Exit codes (with several panels, the highest):\n"
+        "  0  done\n"
+        "  1  usage: an unknown command, block, field or option, a value out of range\n"
+        "  2  the port cannot be opened\n"
+        "  3  no answer (or a garbled one) from the panel\n"
+        "  4  the panel refused (a Modbus exception)\n"
+        "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
+        "  6  a restore or write whose read-back differs\n"
+        "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
+}
+
+Parsed ParseCommandLine(const QStringList& arguments) {
+    Parsed result;
+    auto usage = [&](const QString& error) {
+        result.exitCode = kUsage;
+        result.error = error;
+        return result;
+    };
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({"h", "help"}, "help");
+    const QCommandLineOption version({"v", "version"}, "version");
+    const QCommandLineOption port("port", "port", "PORT");
+    const QCommandLineOption address("address", "address", "N");
+    const QCommandLineOption format("format", "format", "F");
+    const QCommandLineOption baud("baud", "baud", "RATE");
+    const QCommandLineOption timeout("timeout", "timeout", "MS");
+    const QCommandLineOption retries("retries", "retries", "N");
+    const QCommandLineOption json("json", "json");
+    const QCommandLineOption quiet("quiet", "quiet");
+    const QCommandLineOption addresses("addresses", "addresses", "A-B");
+    const QCommandLineOption bauds("bauds", "bauds", "LIST");
+    const QCommandLineOption formats("formats", "formats", "LIST");
+    const QCommandLineOption all("all", "all");
+    const QCommandLineOption withComm("with-comm", "with-comm");
+    const QCommandLineOption dryRun("dry-run", "dry-run");
+    const QCommandLineOption sync("sync", "sync");
+    const QCommandLineOption set("set", "set", "TIME");
+    const QCommandLineOption ack("ack", "ack");
+    const QCommandLineOption toAddress("to-address", "to-address", "N");
+    const QCommandLineOption toFormat("to-format", "to-format", "F");
+    const QCommandLineOption toBaud("to-baud", "to-baud", "RATE");
+    parser.addOptions({help, version, port, address, format, baud, timeout, retries, json, quiet,
+                       addresses, bauds, formats, all, withComm, dryRun, sync, set, ack, toAddress,
+                       toFormat, toBaud});
+    if (!parser.parse(arguments)) return usage(parser.errorText() + " (see hb27ctl --help)");
+    if (parser.isSet(help)) {
+        result.output = HelpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.output = QStringLiteral("hb27ctl %1\n").arg(QStringLiteral(HB27_VERSION));
+        return result;
+    }
+
+    // Each option once, except --port.
+    for (const QCommandLineOption* o :
+         {&address, &format, &baud, &timeout, &retries, &addresses, &bauds, &formats, &set,
+          &toAddress, &toFormat, &toBaud}) {
+        if (parser.values(*o).size() > 1)
+            return usage(QStringLiteral("--%1 given more than once").arg(o->names().first()));
+    }
+
+    Options o;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) return usage("no command given (see hb27ctl --help)");
+    o.command = positional.first();
+    if (!kCommands.contains(o.command))
+        return usage(QStringLiteral("unknown command %1 (commands: %2)")
+                         .arg(Quoted(o.command), kCommands.join(", ")));
+    o.arguments = positional.mid(1);
+
+    o.ports = parser.values(port);
+    if (o.ports.isEmpty()) o.ports = {"COM1"};
+    o.ports.removeDuplicates();
+    for (const QString& p : o.ports)
+        if (p.isEmpty()) return usage("--port needs a port name or a device path");
+    if (o.ports.size() > 8) return usage("at most 8 ports at once");
+
+    QString error;
+    o.addresses = {1};
+    if (parser.isSet(address)) {
+        o.addresses = ParseAddressList(parser.value(address), error);
+        if (o.addresses.empty()) return usage("--address: " + error);
+    }
+    if (parser.isSet(format)) {
+        const auto f = FormatIndexOf(parser.value(format));
+        if (!f) return usage(QStringLiteral("--format %1: one of 8n1, 8n2, 8e1, 8o1").arg(parser.value(format)));
+        o.formatIndex = *f;
+    }
+    if (parser.isSet(baud)) {
+        const auto b = BaudIndexOf(parser.value(baud));
+        if (!b)
+            return usage(QStringLiteral("--baud %1: one of 2400, 4800, 9600, 14400, 19200, "
+                                        "38400, 57600, 115200")
+                             .arg(parser.value(baud)));
+        o.baudIndex = *b;
+    }
+    if (parser.isSet(timeout)) {
+        o.timeoutMs = WholeNumber(parser.value(timeout), 1, 60000);
+        if (!o.timeoutMs) return usage("--timeout: milliseconds, 1..60000");
+    }
+    if (parser.isSet(retries)) {
+        o.retries = WholeNumber(parser.value(retries), 0, 10);
+        if (!o.retries) return usage("--retries: 0..10");
+    }
+    o.json = parser.isSet(json);
+    o.quiet = parser.isSet(quiet);
+
+    // Options of one command only.
+    const struct {
+        const QCommandLineOption* option;
+        QStringList commands;
+    } owned[] = {
+        {&addresses, {"scan"}}, {&bauds, {"scan"}},         {&formats, {"scan"}},
+        {&all, {"scan"}},       {&withComm, {"restore"}},   {&dryRun, {"restore"}},
+        {&sync, {"clock"}},     {&set, {"clock"}},          {&ack, {"status"}},
+        {&toAddress, {"change-comm"}}, {&toFormat, {"change-comm"}}, {&toBaud, {"change-comm"}},
+    };
+    for (const auto& [option, commands] : owned) {
+        if (parser.isSet(*option) && !commands.contains(o.command))
+            return usage(QStringLiteral("--%1 belongs to %2, not to %3")
+                             .arg(option->names().first(), commands.first(), o.command));
+    }
+
+    const qsizetype n = o.arguments.size();
+    if (o.command == "scan") {
+        if (n) return usage("scan takes no arguments, only options");
+        if (parser.isSet(address)) return usage("scan: give the addresses to probe with --addresses");
+        for (int a = 1; a <= 247; ++a)
+            o.scanAddresses.push_back(a);
+        if (parser.isSet(addresses)) {
+            o.scanAddresses = ParseAddressList(parser.value(addresses), error);
+            if (o.scanAddresses.empty()) return usage("--addresses: " + error);
+        }
+        o.scanBauds = {o.baudIndex};
+        if (parser.isSet(bauds)) {
+            const auto list = IndexList(parser.value(bauds), BaudRates.size(), BaudIndexOf);
+            if (!list) return usage("--bauds: a list such as 9600,19200, or all");
+            o.scanBauds = *list;
+        }
+        o.scanFormats = {o.formatIndex};
+        if (parser.isSet(formats)) {
+            const auto list = IndexList(parser.value(formats), FrameFormats.size(), FormatIndexOf);
+            if (!list) return usage("--formats: a list such as 8n1,8n2, or all");
+            o.scanFormats = *list;
+        }
+        o.scanAll = parser.isSet(all);
+    } else if (o.command == "write") {
+        if (n < 2) return usage("write: give a block and at least one FIELD=VALUE");
+        for (const QString& a : o.arguments.mid(1))
+            if (!a.contains('=')) return usage(QStringLiteral("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
+    } else if (o.command == "backup" || o.command == "restore" || o.command == "diff") {
+        if (n != 1) return usage(o.command + ": give exactly one FILE");
+        o.withComm = parser.isSet(withComm);
+        o.dryRun = parser.isSet(dryRun);
+    } else if (o.command == "clock") {
+        if (n) return usage("clock takes no arguments; --sync or --set YYYY-MM-DDTHH:MM");
+        o.sync = parser.isSet(sync);
+        o.setTime = parser.value(set);
+        if (o.sync && parser.isSet(set)) return usage("clock: --sync or --set, not both");
+    } else if (o.command == "status") {
+        o.ack = parser.isSet(ack);
+        if (o.ack && !n) return usage("status --ack: name the flags to clear");
+        if (!o.ack && n) return usage("status: flags are cleared with --ack FLAG...");
+    } else if (o.command == "change-comm") {
+        if (n) return usage("change-comm takes only options");
+        if (parser.isSet(toAddress)) {
+            o.toAddress = WholeNumber(parser.value(toAddress), 1, 247);
+            if (!o.toAddress) return usage("--to-address: 1..247");
+        }
+        if (parser.isSet(toFormat)) {
+            o.toFormat = FormatIndexOf(parser.value(toFormat));
+            if (!o.toFormat) return usage("--to-format: one of 8n1, 8n2, 8e1, 8o1");
+        }
+        if (parser.isSet(toBaud)) {
+            o.toBaud = BaudIndexOf(parser.value(toBaud));
+            if (!o.toBaud) return usage("--to-baud: one of 2400 .. 115200 the PC link has");
+        }
+        if (!o.toAddress && !o.toFormat && !o.toBaud)
+            return usage("change-comm: give --to-address, --to-format or --to-baud");
+    }
+    // A new address for several panels at once would give them all the same one.
+    const bool changesComm = o.command == "change-comm" || (o.command == "restore" && o.withComm && !o.dryRun);
+    if (changesComm && (o.addresses.size() > 1 || o.ports.size() > 1))
+        return usage(o.command + (o.command == "restore" ? " --with-comm" : "") +
+                     ": one panel at a time (it changes the panel's address and speed)");
+    result.options = std::move(o);
+    return result;
+}
+
+}  // namespace hb27::cli

@@ -1,0 +1,83 @@
+#pragma once
+// hb27ctl's command line: what to do, on which ports and panels, at which line settings.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace hb27::cli {
+
+// What the exit code says (also in --help and the README).
+enum ExitCode : int {
+    kDone = 0,
+    kUsage = 1,
+    kPortFailed = 2,
+    kNoAnswer = 3,
+    kRefused = 4,
+    kBadFile = 5,
+    kReadBackDiffers = 6,
+    kInterrupted = 130,
+};
+
+struct Options {
+    QString command;          // scan, read, write, backup, restore, diff, clock, status, change-comm
+    QStringList arguments;    // after the command: blocks, FIELD=VALUE, FILE, flags
+    QStringList ports;        // as given: "COM1", "/dev/ttyUSB0"
+    std::vector<int> addresses;
+    std::uint8_t formatIndex = 1;  // 8n2
+    std::uint8_t baudIndex = 2;    // 9600
+    std::optional<int> timeoutMs;  // the answer budget
+    std::optional<int> retries;
+    bool json = false;
+    bool quiet = false;
+
+    // scan
+    std::vector<int> scanAddresses;  // 1..247 unless given
+    std::vector<std::uint8_t> scanBauds, scanFormats;
+    bool scanAll = false;
+    // restore
+    bool withComm = false;
+    bool dryRun = false;
+    // clock
+    bool sync = false;
+    QString setTime;  // YYYY-MM-DDTHH:MM
+    // status
+    bool ack = false;
+    // change-comm
+    std::optional<int> toAddress;
+    std::optional<std::uint8_t> toFormat, toBaud;  // indices
+};
+
+struct Parsed {
+    std::optional<Options> options;  // set when the program should go on
+    int exitCode = kDone;            // when it should not: 0 after --help/--version, else 1
+    QString output;                  // --help or --version text for standard output
+    QString error;                   // the one line for standard error
+};
+
+Parsed ParseCommandLine(const QStringList& arguments);
+
+// "1,2,5", "1-10", "1-3,7"; every address 1..247. Empty with `error` set on a mistake.
+std::vector<int> ParseAddressList(const QString& text, QString& error);
+
+// Index into FrameFormats / BaudRates, or nullopt.
+std::optional<std::uint8_t> FormatIndexOf(const QString& text);
+std::optional<std::uint8_t> BaudIndexOf(const QString& text);
+
+// The settings a scan tries, in order: the current ones, then 9600 8n2, then from the fastest
+// speed down (within a speed the current format first, then 8n2, 8n1, 8e1, 8o1).
+struct LineSetting {
+    std::uint8_t formatIndex;
+    std::uint8_t baudIndex;
+    bool operator==(const LineSetting&) const = default;
+};
+std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
+                                   const std::vector<std::uint8_t>& formats,
+                                   LineSetting current);
+
+QString HelpText();
+
+}  // namespace hb27::cli

@@ -1,0 +1,165 @@
+// hb27ctl: finds, reads, backs up, restores and clones display panels from the command line.
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+#include <unistd.h>
+
+#include "Commands.h"
+#include "LinkSettings.h"
+#include "Options.h"
+#include "SerialLine.h"
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnSignal(int) { interrupted = true; }
+
+// Ctrl+C and SIGTERM end the run between two exchanges, so the ports close and unlock.
+void CatchSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a wait in poll() ends at once
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+void Out(const QString& text) {
+    const QByteArray b = text.toLocal8Bit();
+    std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), stdout);
+}
+
+void Err(const QString& text) {
+    const QByteArray b = ("hb27ctl: " + text + "\n").toLocal8Bit();
+    std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), stderr);
+}
+
+int Run(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("hb27ctl");
+    QCoreApplication::setApplicationVersion(HB27_VERSION);
+    using namespace hb27::cli;
+
+    const Parsed parsed = ParseCommandLine(QCoreApplication::arguments());
+    if (!parsed.options) {
+        if (!parsed.output.isEmpty()) Out(parsed.output);
+        if (!parsed.error.isEmpty()) Err(parsed.error);
+        return parsed.exitCode;
+    }
+    const Options& o = *parsed.options;
+    if (const QString error = CheckArguments(o); !error.isEmpty()) {
+        Err(error);
+        return kUsage;
+    }
+
+    // A restore or diff checks the whole file before any panel is asked.
+    hb27::backup::Backup file;
+    if (o.command == "restore" || o.command == "diff") {
+        const QString path = o.arguments.first();
+        const hb27::backup::Loaded loaded = hb27::backup::LoadFile(path);
+        QList<hb27::backup::Problem> problems = loaded.problems;
+        if (loaded.backup)
+            problems = hb27::backup::CheckForRestore(*loaded.backup,
+                                                     o.command == "diff" || o.withComm);
+        if (!problems.isEmpty()) {
+            for (const auto& p : problems)
+                Err(path + ": " + p.Text());
+            Err(path + ": nothing written");
+            return kBadFile;
+        }
+        file = *loaded.backup;
+    }
+
+    // Every port gets one of the eight "COMn" names the link opens: COMn keeps its own (and
+    // its HB27_COMn), a device path takes a free one for this run.
+    std::vector<std::uint8_t> indices(o.ports.size(), 0xFF);
+    std::vector<bool> taken(hb27::PortNames.size(), false);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
+        for (std::size_t n = 0; n < hb27::PortNames.size(); ++n) {
+            if (o.ports[i].compare(QLatin1String(hb27::PortNames[n]), Qt::CaseInsensitive) == 0) {
+                if (taken[n]) {
+                    Err("--port " + o.ports[i] + " given twice");
+                    return kUsage;
+                }
+                indices[i] = static_cast<std::uint8_t>(n);
+                taken[n] = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
+        if (indices[i] != 0xFF) continue;
+        std::size_t n = 0;
+        while (taken[n])
+            ++n;
+        taken[n] = true;
+        indices[i] = static_cast<std::uint8_t>(n);
+        const std::string variable = std::string("HB27_") + hb27::PortNames[n];
+        setenv(variable.c_str(), o.ports[i].toLocal8Bit().constData(), 1);
+    }
+
+    CatchSignals();
+    Progress progress(isatty(STDERR_FILENO) && !o.quiet);
+    const Shared shared{o, &file, progress, interrupted};
+    std::vector<std::vector<PanelReport>> results(o.ports.size());
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    PortJob job(shared, o.ports[i], static_cast<int>(i), indices[i]);
+                    results[i] = job.Run();
+                } catch (const std::exception& e) {
+                    PanelReport r;
+                    r.port = o.ports[i];
+                    r.exitCode = kNoAnswer;
+                    r.errors << QStringLiteral("%1: unexpected error: %2").arg(o.ports[i], e.what());
+                    results[i] = {r};
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    progress.Clear();
+
+    int exitCode = kDone;
+    QJsonArray panels;
+    for (const auto& reports : results) {
+        for (const PanelReport& r : reports) {
+            exitCode = std::max(exitCode, r.exitCode);
+            if (!o.json && !r.output.isEmpty()) Out(r.output.join('\n') + '\n');
+            for (const QString& e : r.errors)
+                Err(e);
+            panels.append(r.json);
+        }
+    }
+    if (o.json) {
+        const QJsonObject doc{{"command", o.command}, {"exitCode", exitCode}, {"panels", panels}};
+        Out(QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Indented)));
+    }
+    std::fflush(stdout);
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hb27ctl: unexpected error: %s\n", e.what());
+        return hb27::cli::kNoAnswer;
+    }
+}

@@ -1,0 +1,478 @@
+// hb27ctl as a technician runs it: the real program against simulated panels on ptys, with the
+// frames on the wire, the files it writes and its exit codes.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <fstream>
+#include <sys/file.h>
+
+#include "Backup.h"
+#include "CliTestSupport.h"
+
+namespace hb27::test {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::Fault;
+using K = Fault::Kind;
+
+QJsonObject JsonOf(const Ran& r) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+}
+
+// The one panel at COM1: address 1, 9600 8n2, where hb27ctl starts.
+class Cli : public ::testing::Test {
+protected:
+    TempFolder folder;
+    SimulatedPanel sim;
+
+    void SetUp() override { FillPanel(sim.panel); }
+
+    // After `n` exchanges, the fault acts on every request that follows.
+    std::thread FaultAfter(std::size_t n, Fault fault) {
+        return std::thread([this, n, fault] {
+            if (sim.line->WaitForExchanges(n, 20s)) sim.panel.InjectFault(fault);
+        });
+    }
+
+    std::uint32_t Reg(int r) { return sim.panel.Register(r); }
+};
+
+TEST_F(Cli, HelpNamesEveryCommandAndExitCode) {
+    const Ran r = Hb27ctl({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* text : {"scan", "read", "write", "backup", "restore", "diff", "clock",
+                             "status", "change-comm", "Exit codes", "0  done", "1  usage",
+                             "2  the port", "3  no answer", "4  the panel refused", "5  a bad file",
+                             "6  a restore or write whose read-back differs"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    const Ran v = Hb27ctl({"--version"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out.rfind("hb27ctl 1.", 0), 0u) << v.out;
+}
+
+// Bad input: one line on standard error, exit code 1, nothing on the wire.
+TEST_F(Cli, BadInputIsOneLineAndNothingIsSent) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"fly"},
+        {"--frobnicate", "read"},
+        {"read", "glow"},
+        {"--address", "0", "read"},
+        {"--address", "1-300", "read"},
+        {"--format", "7n3", "read"},
+        {"--baud", "28800", "read"},
+        {"--timeout", "0", "read"},
+        {"write", "brightness"},
+        {"write", "brightness", "day"},
+        {"write", "brightness", "day=101"},
+        {"write", "brightness", "dusk=10"},
+        {"write", "lines", "line1.alarm1=4,5"},
+        {"write", "comm", "address=3"},
+        {"write", "clock", "time=10:00"},
+        {"write", "recalibration", "reserved7645=1"},
+        {"status", "--ack", "device6"},
+        {"status", "--ack", "sunshine"},
+        {"status", "service"},
+        {"clock", "--set", "2026-13-01T10:00"},
+        {"clock", "--sync", "--set", "2026-12-01T10:00"},
+        {"backup"},
+        {"--address", "1,2", "backup", "x.json"},
+        {"--address", "1,2", "restore", "x.json", "--with-comm"},
+        {"--address", "1-3", "change-comm", "--to-address", "5"},
+        {"change-comm"},
+        {"read", "--all"},
+        {"scan", "--bauds", "300"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        const Ran r = Hb27ctl(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err.rfind("hb27ctl: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_TRUE(sim.line->Exchanges().empty());
+}
+
+TEST_F(Cli, PortsThatCannotBeOpenedGiveTwo) {
+    const std::string file = folder / "plain-file";
+    std::ofstream(file) << "x";
+    const struct {
+        std::string port;
+        const char* says;
+    } cases[] = {
+        {folder / "none", "no such device"},
+        {file, "not a serial port"},
+        {"/dev/null", "not a serial port"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = Hb27ctl({"--port", c.port, "read", "brightness"});
+        EXPECT_EQ(r.exitCode, 2) << c.port;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    // A port another program holds.
+    const int fd = open(sim.path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const Ran busy = Hb27ctl({"read", "brightness"});
+    close(fd);
+    EXPECT_EQ(busy.exitCode, 2);
+    EXPECT_NE(busy.err.find("in use by another program"), std::string::npos) << busy.err;
+}
+
+TEST_F(Cli, ReadShowsDecodedFieldsAndJsonHasRegistersToo) {
+    const Ran r = Hb27ctl({"read", "brightness", "lines"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* text : {"day         80 %", "dayStart    06:30", "line1.format    0.0",
+                             "line1.register  7610", "line1.alarm     on", "line1.alarm1    10.5"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    EXPECT_EQ(Requests(*sim.line),
+              (std::vector<Request>{{3, 4025, 4}, {3, 4006, 16}, {3, 7610, 8}}));
+
+    const Ran all = Hb27ctl({"--json", "read"});
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    const QJsonObject doc = JsonOf(all);
+    const QJsonObject panel = doc.value("panels").toArray().at(0).toObject();
+    EXPECT_EQ(panel.value("address").toInt(), 1);
+    const QJsonObject blocks = panel.value("blocks").toObject();
+    EXPECT_EQ(blocks.keys().size(), 8);
+    EXPECT_EQ(blocks.value("brightness").toObject().value("registers").toObject().value("4027").toInt(), 630);
+    EXPECT_EQ(blocks.value("slaves").toObject().value("fields").toObject().value("slave1.type").toString(),
+              "float");
+    EXPECT_EQ(blocks.value("recalibration").toObject().value("fields").toObject().value("input1.a").toDouble(),
+              1.25);
+}
+
+TEST_F(Cli, WriteChangesOnlyTheFieldsNamedAndReadsBack) {
+    const Ran r = Hb27ctl({"write", "brightness", "day=75", "nightStart=22:30"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Reg(4025), 75u);
+    EXPECT_EQ(Reg(4026), 20u);
+    EXPECT_EQ(Reg(4028), 2230u);
+    EXPECT_EQ(Requests(*sim.line),
+              (std::vector<Request>{{3, 4025, 4}, {16, 4025, 4}, {3, 4025, 4}}));
+    EXPECT_NE(r.out.find("brightness.day: 80 % -> 75 %"), std::string::npos) << r.out;
+
+    // A value the block would refuse as a whole: slave 4 polled with no register count.
+    sim.line->ClearExchanges();
+    const Ran refused = Hb27ctl({"write", "slaves", "slave4.address=9"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("slave4.count): 0 is outside 1..10"), std::string::npos) << refused.err;
+    EXPECT_TRUE(Writes(*sim.line).empty());
+}
+
+TEST_F(Cli, AReadBackThatDiffersGivesSix) {
+    std::thread meddler([this] {
+        // As soon as the panel has taken the write, something else changes it again.
+        for (int i = 0; i < 2000; ++i) {
+            for (const Request& q : Requests(*sim.line)) {
+                if (q.function == 16) {
+                    sim.panel.SetRegister(4025, 50);
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    const Ran r = Hb27ctl({"write", "brightness", "day=75"});
+    meddler.join();
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_NE(r.err.find("brightness.day: sent 75 %, reads back 50 %"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, BackupRestoreWritesExactlyTheBlocksCommOnlyWhenAskedAndLast) {
+    const std::string file = folder / "panel.json";
+    const Ran b = Hb27ctl({"backup", file});
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_TRUE(Writes(*sim.line).empty());
+    const backup::Loaded loaded = backup::LoadFile(QString::fromStdString(file));
+    ASSERT_TRUE(loaded.backup);
+    EXPECT_EQ(loaded.backup->blocks.size(), 8u);
+    EXPECT_EQ(loaded.backup->blocks.at("brightness").at(4027), 630u);
+
+    // Change the panel, see it in the diff, restore.
+    sim.panel.SetRegister(4025, 33);
+    sim.panel.SetFloat(7647, 2.0f);
+    sim.panel.SetRegister(4022, 2030);  // the clock is never restored
+    const Ran d = Hb27ctl({"diff", file});
+    ASSERT_EQ(d.exitCode, 0) << d.err;
+    EXPECT_NE(d.out.find("brightness.day: 33 % -> 80 %"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("recalibration.input2.a: 2 -> 1"), std::string::npos) << d.out;
+    EXPECT_EQ(d.out.find("clock"), std::string::npos) << d.out;
+
+    sim.line->ClearExchanges();
+    const Ran dry = Hb27ctl({"restore", file, "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0);
+    EXPECT_TRUE(Writes(*sim.line).empty());
+    EXPECT_EQ(Reg(4025), 33u);
+
+    sim.line->ClearExchanges();
+    const Ran r = Hb27ctl({"restore", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<Request> restored = {{16, 4003, 3},  {16, 4006, 16}, {16, 7610, 8},
+                                           {16, 4025, 4},  {16, 4300, 50}, {16, 7643, 2},
+                                           {16, 7647, 2}};
+    EXPECT_EQ(Writes(*sim.line), restored);
+    EXPECT_EQ(Reg(4025), 80u);
+    EXPECT_EQ(sim.panel.Float(7647), 1.0f);
+    EXPECT_EQ(Reg(4022), 2030u);
+
+    sim.line->ClearExchanges();
+    const Ran withComm = Hb27ctl({"restore", file, "--with-comm"});
+    ASSERT_EQ(withComm.exitCode, 0) << withComm.err;
+    std::vector<Request> expected = restored;
+    expected.push_back({16, 4000, 3});  // at the PC's settings
+    expected.push_back({16, 4000, 3});  // and again once the PC has followed
+    EXPECT_EQ(Writes(*sim.line), expected);
+}
+
+TEST_F(Cli, TheSameBackupClonesOntoAnotherPanelAtAnotherAddress) {
+    SimulatedPanel other(2, sim::PanelComm{5, 1, 2});
+    other.panel.SetRegister(4003, 1);  // a panel as it comes: time-out 100 ms, little else
+    const std::string file = folder / "panel.json";
+    ASSERT_EQ(Hb27ctl({"backup", file}).exitCode, 0);
+    const Ran r = Hb27ctl({"--port", "COM2", "--address", "5", "restore", file});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (int reg : {4003, 4004, 4005, 4006, 4021, 4025, 4028, 4300, 4349, 7610, 7617, 7643, 7648})
+        EXPECT_EQ(other.panel.Register(reg), sim.panel.Register(reg)) << reg;
+    EXPECT_EQ(other.panel.Comm().address, 5);  // comm stays the clone's own
+    const Ran same = Hb27ctl({"--port", "COM2", "--address", "5", "diff", file});
+    EXPECT_NE(same.out.find("comm.address: 5 -> 1   (restored only with --with-comm)"),
+              std::string::npos)
+        << same.out;
+    EXPECT_NE(same.out.find("the same as the file"), std::string::npos) << same.out;
+}
+
+TEST_F(Cli, AFaultMidBackupWritesNoFile) {
+    const struct {
+        const char* name;
+        Fault fault;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"no answer", {K::NoReply, -1}, 3, "no answer reading clock (4022 x3)"},
+        {"exception", {K::Exception, -1, 4}, 4, "refused by the panel (exception 4"},
+        {"bad CRC", {K::BadCrc, -1}, 3, "bad CRC"},
+        {"short", {K::ShortByOne, -1}, 3, "cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.panel.ClearFaults();
+        sim.line->ClearExchanges();
+        const std::string file = folder / (std::string(c.name) + ".json");
+        std::thread fault = FaultAfter(4, c.fault);  // comm, bus, lines x2 answered
+        const Ran r = Hb27ctl({"--timeout", "100", "backup", file});
+        fault.join();
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("no file written"), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+TEST_F(Cli, AFaultMidRestoreSaysWhatWasWrittenAndWhatWasNot) {
+    const std::string file = folder / "panel.json";
+    ASSERT_EQ(Hb27ctl({"backup", file}).exitCode, 0);
+    const struct {
+        const char* name;
+        Fault fault;
+        int exitCode;
+    } cases[] = {
+        {"no answer", {K::NoReply, -1}, 3},
+        {"exception", {K::Exception, -1, 2}, 4},
+        {"bad CRC", {K::BadCrc, -1}, 3},
+        {"short", {K::ShortByOne, -1}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.panel.ClearFaults();
+        sim.panel.SetRegister(4025, 11);
+        sim.panel.SetRegister(4300, 99);
+        sim.line->ClearExchanges();
+        // bus: write + read back, lines: two writes + two reads back; then brightness fails.
+        std::thread fault = FaultAfter(6, c.fault);
+        const Ran r = Hb27ctl({"--timeout", "100", "restore", file});
+        fault.join();
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find("writing brightness (4025 x4); written: bus, lines; not written: "
+                             "brightness, slaves, recalibration"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(Reg(4300), 99u);  // slaves never sent
+    }
+}
+
+TEST_F(Cli, ABadFileIsRefusedWhereAndWhyWithNothingWritten) {
+    const std::string good = folder / "good.json";
+    ASSERT_EQ(Hb27ctl({"backup", good}).exitCode, 0);
+    std::ifstream in(good);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto replaced = [&](const std::string& from, const std::string& to,
+                        const std::string& from2 = {}, const std::string& to2 = {}) {
+        std::string t = text;
+        for (const auto& [a, b] : {std::pair{from, to}, std::pair{from2, to2}}) {
+            if (a.empty()) continue;
+            const auto at = t.find(a);
+            EXPECT_NE(at, std::string::npos) << a;
+            if (at != std::string::npos) t.replace(at, a.size(), b);
+        }
+        return t;
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        const char* says;
+    } cases[] = {
+        {"malformed", replaced("\"version\": 1,", "\"version\": 1"), "not valid JSON"},
+        {"truncated", text.substr(0, text.size() / 3), "not valid JSON"},
+        {"foreign", "{\"registers\": {\"4000\": 1}}", "not an hb27 backup"},
+        {"version", replaced("\"version\": 1,", "\"version\": 7,"), "version 7 is not one"},
+        {"unknown block", replaced("\"brightness\": {", "\"sparkle\": {"), "sparkle: no such block"},
+        {"unknown register", replaced("\"4025\": 80", "\"4039\": 80"),
+         "brightness: register 4039: not a register of this block"},
+        {"field and register disagree", replaced("\"4006\": 5", "\"4006\": 6"),
+         "lines: field line1.digits: 5 disagrees with its registers, which hold 6"},
+        {"digits", replaced("\"4006\": 5", "\"4006\": 0", "\"line1.digits\": 5", "\"line1.digits\": 0"),
+         "lines: register 4006 (line1.digits): 0 is outside 1..20"},
+        {"brightness", replaced("\"4026\": 20", "\"4026\": 120", "\"night\": 20", "\"night\": 120"),
+         "brightness: register 4026 (night): 120 is outside 0..100"},
+        {"not finite", replaced("\"7643\": 1067450368", "\"7643\": 2139095040", "\"input1.a\": 1.25", "\"input1.a\": \"inf\""),
+         "recalibration: register 7643 (input1.a): inf is not a finite number"},
+        {"time-out", replaced("\"4003\": 3", "\"4003\": 60", "\"timeout\": 300", "\"timeout\": 6000"),
+         "bus: register 4003 (timeout): 60 is outside 1..50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder / "bad.json";
+        std::ofstream(file, std::ios::trunc) << c.content;
+        sim.line->ClearExchanges();
+        const Ran r = Hb27ctl({"restore", file});
+        EXPECT_EQ(r.exitCode, 5);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+        EXPECT_TRUE(sim.line->Exchanges().empty());
+    }
+    const Ran missing = Hb27ctl({"restore", folder / "absent.json"});
+    EXPECT_EQ(missing.exitCode, 5);
+}
+
+TEST_F(Cli, ClockAndStatus) {
+    const Ran set = Hb27ctl({"clock", "--set", "2027-03-04T05:06"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(Reg(4022), 2027u);
+    EXPECT_EQ(Reg(4023), 304u);
+    EXPECT_EQ(Reg(4024), 506u);
+
+    sim.panel.SetRegister(4029, 0xC0FF);  // service, EEPROM, and bits no screen shows
+    sim.panel.SetRegister(4030, 0x8025);  // comm errors, devices 1, 3 and 6
+    const Ran shown = Hb27ctl({"status"});
+    EXPECT_NE(shown.out.find("service, eeprom, commErrors, device1, device3, device6"),
+              std::string::npos)
+        << shown.out;
+    sim.line->ClearExchanges();
+    const Ran ack = Hb27ctl({"status", "--ack", "service", "device1"});
+    ASSERT_EQ(ack.exitCode, 0) << ack.err;
+    // As the status screen writes back: the shown flags less those cleared, nothing else.
+    EXPECT_EQ(Reg(4029), 0x4000u);
+    EXPECT_EQ(Reg(4030), 0x8024u);
+    EXPECT_EQ(Writes(*sim.line), (std::vector<Request>{{16, 4029, 2}}));
+}
+
+TEST_F(Cli, ChangeCommMovesThePanelAndThePcFollows) {
+    const Ran r = Hb27ctl({"change-comm", "--to-address", "9", "--to-baud", "19200", "--to-format", "8o1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(sim.panel.Comm().address, 9);
+    EXPECT_EQ(sim.panel.Comm().speedCode, 4);
+    EXPECT_EQ(sim.panel.Comm().frameFormat, 3);
+    EXPECT_NE(r.out.find("--address 9 --format 8o1 --baud 19200"), std::string::npos) << r.out;
+    EXPECT_EQ(Hb27ctl({"read", "comm"}).exitCode, 3);
+    EXPECT_EQ(Hb27ctl({"--address", "9", "--baud", "19200", "--format", "8o1", "read", "comm"}).exitCode, 0);
+}
+
+TEST_F(Cli, ScanFindsAPanelAtAnotherAddressSpeedAndFormat) {
+    // The panel takes 4000..4002 as its settings when they are written.
+    ASSERT_EQ(Hb27ctl({"change-comm", "--to-address", "11", "--to-baud", "19200", "--to-format",
+                       "8o1"})
+                  .exitCode,
+              0);
+    sim.line->ClearExchanges();
+    const Ran r = Hb27ctl({"--json", "scan", "--addresses", "8-12", "--bauds", "all", "--formats",
+                           "all"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QJsonArray found =
+        JsonOf(r).value("panels").toArray().at(0).toObject().value("found").toArray();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].toObject().value("address").toInt(), 11);
+    EXPECT_EQ(found[0].toObject().value("baud").toInt(), 19200);
+    EXPECT_EQ(found[0].toObject().value("format").toString(), "8o1");
+    // It stopped at the panel: its answer was the last exchange.
+    const auto exchanges = sim.line->Exchanges();
+    ASSERT_FALSE(exchanges.empty());
+    EXPECT_FALSE(exchanges.back().reply.empty());
+    // The likely settings first: the current ones, then from the fastest speed down.
+    const std::vector<Request> requests = Requests(*sim.line);
+    EXPECT_EQ(exchanges.front().baud, 9600u);
+    EXPECT_EQ(exchanges[5].baud, 115200u);
+
+    const Ran none = Hb27ctl({"scan", "--addresses", "1-5"});
+    EXPECT_EQ(none.exitCode, 3);
+    EXPECT_NE(none.err.find("no panel answered at addresses 1..5 (9600 8n2)"), std::string::npos)
+        << none.err;
+}
+
+TEST_F(Cli, CtrlCStopsAScanWithThePortClosedAndUnlocked) {
+    Process scan({"scan", "--bauds", "all", "--formats", "all", "--addresses", "100-247"});
+    ASSERT_TRUE(sim.line->WaitForExchanges(5, 10s));
+    EXPECT_EQ(folder.LockFiles(), 1);
+    scan.Signal(SIGINT);
+    const auto start = std::chrono::steady_clock::now();
+    const Ran r = scan.Wait(10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_NE(r.err.find("interrupted"), std::string::npos) << r.err;
+    EXPECT_EQ(folder.LockFiles(), 0);
+    // The port is free again at once.
+    EXPECT_EQ(Hb27ctl({"read", "comm"}).exitCode, 0);
+}
+
+TEST_F(Cli, SeveralPanelsAndPortsInOneRun) {
+    SimulatedPanel second(2, sim::PanelComm{1, 1, 2});
+    FillPanel(second.panel, 1);
+    const Ran r = Hb27ctl({"--json", "--port", "COM1", "--port", "COM2", "read", "brightness"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QJsonArray panels = JsonOf(r).value("panels").toArray();
+    ASSERT_EQ(panels.size(), 2);
+    auto day = [&](int i) {
+        return panels[i].toObject().value("blocks").toObject().value("brightness").toObject()
+            .value("fields").toObject().value("day").toInt();
+    };
+    EXPECT_EQ(panels[0].toObject().value("port").toString(), "COM1");
+    EXPECT_EQ(day(0), 80);
+    EXPECT_EQ(day(1), 79);
+
+    // Two addresses on one bus, one of them silent: the exit code covers both.
+    const Ran two = Hb27ctl({"--json", "--address", "1,2", "--timeout", "100", "read", "brightness"});
+    EXPECT_EQ(two.exitCode, 3);
+    const QJsonArray both = JsonOf(two).value("panels").toArray();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(both[0].toObject().value("exitCode").toInt(), 0);
+    EXPECT_EQ(both[1].toObject().value("exitCode").toInt(), 3);
+
+    // One file per panel.
+    const Ran b = Hb27ctl({"--port", "COM1", "--port", "COM2", "backup", folder / "{port}-{address}.json"});
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "COM1-1.json"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "COM2-1.json"));
+}
+
+}  // namespace
+}  // namespace hb27::test

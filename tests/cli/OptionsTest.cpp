@@ -1,0 +1,95 @@
+// hb27ctl's command line and the small rules it runs by.
+
+#include <gtest/gtest.h>
+
+#include "Commands.h"
+#include "Options.h"
+
+namespace hb27::cli {
+namespace {
+
+Parsed Parse(QStringList args) {
+    args.prepend("hb27ctl");
+    return ParseCommandLine(args);
+}
+
+TEST(Options, DefaultsAreTheToolsStartValues) {
+    const Parsed p = Parse({"read"});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->ports, QStringList{"COM1"});
+    EXPECT_EQ(p.options->addresses, std::vector<int>{1});
+    EXPECT_EQ(p.options->formatIndex, 1);  // 8n2
+    EXPECT_EQ(p.options->baudIndex, 2);    // 9600
+    EXPECT_FALSE(p.options->timeoutMs);
+    EXPECT_FALSE(p.options->retries);
+}
+
+TEST(Options, SeveralPortsAndAddresses) {
+    const Parsed p = Parse({"--port", "COM2", "--port", "/dev/ttyUSB0", "--address", "1-3,7",
+                            "--format", "8O1", "--baud", "14400", "status"});
+    ASSERT_TRUE(p.options) << p.error.toStdString();
+    EXPECT_EQ(p.options->ports, (QStringList{"COM2", "/dev/ttyUSB0"}));
+    EXPECT_EQ(p.options->addresses, (std::vector<int>{1, 2, 3, 7}));
+    EXPECT_EQ(p.options->formatIndex, 3);
+    EXPECT_EQ(p.options->baudIndex, 3);
+}
+
+TEST(Options, AddressLists) {
+    const struct {
+        const char* text;
+        std::vector<int> addresses;
+    } cases[] = {
+        {"5", {5}},           {"1,2,5", {1, 2, 5}}, {"1-4", {1, 2, 3, 4}}, {"3,1-2,3", {3, 1, 2}},
+        {"247", {247}},       {"0", {}},            {"248", {}},           {"5-3", {}},
+        {"1,,2", {}},         {"a", {}},            {"-1", {}},            {"1-300", {}},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_EQ(ParseAddressList(c.text, error), c.addresses) << c.text;
+        EXPECT_EQ(error.isEmpty(), !c.addresses.empty()) << c.text;
+    }
+}
+
+TEST(Options, ScanTriesTheLikelySettingsFirst) {
+    const std::vector<std::uint8_t> allBauds = {0, 1, 2, 3, 4, 5, 6, 7}, allFormats = {0, 1, 2, 3};
+    const auto order = ScanOrder(allBauds, allFormats, {3, 4});  // now at 19200 8o1
+    ASSERT_EQ(order.size(), 32u);
+    EXPECT_EQ(order[0], (LineSetting{3, 4}));
+    EXPECT_EQ(order[1], (LineSetting{1, 2}));   // 9600 8n2
+    EXPECT_EQ(order[2], (LineSetting{3, 7}));   // 115200, the current format first
+    EXPECT_EQ(order[3], (LineSetting{1, 7}));   // then 8n2
+    EXPECT_EQ(order[31].baudIndex, 0);          // 2400 last
+    // Only what was asked for.
+    const auto one = ScanOrder({7}, {1}, {1, 2});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], (LineSetting{1, 7}));
+}
+
+TEST(Options, ScanDefaults) {
+    const Parsed p = Parse({"--baud", "115200", "scan"});
+    ASSERT_TRUE(p.options);
+    EXPECT_EQ(p.options->scanAddresses.size(), 247u);
+    EXPECT_EQ(p.options->scanBauds, std::vector<std::uint8_t>{7});
+    EXPECT_EQ(p.options->scanFormats, std::vector<std::uint8_t>{1});
+    const Parsed all = Parse({"scan", "--bauds", "all", "--formats", "8n1,8o1", "--addresses", "10-20"});
+    ASSERT_TRUE(all.options);
+    EXPECT_EQ(all.options->scanBauds.size(), 8u);
+    EXPECT_EQ(all.options->scanFormats, (std::vector<std::uint8_t>{0, 3}));
+    EXPECT_EQ(all.options->scanAddresses.size(), 11u);
+}
+
+TEST(Commands, SynchroniseAtTheNextFullMinute) {
+    const QDateTime now(QDate(2026, 12, 31), QTime(23, 59, 30));
+    EXPECT_EQ(NextFullMinute(now), QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
+    const QDateTime onTheMinute(QDate(2026, 6, 1), QTime(10, 15, 0));
+    EXPECT_EQ(NextFullMinute(onTheMinute), QDateTime(QDate(2026, 6, 1), QTime(10, 16)));
+}
+
+TEST(Commands, OneFilePerPanel) {
+    EXPECT_EQ(FileForPanel("job-{port}-{address}.json", "COM2", 7), "job-COM2-7.json");
+    EXPECT_EQ(FileForPanel("{port}.json", "/dev/ttyUSB0", 1), "dev_ttyUSB0.json");
+    EXPECT_EQ(FileForPanel("plain.json", "COM1", 1), "plain.json");
+}
+
+}  // namespace
+}  // namespace hb27::cli
