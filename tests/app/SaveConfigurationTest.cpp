@@ -2,6 +2,7 @@
 // failed read named with its block and reason, and no partial file unless asked for.
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <thread>
 
@@ -59,6 +60,21 @@ TEST_F(SaveConfiguration, SavesEveryBlockInAFileARestoreTakesUnchanged) {
                         .isEmpty());
     }
     EXPECT_TRUE(dialog.stateLabel->text().startsWith(QStringLiteral("Configuración guardada en ")));
+}
+
+TEST_F(SaveConfiguration, TheCommandLinesDryRunRestoreTakesTheFileUnchanged) {
+    ASSERT_TRUE(Run());
+    ASSERT_FALSE(dialog.SavedPath().isEmpty());
+    ClosePort(link);  // the port is the command line's now
+    QProcess ctl;
+    ctl.setProcessChannelMode(QProcess::MergedChannels);
+    ctl.start(QStringLiteral(HB27CTL),
+              {QStringLiteral("restore"), dialog.SavedPath(), QStringLiteral("--with-comm"),
+               QStringLiteral("--dry-run")});
+    ASSERT_TRUE(ctl.waitForFinished(20000));
+    const QString output = QString::fromUtf8(ctl.readAll());
+    EXPECT_EQ(ctl.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("the same as the file"))) << output.toStdString();
 }
 
 TEST_F(SaveConfiguration, AFailedReadNamesTheBlockAndSavesNothingUnlessAsked) {
