@@ -292,7 +292,10 @@ void FindPanelDialog::Run(Plan plan) {
 void FindPanelDialog::OnProgress(int done, int address, ScanSetting setting, double secondsLeft) {
     if (finished_) return;
     progress->setValue(done);
-    progress->setFormat(QStringLiteral("Dirección %1 · %2 · quedan %3")
+    // Stopping at the first panel, the time left is the most it can take.
+    progress->setFormat((keepSearching->isChecked()
+                             ? QStringLiteral("Dirección %1 · %2 · quedan %3")
+                             : QStringLiteral("Dirección %1 · %2 · quedan como mucho %3"))
                             .arg(address)
                             .arg(LineText(setting.frameFormatIndex, setting.baudIndex))
                             .arg(DurationText(secondsLeft)));
@@ -307,8 +310,12 @@ void FindPanelDialog::OnFound(const Found& panel) {
 void FindPanelDialog::OnEnded(const QString& state, const QString& failure, bool complete) {
     Join();
     finished_ = true;
-    if (complete) progress->setValue(progress->maximum());
-    progress->setFormat(QStringLiteral("%p %"));
+    if (complete) {
+        progress->setValue(progress->maximum());
+        progress->setFormat(QStringLiteral("Terminado"));
+    } else {
+        progress->setFormat(QStringLiteral("%p %"));
+    }
     stateLabel->setText(state);
     SetSearching(false);
     if (!failure.isEmpty()) messages_.Error(failure);

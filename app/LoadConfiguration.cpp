@@ -134,6 +134,11 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
     SetWorking(false);
 }
 
+void LoadConfigurationDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!Working()) (file_ ? sendButton : openButton)->setFocus();
+}
+
 void LoadConfigurationDialog::SetWorking(bool working) {
     openButton->setEnabled(!working);
     closeButton->setEnabled(!working);

@@ -54,6 +54,7 @@ signals:
     void ended();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
