@@ -131,15 +131,16 @@ TEST_F(FindPanel, AnOpenPortIsLentToTheSearchAndReopenedWithThePanelsSettings) {
 
 TEST_F(FindPanel, CancelStopsWithinOneProbe) {
     // Nobody answers at 9600 8n2; a long budget makes each probe take a while.
-    dialog.answerBudget = 150ms;
+    dialog.answerBudget = 400ms;
     QSignalSpy ended(&dialog, &FindPanelDialog::searchEnded);
     QTest::mouseClick(dialog.searchButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progress->value() >= 2; }, 5000));
+    QTest::qWait(100);  // in the middle of a probe
     const auto at = std::chrono::steady_clock::now();
     QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd(2s));
     const auto took = std::chrono::steady_clock::now() - at;
-    EXPECT_LT(took, 150ms + 100ms);
+    EXPECT_LT(took, 400ms);  // less than one unanswered probe
     EXPECT_EQ(ended.count(), 1);
     EXPECT_LT(dialog.progress->value(), 10);
     EXPECT_TRUE(dialog.stateLabel->text().startsWith(QStringLiteral("Búsqueda cancelada.")))
