@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <thread>
 
 #include "Backup.h"
 #include "ConfigurationTestSupport.h"
@@ -149,6 +150,31 @@ TEST_F(LoadConfiguration, AnInterruptedWriteSaysWhichBlocksWereWritten) {
               QStringLiteral("Envío interrumpido. No se pudo escribir el bloque «bus» (registros "
                              "4003 x3): rechazado por el panel (excepción 4: fallo del equipo).\n"
                              "Bloques escritos: ninguno.\nSin escribir: bus, brightness, slaves."));
+}
+
+TEST_F(LoadConfiguration, APanelThatStopsAnsweringMidWayLeavesTheWrittenBlocksNamed) {
+    const QString path = Write(FileOf(sim.panel, [](backup::Backup& b) {
+        b.blocks["bus"][4003] = 20;
+        b.blocks["brightness"][4026] = 30;
+        b.blocks["slaves"][4304] = 30;
+    }));
+    ASSERT_TRUE(OpenAndWait(path));
+    // Bus is written and read back, then the panel falls silent.
+    sim.line->ClearExchanges();
+    std::thread breaker([&] {
+        sim.line->WaitForExchanges(2, 5s);
+        sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1});
+    });
+    const bool ended = SendAndWait();
+    breaker.join();
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Envío interrumpido. No se pudo escribir el bloque «brightness» "
+                             "(registros 4025 x4): sin respuesta.\nBloques escritos: bus.\n"
+                             "Sin escribir: brightness, slaves."));
+    EXPECT_EQ(sim.panel.Register(4003), 20u);
+    EXPECT_EQ(sim.panel.Register(4304), 5u);  // slaves never sent
 }
 
 TEST_F(LoadConfiguration, ABadFileIsRefusedWithWhereAndWhyAndNothingIsSentOrRead) {
