@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -565,7 +566,14 @@ QString FloatText(float value) {
     if (std::isinf(value)) return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
     for (int precision = 1; precision <= 9; ++precision) {
         const QString t = QString::number(static_cast<double>(value), 'g', precision);
-        if (static_cast<float>(t.toDouble()) == value) return t;
+        if (static_cast<float>(t.toDouble()) != value) continue;
+        // Plain digits where people write them so: 80, not 8e+01.
+        const double magnitude = std::fabs(static_cast<double>(value));
+        if (t.contains('e') && magnitude >= 1e-4 && magnitude < 1e15) {
+            const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+            return QString::number(t.toDouble(), 'f', std::max(0, precision - 1 - exponent));
+        }
+        return t;
     }
     return QString::number(static_cast<double>(value), 'g', 9);
 }

@@ -68,8 +68,10 @@ QString PortProblem(const ModbusPort& port) {
 }
 
 struct Failure {
+    Failure(int code, QString why) : exitCode(code), text(std::move(why)) {}
     int exitCode;
     QString text;
+    QString partly;  // a write that stopped within its block: the ranges that did go out
 };
 
 }  // namespace
@@ -219,6 +221,7 @@ struct PortJob::Impl {
         for (const RegisterRange& range : block.read) {
             if (Cancelled()) return Failure{kInterrupted, "interrupted"};
             const EngineResult r = engine.Read(range);
+            if (!r.Ok() && Cancelled()) return Failure{kInterrupted, "interrupted"};
             if (!r.Ok()) {
                 return Failure{ExitCodeOf(r), QStringLiteral("%1: %2 reading %3 (%4)")
                                                   .arg(Who(), QString::fromStdString(Describe(r)),
@@ -231,14 +234,22 @@ struct PortJob::Impl {
 
     std::optional<Failure> WriteBlock(const BlockInfo& block, const Registers& regs) {
         backup::StoreRegisters(regs, link.image);
+        QStringList sent;
         for (const RegisterRange& range : block.write) {
-            if (Cancelled()) return Failure{kInterrupted, "interrupted"};
-            const EngineResult r = engine.Write(range);
-            if (!r.Ok()) {
-                return Failure{ExitCodeOf(r), QStringLiteral("%1: %2 writing %3 (%4)")
-                                                  .arg(Who(), QString::fromStdString(Describe(r)),
-                                                       Name(block), RangeText(range))};
+            std::optional<Failure> failure;
+            const EngineResult r = Cancelled() ? EngineResult{} : engine.Write(range);
+            if (Cancelled()) {
+                failure = Failure{kInterrupted, "interrupted"};
+            } else if (!r.Ok()) {
+                failure = Failure{ExitCodeOf(r), QStringLiteral("%1: %2 writing %3 (%4)")
+                                                     .arg(Who(), QString::fromStdString(Describe(r)),
+                                                          Name(block), RangeText(range))};
             }
+            if (failure) {
+                failure->partly = sent.join(", ");
+                return failure;
+            }
+            sent << RangeText(range);
         }
         return std::nullopt;
     }
@@ -397,6 +408,10 @@ struct PortJob::Impl {
             QStringList notWritten;
             for (std::size_t i = at; i < blocks.size(); ++i)
                 notWritten << Name(*blocks[i]);
+            if (!f.partly.isEmpty() && !notWritten.isEmpty()) {
+                written << QStringLiteral("%1 (only %2)").arg(notWritten.first(), f.partly);
+                notWritten.first() += QStringLiteral(" (the rest)");
+            }
             r.json.insert("written", QJsonArray::fromStringList(written));
             r.json.insert("notWritten", QJsonArray::fromStringList(notWritten));
             Fail(r, f.exitCode,
@@ -475,7 +490,11 @@ struct PortJob::Impl {
         if (link.image[4000] != address || link.image[4001] != formatIndex ||
             link.image[4002] != SpeedCode(baudIndex))
             return Failure{kReadBackDiffers,
-                           QStringLiteral("%1: comm reads back %2 %3 %4").arg(Who()).arg(link.image[4000]).arg(link.image[4001]).arg(link.image[4002])};
+                           QStringLiteral("%1: comm reads back %2, %3, %4")
+                               .arg(Who())
+                               .arg(link.image[4000])
+                               .arg(link.image[4001])
+                               .arg(link.image[4002])};
         r.json.insert("now", QJsonObject{{"address", static_cast<int>(address)},
                                          {"format", FrameFormats[formatIndex].text},
                                          {"baud", static_cast<int>(BaudRates[baudIndex])}});

@@ -71,12 +71,12 @@ int Run(int argc, char** argv) {
         const hb27::backup::Loaded loaded = hb27::backup::LoadFile(path);
         QList<hb27::backup::Problem> problems = loaded.problems;
         if (loaded.backup)
-            problems = hb27::backup::CheckForRestore(*loaded.backup,
-                                                     o.command == "diff" || o.withComm);
+            problems = hb27::backup::CheckForRestore(*loaded.backup, o.withComm);
         if (!problems.isEmpty()) {
-            for (const auto& p : problems)
-                Err(path + ": " + p.Text());
-            Err(path + ": nothing written");
+            // The first line says it all; any further problems follow, one a line.
+            Err(path + ": " + problems.first().Text() + " (nothing written)");
+            for (qsizetype i = 1; i < problems.size(); ++i)
+                Err(path + ": " + problems[i].Text());
             return kBadFile;
         }
         file = *loaded.backup;

@@ -302,6 +302,10 @@ TEST(Fields, FloatsShowAsTheyWereTyped) {
     EXPECT_EQ(FloatText(-2.5f), "-2.5");
     EXPECT_EQ(FloatText(3.4e38f), "3.4e+38");
     EXPECT_EQ(FloatText(1.0f / 3.0f), "0.33333334");
+    EXPECT_EQ(FloatText(80.0f), "80");
+    EXPECT_EQ(FloatText(1500.0f), "1500");
+    EXPECT_EQ(FloatText(0.00012f), "0.00012");
+    EXPECT_EQ(FloatText(1e20f), "1e+20");
 }
 
 }  // namespace

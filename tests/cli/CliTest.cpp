@@ -34,8 +34,11 @@ protected:
 
     void SetUp() override { FillPanel(sim.panel); }
 
-    // After `n` exchanges, the fault acts on every request that follows.
+    // After `n` exchanges, the fault acts on every request that follows. (The panel answers
+    // 30 ms after a request, so the fault is in place before the next one however busy the
+    // machine.)
     std::thread FaultAfter(std::size_t n, Fault fault) {
+        sim.line->SetAnswerDelay(30ms);
         return std::thread([this, n, fault] {
             if (sim.line->WaitForExchanges(n, 20s)) sim.panel.InjectFault(fault);
         });
@@ -171,6 +174,7 @@ TEST_F(Cli, WriteChangesOnlyTheFieldsNamedAndReadsBack) {
 }
 
 TEST_F(Cli, AReadBackThatDiffersGivesSix) {
+    sim.line->SetAnswerDelay(50ms);  // time for the meddler before the read-back
     std::thread meddler([this] {
         // As soon as the panel has taken the write, something else changes it again.
         for (int i = 0; i < 2000; ++i) {
@@ -311,6 +315,20 @@ TEST_F(Cli, AFaultMidRestoreSaysWhatWasWrittenAndWhatWasNot) {
     }
 }
 
+TEST_F(Cli, ARestoreStoppedWithinABlockSaysWhichPartWentOut) {
+    const std::string file = folder / "panel.json";
+    ASSERT_EQ(Hb27ctl({"backup", file}).exitCode, 0);
+    sim.line->ClearExchanges();
+    std::thread fault = FaultAfter(3, {K::NoReply, -1});  // bus, its read-back, lines 4006
+    const Ran r = Hb27ctl({"--timeout", "100", "restore", file});
+    fault.join();
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find("no answer writing lines (7610 x8); written: bus, lines (only 4006 x16); "
+                         "not written: lines (the rest), brightness, slaves, recalibration"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(Cli, ABadFileIsRefusedWhereAndWhyWithNothingWritten) {
     const std::string good = folder / "good.json";
     ASSERT_EQ(Hb27ctl({"backup", good}).exitCode, 0);
@@ -419,7 +437,6 @@ TEST_F(Cli, ScanFindsAPanelAtAnotherAddressSpeedAndFormat) {
     ASSERT_FALSE(exchanges.empty());
     EXPECT_FALSE(exchanges.back().reply.empty());
     // The likely settings first: the current ones, then from the fastest speed down.
-    const std::vector<Request> requests = Requests(*sim.line);
     EXPECT_EQ(exchanges.front().baud, 9600u);
     EXPECT_EQ(exchanges[5].baud, 115200u);
 
