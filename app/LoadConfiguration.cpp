@@ -350,12 +350,19 @@ void LoadConfigurationDialog::Send() {
                                                          link_.settings.baudIndex),
                                                 ResultText(second)));
                 } else {
+                    QStringList sent;
                     for (const RegisterRange& range : block.write) {
                         const EngineResult r = engine.Write(range);
-                        if (!r.Ok())
+                        if (!r.Ok()) {
+                            // Part of the block may have gone out: say which.
+                            if (!sent.isEmpty())
+                                outcome->written << QStringLiteral("%1 (solo %2)")
+                                                        .arg(name, sent.join(QStringLiteral(", ")));
                             return fail(i, QStringLiteral("No se pudo escribir el bloque «%1» "
                                                           "(registros %2): %3.")
                                                .arg(name, RangeText(range), ResultText(r)));
+                        }
+                        sent << RangeText(range);
                     }
                 }
                 outcome->written << name;

@@ -177,6 +177,28 @@ TEST_F(LoadConfiguration, APanelThatStopsAnsweringMidWayLeavesTheWrittenBlocksNa
     EXPECT_EQ(sim.panel.Register(4304), 5u);  // slaves never sent
 }
 
+TEST_F(LoadConfiguration, ABlockCutShortSaysWhichPartWentOut) {
+    const QString path = Write(FileOf(sim.panel, [](backup::Backup& b) {
+        b.blocks["lines"][4006] = 9;
+        b.blocks["lines"][7610] = 0x41400000;  // 12.0
+    }));
+    ASSERT_TRUE(OpenAndWait(path));
+    sim.line->ClearExchanges();
+    std::thread breaker([&] {
+        sim.line->WaitForExchanges(1, 5s);  // 4006 x16 is in
+        sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1});
+    });
+    const bool ended = SendAndWait();
+    breaker.join();
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Envío interrumpido. No se pudo escribir el bloque «lines» "
+                             "(registros 7610 x8): sin respuesta.\nBloques escritos: lines (solo "
+                             "4006 x16).\nSin escribir: lines."));
+    EXPECT_EQ(sim.panel.Register(4006), 9u);
+}
+
 TEST_F(LoadConfiguration, ABadFileIsRefusedWithWhereAndWhyAndNothingIsSentOrRead) {
     const QByteArray good = FileOf(sim.panel);
     const struct {
