@@ -7,6 +7,10 @@
 #include <QVBoxLayout>
 
 #include "Czas.h"
+#include "FileDialogs.h"
+#include "FindPanel.h"
+#include "LoadConfiguration.h"
+#include "SaveConfiguration.h"
 #include "Jasnosc.h"
 #include "Monitor.h"
 #include "Status.h"
@@ -81,6 +85,7 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
         connect(*b.button, &QPushButton::clicked, this, b.handler);
         layout->addWidget(*b.button);
     }
+    AddConfigurationButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Keyboard: Alt+digit opens a screen, F1 the about screen.
@@ -127,6 +132,8 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
             monitor, openMonitor);
     connect(this, &TForm1::closed, monitor, &QWidget::close);
     connect(this, &QObject::destroyed, [monitor] { delete monitor; });
+
+    CreateConfigurationDialogs(messages);
 }
 
 TForm1::~TForm1() = default;
@@ -144,6 +151,60 @@ void TForm1::FormCreate() {
     link_.settings.frameFormatIndex = 1;
     link_.image[4002] = 2;
     link_.settings.baudIndex = 2;
+}
+
+// Below the screens: find a panel, save and load its configuration (Ctrl+F, Ctrl+S, Ctrl+O).
+void TForm1::AddConfigurationButtons(QLayout* layout) {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    const struct {
+        QPushButton** button;
+        const char* name;
+        QString caption;
+        const char* icon;
+        QStyle::StandardPixmap fallback;
+        QKeySequence key;
+        void (TForm1::*handler)();
+    } buttons[] = {
+        {&findPanelButton, "findPanelButton", QStringLiteral("Buscar panel"), "edit-find",
+         QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F),
+         &TForm1::FindPanelClick},
+        {&saveButton, "saveButton", QStringLiteral("Guardar configuración"), "document-save",
+         QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S),
+         &TForm1::SaveConfigurationClick},
+        {&loadButton, "loadButton", QStringLiteral("Cargar configuración"), "document-open",
+         QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O),
+         &TForm1::LoadConfigurationClick},
+    };
+    for (const auto& b : buttons) {
+        *b.button = MakeSpeedButton(this, QString::fromLatin1(b.name), b.caption,
+                                    ButtonIcon(QString::fromLatin1(b.icon), b.fallback));
+        (*b.button)->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+        (*b.button)->setToolTip(b.key.toString(QKeySequence::NativeText));
+        connect(*b.button, &QPushButton::clicked, this, b.handler);
+        auto* shortcut = new QShortcut(b.key, this);
+        connect(shortcut, &QShortcut::activated, *b.button, &QPushButton::click);
+        layout->addWidget(*b.button);
+    }
+}
+
+void TForm1::CreateConfigurationDialogs(Messages& messages) {
+    fileDialogs_ = std::make_unique<StandardFileDialogs>();
+    findPanel = new FindPanelDialog(link_, messages, this);
+    saveConfiguration = new SaveConfigurationDialog(link_, messages, *fileDialogs_, this);
+    loadConfiguration = new LoadConfigurationDialog(link_, messages, *fileDialogs_, this);
+}
+
+void TForm1::FindPanelClick() {
+    ShowModally(findPanel);
+}
+void TForm1::SaveConfigurationClick() {
+    ShowModally(saveConfiguration);
+}
+void TForm1::LoadConfigurationClick() {
+    ShowModally(loadConfiguration);
 }
 
 void TForm1::SpeedButton4Click() {

@@ -18,6 +18,10 @@ class TForm6;
 class TForm7;
 class TForm8;
 class TForm9;
+class FindPanelDialog;
+class SaveConfigurationDialog;
+class LoadConfigurationDialog;
+class FileDialogs;
 
 // The main menu: sets the start values of the link and opens every other screen.
 class TForm1 : public QWidget {
@@ -46,6 +50,14 @@ public:
     QPushButton* SpeedButton7;  // recalibration
     QPushButton* SpeedButton8;  // about
 
+    // Finding a panel, saving and loading its configuration.
+    FindPanelDialog* findPanel;
+    SaveConfigurationDialog* saveConfiguration;
+    LoadConfigurationDialog* loadConfiguration;
+    QPushButton* findPanelButton;
+    QPushButton* saveButton;
+    QPushButton* loadButton;
+
 public slots:
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -55,6 +67,9 @@ public slots:
     void SpeedButton6Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
+    void FindPanelClick();
+    void SaveConfigurationClick();
+    void LoadConfigurationClick();
 
 signals:
     // The main window was closed: the program ends.
@@ -65,8 +80,11 @@ protected:
 
 private:
     void FormCreate();
+    void AddConfigurationButtons(QLayout* layout);
+    void CreateConfigurationDialogs(Messages& messages);
 
     Link& link_;
+    std::unique_ptr<FileDialogs> fileDialogs_;
 };
 
 }  // namespace hb27

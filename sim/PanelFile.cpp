@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include "BackupFile.h"
 #include "Panel.h"
 
 namespace hb27::sim {
@@ -39,6 +40,8 @@ bool Panel::Save(const std::string& path) const {
 }
 
 bool Panel::Load(const std::string& path) {
+    // A saved configuration of a panel (hb27ctl backup, "Guardar configuración") loads too.
+    if (const std::optional<bool> backup = LoadBackupFile(*this, path)) return *backup;
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
     QJsonParseError error{};

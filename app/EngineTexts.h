@@ -1,0 +1,30 @@
+#pragma once
+// How the dialogs that work at the speed of the wire (find, save, load) say things: an engine's
+// result, the line settings and the port, in Spanish.
+
+#include <QString>
+
+#include "Engine.h"
+#include "Modbus.h"
+
+namespace hb27 {
+
+// "sin respuesta", "rechazado por el panel (excepción 2: dirección de datos no válida)", ...
+QString ResultText(const EngineResult& result);
+
+// "COM 1" as the connection settings show it.
+QString PortText(int portIndex);
+
+// "19200 8e1"
+QString LineText(int frameFormatIndex, int baudIndex);
+
+// "No se puede abrir el puerto COM 1: /dev/ttyS0: no existe (¿adaptador desconectado?)."
+QString PortFailureText(const Link& link);
+
+// "12 s", "3 min 05 s"
+QString DurationText(double seconds);
+
+// Opens the link's port at its settings when it is closed; true when it is open.
+bool OpenLinkPort(Link& link);
+
+}  // namespace hb27

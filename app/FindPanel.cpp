@@ -1,0 +1,374 @@
+#include "FindPanel.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "EngineTexts.h"
+#include "Widgets.h"
+
+namespace hb27 {
+namespace {
+
+QSpinBox* MakeAddressBox(QWidget* parent, const QString& name, int value) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(1, 247);
+    box->setValue(value);
+    return box;
+}
+
+QString FoundText(const FindPanelDialog::Found& f) {
+    return QStringLiteral("Dirección %1 · %2 · %3")
+        .arg(f.address)
+        .arg(LineText(f.setting.frameFormatIndex, f.setting.baudIndex))
+        .arg(PortText(f.portIndex));
+}
+
+}  // namespace
+
+FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent)
+    : QDialog(parent), link_(link), messages_(messages) {
+    setObjectName(QStringLiteral("FindPanel"));
+    setWindowTitle(QStringLiteral("Buscar panel"));
+    SetFixedDialogBorder(this);
+
+    portList = MakeList(this, QStringLiteral("portList"), 100);
+    for (std::size_t i = 0; i < PortNames.size(); ++i)
+        portList->addItem(PortText(static_cast<int>(i)));
+    firstAddress = MakeAddressBox(this, QStringLiteral("firstAddress"), 1);
+    lastAddress = MakeAddressBox(this, QStringLiteral("lastAddress"), 247);
+
+    auto* where = new QGridLayout;
+    where->addWidget(MakeLabel(this, QStringLiteral("portLabel"), QStringLiteral("&Puerto"),
+                               portList),
+                     0, 0);
+    where->addWidget(portList, 0, 1);
+    where->addWidget(MakeLabel(this, QStringLiteral("firstAddressLabel"),
+                               QStringLiteral("&Direcciones desde"), firstAddress),
+                     1, 0);
+    where->addWidget(firstAddress, 1, 1);
+    where->addWidget(
+        MakeLabel(this, QStringLiteral("lastAddressLabel"), QStringLiteral("&hasta"), lastAddress),
+        1, 2);
+    where->addWidget(lastAddress, 1, 3);
+    where->setColumnStretch(4, 1);
+
+    auto* speeds = new QGroupBox(QStringLiteral("Velocidades"), this);
+    auto* speedGrid = new QGridLayout(speeds);
+    for (std::size_t i = 0; i < BaudRates.size(); ++i) {
+        baudBoxes[i] = new QCheckBox(QString::number(BaudRates[i]), speeds);
+        baudBoxes[i]->setObjectName(QStringLiteral("baud%1").arg(BaudRates[i]));
+        speedGrid->addWidget(baudBoxes[i], static_cast<int>(i / 4), static_cast<int>(i % 4));
+    }
+    allBaudsButton = new QPushButton(QStringLiteral("&Todas"), speeds);
+    allBaudsButton->setObjectName(QStringLiteral("allBaudsButton"));
+    allBaudsButton->setAutoDefault(false);
+    speedGrid->addWidget(allBaudsButton, 0, 4, 2, 1);
+
+    auto* formats = new QGroupBox(QStringLiteral("Formatos"), this);
+    auto* formatRow = new QHBoxLayout(formats);
+    for (std::size_t i = 0; i < FrameFormats.size(); ++i) {
+        formatBoxes[i] = new QCheckBox(QString::fromLatin1(FrameFormats[i].text), formats);
+        formatBoxes[i]->setObjectName(QStringLiteral("format%1").arg(FrameFormats[i].text));
+        formatRow->addWidget(formatBoxes[i]);
+    }
+    allFormatsButton = new QPushButton(QStringLiteral("T&odos"), formats);
+    allFormatsButton->setObjectName(QStringLiteral("allFormatsButton"));
+    allFormatsButton->setAutoDefault(false);
+    formatRow->addWidget(allFormatsButton);
+
+    keepSearching =
+        new QCheckBox(QStringLiteral("&Seguir buscando tras el primer panel encontrado"), this);
+    keepSearching->setObjectName(QStringLiteral("keepSearching"));
+
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, 1);
+    progress->setValue(0);
+    progress->setFormat(QString());
+    progress->setTextVisible(true);
+    progress->setMinimumWidth(420);
+    stateLabel = new QLabel(QStringLiteral("Elija dónde buscar y pulse «Buscar»."), this);
+    stateLabel->setObjectName(QStringLiteral("stateLabel"));
+    stateLabel->setWordWrap(true);
+
+    foundList = new QListWidget(this);
+    foundList->setObjectName(QStringLiteral("foundList"));
+    foundList->setMinimumHeight(90);
+    auto* foundLabel = MakeLabel(this, QStringLiteral("foundLabel"),
+                                 QStringLiteral("Paneles &encontrados"), foundList);
+
+    searchButton = MakeSpeedButton(this, QStringLiteral("searchButton"), QStringLiteral("&Buscar"),
+                                   ButtonIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
+    cancelButton =
+        MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
+                        ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
+    useButton = MakeSpeedButton(this, QStringLiteral("useButton"), QStringLiteral("&Usar este panel"),
+                                ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogApplyButton));
+    closeButton =
+        MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
+                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(searchButton);
+    buttons->addWidget(cancelButton);
+    buttons->addStretch(1);
+    buttons->addWidget(useButton);
+    buttons->addWidget(closeButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(where);
+    layout->addWidget(speeds);
+    layout->addWidget(formats);
+    layout->addWidget(keepSearching);
+    layout->addWidget(progress);
+    layout->addWidget(stateLabel);
+    layout->addWidget(foundLabel);
+    layout->addWidget(foundList);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(allBaudsButton, &QPushButton::clicked, this, [this] {
+        for (QCheckBox* b : baudBoxes) b->setChecked(true);
+    });
+    connect(allFormatsButton, &QPushButton::clicked, this, [this] {
+        for (QCheckBox* b : formatBoxes) b->setChecked(true);
+    });
+    connect(searchButton, &QPushButton::clicked, this, &FindPanelDialog::Search);
+    connect(cancelButton, &QPushButton::clicked, this, &FindPanelDialog::Cancel);
+    connect(useButton, &QPushButton::clicked, this, &FindPanelDialog::UsePanel);
+    connect(closeButton, &QPushButton::clicked, this, &FindPanelDialog::reject);
+    connect(foundList, &QListWidget::itemActivated, this, &FindPanelDialog::UsePanel);
+    connect(foundList, &QListWidget::currentRowChanged, this,
+            [this](int row) { useButton->setEnabled(row >= 0 && !Searching()); });
+    SetSearching(false);
+    FillFromLink();
+}
+
+FindPanelDialog::~FindPanelDialog() {
+    cancel_ = true;
+    Join();
+}
+
+void FindPanelDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!Searching()) FillFromLink();
+}
+
+void FindPanelDialog::FillFromLink() {
+    // By default the current settings only; "Todas"/"Todos" widen the search.
+    portList->setCurrentIndex(link_.settings.portIndex);
+    for (std::size_t i = 0; i < baudBoxes.size(); ++i)
+        baudBoxes[i]->setChecked(i == link_.settings.baudIndex);
+    for (std::size_t i = 0; i < formatBoxes.size(); ++i)
+        formatBoxes[i]->setChecked(i == link_.settings.frameFormatIndex);
+}
+
+void FindPanelDialog::SetSearching(bool searching) {
+    for (QWidget* w : std::initializer_list<QWidget*>{portList, firstAddress, lastAddress,
+                                                      allBaudsButton, allFormatsButton,
+                                                      keepSearching, searchButton, closeButton})
+        w->setEnabled(!searching);
+    for (QCheckBox* b : baudBoxes) b->setEnabled(!searching);
+    for (QCheckBox* b : formatBoxes) b->setEnabled(!searching);
+    cancelButton->setEnabled(searching);
+    useButton->setEnabled(!searching && foundList->currentRow() >= 0);
+}
+
+void FindPanelDialog::Search() {
+    if (Searching()) return;
+    Join();
+
+    std::vector<std::uint8_t> bauds, formats;
+    for (std::size_t i = 0; i < baudBoxes.size(); ++i)
+        if (baudBoxes[i]->isChecked()) bauds.push_back(static_cast<std::uint8_t>(i));
+    for (std::size_t i = 0; i < formatBoxes.size(); ++i)
+        if (formatBoxes[i]->isChecked()) formats.push_back(static_cast<std::uint8_t>(i));
+    if (bauds.empty() || formats.empty()) {
+        messages_.Show(QStringLiteral("Marque al menos una velocidad y un formato."),
+                       QStringLiteral("Buscar panel"), MessageIcon::Warning);
+        return;
+    }
+    int first = firstAddress->value(), last = lastAddress->value();
+    if (first > last) std::swap(first, last);
+
+    Plan plan;
+    plan.portIndex = portList->currentIndex();
+    plan.settings = ScanOrder(formats, bauds,
+                              {link_.settings.frameFormatIndex, link_.settings.baudIndex});
+    plan.addresses = AddressOrder(first, last, link_.settings.slaveAddress);
+    plan.stopAtFirst = !keepSearching->isChecked();
+    plan.budget = answerBudget;
+
+    // One port, one owner: the program's link lets go of it while the search has it.
+    wasOpen_ = link_.settings.portOpen != 0;
+    if (wasOpen_) ClosePort(link_);
+
+    found_.clear();
+    foundList->clear();
+    progress->setRange(0, static_cast<int>(plan.settings.size() * plan.addresses.size()));
+    progress->setValue(0);
+    progress->setFormat(QString());
+    stateLabel->setText(QStringLiteral("Buscando…"));
+    cancel_ = false;
+    finished_ = false;
+    SetSearching(true);
+    worker_ = std::thread([this, plan = std::move(plan)] { Run(plan); });
+}
+
+void FindPanelDialog::Run(Plan plan) {
+    Link probeLink;
+    Engine engine(probeLink);
+    MakeProbing(engine, plan.budget, &cancel_);
+
+    // Time left, from what each probe costs on the wire, scaled by how the probes so far went.
+    std::vector<double> cost;
+    double estimatedTotal = 0;
+    for (const ScanSetting& s : plan.settings) {
+        cost.push_back(std::chrono::duration<double>(ProbeCost(s, plan.budget)).count());
+        estimatedTotal += cost.back() * static_cast<double>(plan.addresses.size());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    double estimatedDone = 0;
+
+    int done = 0;
+    int panels = 0;
+    QString failure;
+    bool stop = false;
+    for (std::size_t i = 0; i < plan.settings.size() && !stop && !cancel_; ++i) {
+        const ScanSetting s = plan.settings[i];
+        ClosePort(probeLink);
+        if (OpenPort(probeLink, static_cast<std::uint8_t>(plan.portIndex), s.frameFormatIndex,
+                     s.baudIndex) != 1) {
+            probeLink.settings.portIndex = static_cast<std::uint8_t>(plan.portIndex);
+            failure = PortFailureText(probeLink);
+            break;
+        }
+        for (int address : plan.addresses) {
+            if (cancel_) break;
+            const double elapsed =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double scale = estimatedDone > 0 ? elapsed / estimatedDone : 1.0;
+            const double left = (estimatedTotal - estimatedDone) * scale;
+            QMetaObject::invokeMethod(
+                this, [this, done, address, s, left] { OnProgress(done, address, s, left); },
+                Qt::QueuedConnection);
+            const EngineResult r = Probe(engine, probeLink, address);
+            if (cancel_) break;
+            ++done;
+            estimatedDone += cost[i];
+            if (PanelAnswered(r)) {
+                ++panels;
+                const Found f{plan.portIndex, address, s};
+                QMetaObject::invokeMethod(this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
+                if (plan.stopAtFirst) {
+                    stop = true;
+                    break;
+                }
+            }
+        }
+    }
+    ClosePort(probeLink);
+
+    QString state;
+    if (!failure.isEmpty()) state = QStringLiteral("Búsqueda interrumpida.");
+    else if (cancel_) state = QStringLiteral("Búsqueda cancelada.");
+    else if (panels == 0) state = QStringLiteral("Ningún panel ha respondido.");
+    else if (panels == 1) state = QStringLiteral("Un panel encontrado.");
+    else state = QStringLiteral("%1 paneles encontrados.").arg(panels);
+    state += QStringLiteral(" %1 de %2 pruebas en %3.")
+                 .arg(done)
+                 .arg(plan.settings.size() * plan.addresses.size())
+                 .arg(DurationText(std::chrono::duration<double>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count()));
+    const bool complete = failure.isEmpty() && !cancel_;
+    QMetaObject::invokeMethod(
+        this, [this, state, failure, complete] { OnEnded(state, failure, complete); },
+        Qt::QueuedConnection);
+}
+
+void FindPanelDialog::OnProgress(int done, int address, ScanSetting setting, double secondsLeft) {
+    if (finished_) return;
+    progress->setValue(done);
+    // Stopping at the first panel, the time left is the most it can take.
+    progress->setFormat((keepSearching->isChecked()
+                             ? QStringLiteral("Dirección %1 · %2 · quedan %3")
+                             : QStringLiteral("Dirección %1 · %2 · quedan como mucho %3"))
+                            .arg(address)
+                            .arg(LineText(setting.frameFormatIndex, setting.baudIndex))
+                            .arg(DurationText(secondsLeft)));
+}
+
+void FindPanelDialog::OnFound(const Found& panel) {
+    found_.push_back(panel);
+    foundList->addItem(FoundText(panel));
+    if (foundList->currentRow() < 0) foundList->setCurrentRow(0);
+}
+
+void FindPanelDialog::OnEnded(const QString& state, const QString& failure, bool complete) {
+    Join();
+    finished_ = true;
+    if (complete) {
+        progress->setValue(progress->maximum());
+        progress->setFormat(QStringLiteral("Terminado"));
+    } else {
+        progress->setFormat(QStringLiteral("%p %"));
+    }
+    stateLabel->setText(state);
+    SetSearching(false);
+    if (!failure.isEmpty()) messages_.Error(failure);
+    // Until a panel is picked the program's link keeps its settings, and its port as it was.
+    if (wasOpen_ && !link_.settings.portOpen) OpenLinkPort(link_);
+    if (!found_.empty()) foundList->setFocus();
+    emit searchEnded();
+}
+
+void FindPanelDialog::Cancel() {
+    if (!Searching()) return;
+    cancel_ = true;
+    stateLabel->setText(QStringLiteral("Cancelando…"));
+}
+
+void FindPanelDialog::Join() {
+    if (worker_.joinable()) worker_.join();
+}
+
+void FindPanelDialog::reject() {
+    if (Searching()) {
+        // Closing the window stops the search first.
+        cancel_ = true;
+        Join();
+        finished_ = true;
+        SetSearching(false);
+        if (wasOpen_ && !link_.settings.portOpen) OpenLinkPort(link_);
+    }
+    QDialog::reject();
+}
+
+void FindPanelDialog::UsePanel() {
+    const int row = foundList->currentRow();
+    if (Searching() || row < 0 || row >= static_cast<int>(found_.size())) return;
+    const Found& f = found_[static_cast<std::size_t>(row)];
+    // As if entered on the connection settings screen: the port reopens when it was open.
+    const bool open = link_.settings.portOpen != 0;
+    link_.settings.portIndex = static_cast<std::uint8_t>(f.portIndex);
+    link_.settings.frameFormatIndex = f.setting.frameFormatIndex;
+    link_.settings.baudIndex = f.setting.baudIndex;
+    link_.settings.slaveAddress = static_cast<std::uint8_t>(f.address);
+    if (open) {
+        ClosePort(link_);
+        OpenPort(link_, link_.settings.portIndex, link_.settings.frameFormatIndex,
+                 link_.settings.baudIndex);
+    }
+    messages_.Information(
+        QStringLiteral("Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.")
+            .arg(PortText(f.portIndex))
+            .arg(LineText(f.setting.frameFormatIndex, f.setting.baudIndex))
+            .arg(f.address),
+        QStringLiteral("Buscar panel"));
+    accept();
+}
+
+}  // namespace hb27
