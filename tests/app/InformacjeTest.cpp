@@ -129,7 +129,7 @@ protected:
     bool created = false;
 };
 
-TEST_F(InstalledDocumentation, TheAddressIsTheInstalledReadmeAndAClickOpensIt) {
+TEST_F(InstalledDocumentation, TheAddressIsTheInstalledReadmeAndAClickOpensItOnly) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
     const QUrl readme = QUrl::fromLocalFile(DocumentationFolder() + QStringLiteral("/README.md"));
@@ -155,15 +155,17 @@ TEST_F(InstalledDocumentation, TheAddressIsTheInstalledReadmeAndAClickOpensIt) {
         EXPECT_EQ(recorder.opened.size(), 1u);
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+    // Not installed: no address (one test only, as the folder is shared by every test process).
+    QFile::remove(DocumentationFolder() + QStringLiteral("/README.md"));
+    EXPECT_EQ(DocumentationAddress(), QString());
 }
 
-TEST(AboutScreen, WithoutInstalledDocumentationThereIsNoLink) {
-    if (QFile::exists(DocumentationFolder() + QStringLiteral("/README.md")))
-        GTEST_SKIP() << "documentation installed next to the test program";
-    EXPECT_EQ(DocumentationAddress(), QString());
-    TForm10 form;
+TEST(AboutScreen, WithoutAnAddressThereIsNoLink) {
+    TForm10 form(nullptr, {QStringLiteral("Maker"), QString()});
     form.show();
     EXPECT_FALSE(form.Label5->isVisible());
+    EXPECT_TRUE(form.Label2->isVisible());
 }
 
 #include "InformacjeTest.moc"

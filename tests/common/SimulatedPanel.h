@@ -7,6 +7,7 @@
 
 #include "Panel.h"
 #include "PanelLine.h"
+#include "TestSupport.h"
 
 namespace hb27::test {
 
@@ -22,8 +23,8 @@ public:
     const std::string& path() const { return line->Path(); }
 
 private:
-    std::string variable_;
-    std::string dir_;
+    TempDir dir_;
+    std::unique_ptr<ScopedEnv> com_;  // HB27_COMn leads to the panel's pty
 };
 
 }  // namespace hb27::test

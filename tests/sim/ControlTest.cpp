@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestSupport.h"
+
 namespace hb27::sim {
 namespace {
 
@@ -151,22 +153,18 @@ TEST(ProgramOptions, RecordWhichLineSettingsWereGiven) {
 
 class ControlFixture : public ::testing::Test {
 protected:
-    ControlFixture()
-        : dir_(std::filesystem::temp_directory_path() /
-               ("hb27-control-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(dir_);
+    ControlFixture() {
         LineOptions options;
-        options.linkPath = (dir_ / "COM1").string();
+        options.linkPath = dir_ / "COM1";
         line_ = std::make_unique<PanelLine>(panel_, options);
         controller_ = std::make_unique<Controller>(panel_, *line_, [this] { ++quits_; });
     }
     ~ControlFixture() override {
         controller_.reset();
         line_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
-    std::filesystem::path dir_;
+    test::TempDir dir_;
     Panel panel_;
     std::unique_ptr<PanelLine> line_;
     std::unique_ptr<Controller> controller_;
@@ -186,7 +184,7 @@ TEST_F(ControlFixture, CommandsActOnTheRunningPanel) {
     EXPECT_EQ(controller_->Execute("delay 40"), "answer delay 40 ms\n");
     EXPECT_EQ(line_->AnswerDelay(), 40ms);
 
-    const std::string file = (dir_ / "map.json").string();
+    const std::string file = dir_ / "map.json";
     EXPECT_EQ(controller_->Execute("save " + file), "saved to " + file + "\n");
     controller_->Execute("set 4029=1");
     EXPECT_EQ(controller_->Execute("load " + file), "loaded " + file + "\n");
@@ -218,7 +216,7 @@ TEST_F(ControlFixture, FifoTakesCommandsLineByLine) {
     std::condition_variable answered;
     std::string output;
     const std::string kExpected = "4025=55\nfault noreply@2\n4025=55\n";
-    const std::string path = (dir_ / "COM1.ctl").string();
+    const std::string path = dir_ / "COM1.ctl";
     {
         ControlFifo fifo(path, *controller_, [&](const std::string& text) {
             std::lock_guard lock(mutex);
@@ -239,7 +237,7 @@ TEST_F(ControlFixture, FifoTakesCommandsLineByLine) {
 }
 
 TEST_F(ControlFixture, FifoRefusesToTakeOverAnotherFile) {
-    const std::string path = (dir_ / "taken.ctl").string();
+    const std::string path = dir_ / "taken.ctl";
     std::ofstream(path) << "data";
     EXPECT_THROW(ControlFifo(path, *controller_, nullptr), std::runtime_error);
     std::ifstream in(path);

@@ -19,6 +19,7 @@
 
 #include "FastWaiter.h"
 #include "Modbus.h"
+#include "Pty.h"
 #include "RequestFrames.h"
 #include "SimulatedPanel.h"
 
@@ -430,13 +431,11 @@ TEST(PanelLine, KeepsABusLog) {
 
 // Device mode on the slave end of a pty of the test's own, standing in for a serial adapter.
 TEST(PanelLine, AnswersOnADeviceAndSwitchesItsLineAfterAnswering) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
+    const test::Pty pty;
+    const int master = pty.master();
     Panel panel;
     LineOptions options;
-    options.devicePath = ptsname(master);
+    options.devicePath = pty.slavePath();
     {
         PanelLine line(panel, options);
         EXPECT_EQ(line.Path(), options.devicePath);
@@ -461,7 +460,6 @@ TEST(PanelLine, AnswersOnADeviceAndSwitchesItsLineAfterAnswering) {
         EXPECT_FALSE(t.c_cflag & CSTOPB);
         EXPECT_EQ(exchange(frames::ReadRequest(3, 4000, 1), 7), frames::WithCrc({3, 3, 2, 0, 3}));
     }
-    close(master);
 }
 
 TEST(PanelLine, ReplacesAStaleLinkButNoFileAndRemovesItsOwn) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "RequestFrames.h"
+#include "TestSupport.h"
 
 extern char** environ;
 
@@ -31,13 +32,8 @@ fs::path ProgramPath() {
     return self.parent_path().parent_path() / "sim" / "hb27-panel-sim";
 }
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+bool WaitFor(const std::function<bool()>& condition) {
+    return test::Eventually(condition, 5s);
 }
 
 class Program {
@@ -101,16 +97,10 @@ class PanelSimProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(ProgramPath())) GTEST_SKIP() << "hb27-panel-sim is not built";
-        dir_ = fs::temp_directory_path() / ("hb27-program-" + std::to_string(getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    std::string Path(const char* name) const { return dir_ / name; }
 
-    fs::path dir_;
+    test::TempDir dir_;
 };
 
 TEST_F(PanelSimProgram, RunsFromItsCommandLineAndTakesCommandsUntilQuit) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "RequestFrames.h"
+#include "TestSupport.h"
 
 namespace hb27::sim {
 namespace {
@@ -241,19 +242,13 @@ TEST(Panel, ClockRunsOnFromTheLastWrittenTime) {
 
 class PanelFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("hb27-panel-json-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    std::string Path(const char* name) const { return dir_ / name; }
     std::string Write(const char* name, const std::string& text) const {
         std::ofstream(Path(name)) << text;
         return Path(name);
     }
 
-    std::filesystem::path dir_;
+    test::TempDir dir_;
 };
 
 TEST_F(PanelFile, SavedMapLoadsIntoAnotherPanel) {
