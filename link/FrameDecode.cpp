@@ -278,7 +278,6 @@ std::string FrameHexText(const FrameRecord& record) {
 }
 
 std::string FrameBlockName(const FrameRecord& record) {
-    if (record.direction == FrameDirection::Stray) return {};
     if (record.direction == FrameDirection::Request && record.bytes.size() >= 4) {
         return BlockName(static_cast<std::uint16_t>(Word(record.bytes, 2)));
     }

@@ -61,7 +61,8 @@ std::string FrameTimeText(const FrameRecord& record);       // 14:03:27.512, loc
 std::string FrameDirectionText(const FrameRecord& record);  // → petición, ← respuesta, ...
 std::string FrameLineText(const FrameRecord& record);       // 9600 8n2
 std::string FrameHexText(const FrameRecord& record);        // 01 03 0F A6 00 10 27 3F
-// Name of the block the record belongs to (a reply belongs to its request's block).
+// Name of the block the record belongs to: a reply, and bytes drained after it, belong to their
+// request's block; bytes drained on their own to none.
 std::string FrameBlockName(const FrameRecord& record);
 
 // One line of the trace: time, direction, line settings, bytes, decoded, in columns.
