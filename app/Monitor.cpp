@@ -23,7 +23,9 @@
 namespace hb27 {
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 int BlockIndex(const FrameRecord& record) {
     const std::string name = FrameBlockName(record);
@@ -61,11 +63,16 @@ QVariant FrameTableModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             switch (index.column()) {
-                case TimeColumn: return Q(FrameTimeText(r));
-                case DirectionColumn: return Q(FrameDirectionText(r));
-                case LineColumn: return Q(FrameLineText(r));
-                case BytesColumn: return Q(FrameHexText(r));
-                case DecodedColumn: return Q(DecodeFrame(r).text);
+                case TimeColumn:
+                    return Q(FrameTimeText(r));
+                case DirectionColumn:
+                    return Q(FrameDirectionText(r));
+                case LineColumn:
+                    return Q(FrameLineText(r));
+                case BytesColumn:
+                    return Q(FrameHexText(r));
+                case DecodedColumn:
+                    return Q(DecodeFrame(r).text);
             }
             return {};
         case Qt::ForegroundRole:
@@ -82,11 +89,16 @@ QVariant FrameTableModel::data(const QModelIndex& index, int role) const {
 QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-        case TimeColumn: return QStringLiteral("Hora");
-        case DirectionColumn: return QStringLiteral("Sentido");
-        case LineColumn: return QStringLiteral("Línea");
-        case BytesColumn: return QStringLiteral("Bytes");
-        case DecodedColumn: return QStringLiteral("Contenido");
+        case TimeColumn:
+            return QStringLiteral("Hora");
+        case DirectionColumn:
+            return QStringLiteral("Sentido");
+        case LineColumn:
+            return QStringLiteral("Línea");
+        case BytesColumn:
+            return QStringLiteral("Bytes");
+        case DecodedColumn:
+            return QStringLiteral("Contenido");
     }
     return {};
 }
@@ -123,36 +135,37 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     setWindowTitle(QStringLiteral("Monitor"));
 
     chooseSaveFile = [](QWidget* owner) {
-        const QString name = QStringLiteral("hb27-trafico-%1.txt")
-                                 .arg(QDateTime::currentDateTime().toString(
-                                     QStringLiteral("yyyyMMdd-HHmmss")));
+        const QString name =
+            QStringLiteral("hb27-trafico-%1.txt")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         return QFileDialog::getSaveFileName(
             owner, QStringLiteral("Guardar el tráfico"), QDir::home().filePath(name),
             QStringLiteral("Texto (*.txt);;Todos los archivos (*)"));
     };
 
-    PauseButton = MakeSpeedButton(this, QStringLiteral("PauseButton"), QStringLiteral("Pausa"),
-                                  ButtonIcon(QStringLiteral("media-playback-pause"),
-                                             QStyle::SP_MediaPause));
+    PauseButton =
+        MakeSpeedButton(this, QStringLiteral("PauseButton"), QStringLiteral("Pausa"),
+                        ButtonIcon(QStringLiteral("media-playback-pause"), QStyle::SP_MediaPause));
     PauseButton->setCheckable(true);
     PauseButton->setToolTip(QStringLiteral("Detiene la lista; lo que llega se muestra al seguir"));
-    ClearButton = MakeSpeedButton(this, QStringLiteral("ClearButton"), QStringLiteral("Borrar"),
-                                  ButtonIcon(QStringLiteral("edit-clear"),
-                                             QStyle::SP_DialogResetButton));
-    CopyButton = MakeSpeedButton(this, QStringLiteral("CopyButton"), QStringLiteral("Copiar"),
-                                 ButtonIcon(QStringLiteral("edit-copy"),
-                                            QStyle::SP_FileDialogContentsView));
+    ClearButton =
+        MakeSpeedButton(this, QStringLiteral("ClearButton"), QStringLiteral("Borrar"),
+                        ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
+    CopyButton =
+        MakeSpeedButton(this, QStringLiteral("CopyButton"), QStringLiteral("Copiar"),
+                        ButtonIcon(QStringLiteral("edit-copy"), QStyle::SP_FileDialogContentsView));
     CopyButton->setToolTip(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
-    SaveButton = MakeSpeedButton(this, QStringLiteral("SaveButton"), QStringLiteral("Guardar…"),
-                                 ButtonIcon(QStringLiteral("document-save"),
-                                            QStyle::SP_DialogSaveButton));
+    SaveButton =
+        MakeSpeedButton(this, QStringLiteral("SaveButton"), QStringLiteral("Guardar…"),
+                        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
     SaveButton->setToolTip(QStringLiteral("Guarda en un archivo de texto las líneas mostradas"));
 
     BlockFilter = MakeList(this, QStringLiteral("BlockFilter"));
     BlockFilter->addItem(QStringLiteral("Todos"), -2);
     for (std::size_t i = 0; i < std::size(FrameBlocks); ++i) {
-        BlockFilter->addItem(QStringLiteral("%1 %2").arg(FrameBlocks[i].first).arg(
-                                 QString::fromUtf8(FrameBlocks[i].name)),
+        BlockFilter->addItem(QStringLiteral("%1 %2")
+                                 .arg(FrameBlocks[i].first)
+                                 .arg(QString::fromUtf8(FrameBlocks[i].name)),
                              static_cast<int>(i));
     }
     RowLimit = new QSpinBox(this);
@@ -160,7 +173,8 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     RowLimit->setRange(100, 1000000);
     RowLimit->setSingleStep(1000);
     RowLimit->setValue(kDefaultRowLimit);
-    RowLimit->setToolTip(QStringLiteral("Al pasar de este número se quitan las filas más antiguas"));
+    RowLimit->setToolTip(
+        QStringLiteral("Al pasar de este número se quitan las filas más antiguas"));
     Detail = new QPlainTextEdit(this);
     Detail->setObjectName(QStringLiteral("Detail"));
     Detail->setReadOnly(true);
@@ -209,8 +223,8 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
                              BlockFilter));
     bar->addWidget(BlockFilter);
     bar->addSpacing(12);
-    bar->addWidget(MakeLabel(this, QStringLiteral("RowLimitLabel"), QStringLiteral("Máx. &filas:"),
-                             RowLimit));
+    bar->addWidget(
+        MakeLabel(this, QStringLiteral("RowLimitLabel"), QStringLiteral("Máx. &filas:"), RowLimit));
     bar->addWidget(RowLimit);
     bar->addStretch(1);
     auto* layout = new QVBoxLayout(this);
@@ -232,19 +246,18 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     connect(copy, &QShortcut::activated, this, &MonitorWindow::CopyButtonClick);
     connect(BlockFilter, &QComboBox::currentIndexChanged, this, [this] {
         const int block = BlockFilter->currentData().toInt();
-        filter_.setFilterRegularExpression(
-            block < 0 ? QString() : QStringLiteral("^%1$").arg(block));
+        filter_.setFilterRegularExpression(block < 0 ? QString()
+                                                     : QStringLiteral("^%1$").arg(block));
         UpdateSummary();
     });
     connect(RowLimit, &QSpinBox::valueChanged, this, [this](int limit) {
         model_.Trim(limit);
         UpdateSummary();
     });
-    connect(FrameTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] {
-                CopyButton->setEnabled(FrameTable->selectionModel()->hasSelection());
-                ShowDetail();
-            });
+    connect(FrameTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        CopyButton->setEnabled(FrameTable->selectionModel()->hasSelection());
+        ShowDetail();
+    });
     CopyButton->setEnabled(false);
     UpdateSummary();
 }

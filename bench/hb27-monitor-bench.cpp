@@ -83,12 +83,14 @@ struct Kind {
 
 int main(int argc, char** argv) {
     int count = 200;
-    if (argc > 2 && std::string(argv[1]) == "--count") count = std::max(1, std::atoi(argv[2]));
+    if (argc > 2 && std::string(argv[1]) == "--count")
+        count = std::max(1, std::atoi(argv[2]));
     else if (argc > 1) {
-        std::fputs("usage: hb27-monitor-bench [--count N]\n"
-                   "Transactions against the simulated panel at 115200 baud 8n2, with the\n"
-                   "frame observer off and on, N of each kind in each mode (default 200).\n",
-                   stderr);
+        std::fputs(
+            "usage: hb27-monitor-bench [--count N]\n"
+            "Transactions against the simulated panel at 115200 baud 8n2, with the\n"
+            "frame observer off and on, N of each kind in each mode (default 200).\n",
+            stderr);
         return 2;
     }
 
@@ -100,14 +102,14 @@ int main(int argc, char** argv) {
     sp.sched_priority = 10;
     const bool realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0;
 
-    const std::uint8_t format = 1;  // 8n2
+    const std::uint8_t format = 1;                               // 8n2
     hb27::sim::Panel panel(hb27::sim::PanelComm{1, format, 9});  // code 9: 115200
     hb27::sim::LineOptions options;
     options.linkPath = (dir / "COM1").string();
     options.comm = panel.Comm();
     options.answerDelay = std::chrono::milliseconds(1);
-    options.minGap = std::chrono::microseconds(static_cast<long long>(
-        3.5 * hb27::BitsPerCharacter(format) * 1e6 / 115200));
+    options.minGap = std::chrono::microseconds(
+        static_cast<long long>(3.5 * hb27::BitsPerCharacter(format) * 1e6 / 115200));
     hb27::sim::PanelLine line(panel, options);
     setenv("HB27_COM1", line.Path().c_str(), 1);
     for (int r = 7610; r <= 7617; ++r)
@@ -143,10 +145,11 @@ int main(int argc, char** argv) {
                 waiter.replyBytes = k.replyBytes;
                 const double cpu0 = CpuMs();
                 const auto t0 = Clock::now();
-                const bool ok =
-                    k.write ? hb27::WriteBlock(link, k.block) == hb27::WriteResult::Done
-                            : hb27::ReadBlock(link, k.block) == hb27::ReadResult::Stored;
-                const double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                const bool ok = k.write
+                                    ? hb27::WriteBlock(link, k.block) == hb27::WriteResult::Done
+                                    : hb27::ReadBlock(link, k.block) == hb27::ReadResult::Stored;
+                const double wall =
+                    std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 const double cpu = CpuMs() - cpu0;
                 if (!ok) {
                     ++failed;
@@ -163,11 +166,12 @@ int main(int argc, char** argv) {
     hb27::ClosePort(link);
     line.Stop();
 
-    std::printf("hb27-monitor-bench: %d transactions of each kind, observer off and on, 115200 "
-                "baud 8n2 over a pty, %s\n\n",
-                count, realtime ? "real-time scheduling" : "ordinary scheduling");
-    std::printf("%-26s %9s %9s %9s   %9s %9s %9s\n", "transaction", "wall off", "wall on",
-                "more", "cpu off", "cpu on", "more");
+    std::printf(
+        "hb27-monitor-bench: %d transactions of each kind, observer off and on, 115200 "
+        "baud 8n2 over a pty, %s\n\n",
+        count, realtime ? "real-time scheduling" : "ordinary scheduling");
+    std::printf("%-26s %9s %9s %9s   %9s %9s %9s\n", "transaction", "wall off", "wall on", "more",
+                "cpu off", "cpu on", "more");
     double worst = 0;
     for (std::size_t n = 0; n < std::size(kinds); ++n) {
         const Stats& s = stats[n];
@@ -179,9 +183,10 @@ int main(int argc, char** argv) {
     }
     std::printf("(ms per transaction, medians; %zu records kept, %zu characters formatted)\n",
                 observer.kept.size(), observer.chars);
-    std::printf("\nmost a transaction costs more with the observer on: %.3f ms "
-                "(goal: at most 0.1 ms: %s); failed transactions: %d\n",
-                worst, worst <= 0.1 ? "met" : "NOT met", failed);
+    std::printf(
+        "\nmost a transaction costs more with the observer on: %.3f ms "
+        "(goal: at most 0.1 ms: %s); failed transactions: %d\n",
+        worst, worst <= 0.1 ? "met" : "NOT met", failed);
     fs::remove_all(dir);
     return failed ? 1 : 0;
 }

@@ -13,7 +13,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-int Word(const Bytes& b, std::size_t i) { return b[i] << 8 | b[i + 1]; }
+int Word(const Bytes& b, std::size_t i) {
+    return b[i] << 8 | b[i + 1];
+}
 
 std::uint32_t Long(const Bytes& b, std::size_t i) {
     return static_cast<std::uint32_t>(b[i]) << 24 | static_cast<std::uint32_t>(b[i + 1]) << 16 |
@@ -36,8 +38,8 @@ std::string Bytes2(std::uint8_t a, std::uint8_t b) {
 void TakeValues(const Bytes& b, std::size_t at, std::size_t end, bool wide, int count,
                 DecodedFrame& d) {
     const std::size_t size = wide ? 4 : 2;
-    for (std::size_t i = at; i + size <= end && (count < 0 || static_cast<int>(d.values.size()) < count);
-         i += size) {
+    for (std::size_t i = at;
+         i + size <= end && (count < 0 || static_cast<int>(d.values.size()) < count); i += size) {
         d.values.push_back(wide ? Long(b, i) : static_cast<std::uint32_t>(Word(b, i)));
     }
 }
@@ -128,9 +130,9 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d) {
     const Bytes& b = r.bytes;
     std::string text;
     if (r.direction == FrameDirection::Missing) {
-        text = "sin respuesta tras " + std::to_string(r.afterMs) + " ms: " +
-               std::to_string(r.waitingBytes) + " de " + std::to_string(r.expectedLength) +
-               " bytes";
+        text = "sin respuesta tras " + std::to_string(r.afterMs) +
+               " ms: " + std::to_string(r.waitingBytes) + " de " +
+               std::to_string(r.expectedLength) + " bytes";
         if (d.firstRegister >= 0) Join(text, "a " + RegisterText(d));
         return text;
     }
@@ -139,8 +141,8 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d) {
     }
     // Shortest first and the values last, so that a narrow column loses only values.
     if (r.direction == FrameDirection::Reply) {
-        text = "tras " + std::to_string(r.afterMs) + " ms: " +
-               (r.complete ? "completa" : "incompleta");
+        text = "tras " + std::to_string(r.afterMs) +
+               " ms: " + (r.complete ? "completa" : "incompleta");
     }
     if (b.empty()) {
         Join(text, "nada");
@@ -193,17 +195,28 @@ std::string BlockName(std::uint16_t reg) {
 
 std::string ExceptionName(int code) {
     switch (code) {
-    case 1: return "función no admitida";
-    case 2: return "dirección de registro no válida";
-    case 3: return "valor no válido";
-    case 4: return "fallo del esclavo";
-    case 5: return "aceptada, en curso";
-    case 6: return "esclavo ocupado";
-    case 7: return "no ejecutada";
-    case 8: return "error de paridad de memoria";
-    case 10: return "pasarela sin ruta";
-    case 11: return "el equipo tras la pasarela no responde";
-    default: return "desconocida";
+        case 1:
+            return "función no admitida";
+        case 2:
+            return "dirección de registro no válida";
+        case 3:
+            return "valor no válido";
+        case 4:
+            return "fallo del esclavo";
+        case 5:
+            return "aceptada, en curso";
+        case 6:
+            return "esclavo ocupado";
+        case 7:
+            return "no ejecutada";
+        case 8:
+            return "error de paridad de memoria";
+        case 10:
+            return "pasarela sin ruta";
+        case 11:
+            return "el equipo tras la pasarela no responde";
+        default:
+            return "desconocida";
     }
 }
 
@@ -250,10 +263,14 @@ std::string FrameTimeText(const FrameRecord& record) {
 
 std::string FrameDirectionText(const FrameRecord& record) {
     switch (record.direction) {
-    case FrameDirection::Request: return "→ petición";
-    case FrameDirection::Reply: return "← respuesta";
-    case FrameDirection::Missing: return "← sin respuesta";
-    case FrameDirection::Stray: return "← sueltos";
+        case FrameDirection::Request:
+            return "→ petición";
+        case FrameDirection::Reply:
+            return "← respuesta";
+        case FrameDirection::Missing:
+            return "← sin respuesta";
+        case FrameDirection::Stray:
+            return "← sueltos";
     }
     return {};
 }
@@ -278,7 +295,6 @@ std::string FrameHexText(const FrameRecord& record) {
 }
 
 std::string FrameBlockName(const FrameRecord& record) {
-    if (record.direction == FrameDirection::Stray) return {};
     if (record.direction == FrameDirection::Request && record.bytes.size() >= 4) {
         return BlockName(static_cast<std::uint16_t>(Word(record.bytes, 2)));
     }

@@ -21,16 +21,20 @@ struct NamedBlock {
 };
 
 inline constexpr NamedBlock FrameBlocks[] = {
-    {4000, 3, "comunicación"}, {4003, 3, "bus"},       {4006, 16, "líneas"},
-    {4022, 3, "reloj"},        {4025, 4, "brillo"},    {4029, 2, "estado"},
-    {4300, 50, "dispositivos"}, {7610, 8, "alarmas de líneas"}, {7643, 6, "recalibración"},
+    {4000, 3, "comunicación"},  {4003, 3, "bus"},
+    {4006, 16, "líneas"},       {4022, 3, "reloj"},
+    {4025, 4, "brillo"},        {4029, 2, "estado"},
+    {4300, 50, "dispositivos"}, {7610, 8, "alarmas de líneas"},
+    {7643, 6, "recalibración"},
 };
 
 // Name of the block that holds the register; empty when none does.
 std::string BlockName(std::uint16_t reg);
 
 // Registers from 7500 on are 32 bits wide: four bytes each on the line.
-constexpr bool IsWideRegister(std::uint16_t reg) { return reg >= 7500; }
+constexpr bool IsWideRegister(std::uint16_t reg) {
+    return reg >= 7500;
+}
 
 // The Modbus exception codes in words; "desconocida" for a code without a name.
 std::string ExceptionName(int code);
@@ -39,19 +43,19 @@ enum class CrcState { Good, Bad, None };  // None: too few bytes to hold one
 
 struct DecodedFrame {
     int address = -1;
-    int function = -1;           // as on the line (0x83 for an exception to a read)
-    int exception = 0;           // exception code, 0 when it is none
+    int function = -1;  // as on the line (0x83 for an exception to a read)
+    int exception = 0;  // exception code, 0 when it is none
     int firstRegister = -1;
-    int count = -1;              // registers asked for, written, or carried by a read reply
-    bool wide = false;           // the values are 32-bit
+    int count = -1;     // registers asked for, written, or carried by a read reply
+    bool wide = false;  // the values are 32-bit
     std::vector<std::uint32_t> values;
     CrcState crc = CrcState::None;
-    int frameLength = 0;         // bytes the frame should have; 0 when unknown
-    bool isShort = false;        // fewer bytes than that
-    int extraBytes = 0;          // bytes after the frame's end
-    bool otherAddress = false;   // a reply from an address other than the request's
-    std::string block;           // the first register's block, by name
-    std::string text;            // all of the above in words
+    int frameLength = 0;        // bytes the frame should have; 0 when unknown
+    bool isShort = false;       // fewer bytes than that
+    int extraBytes = 0;         // bytes after the frame's end
+    bool otherAddress = false;  // a reply from an address other than the request's
+    std::string block;          // the first register's block, by name
+    std::string text;           // all of the above in words
 };
 
 DecodedFrame DecodeFrame(const FrameRecord& record);
@@ -61,7 +65,8 @@ std::string FrameTimeText(const FrameRecord& record);       // 14:03:27.512, loc
 std::string FrameDirectionText(const FrameRecord& record);  // → petición, ← respuesta, ...
 std::string FrameLineText(const FrameRecord& record);       // 9600 8n2
 std::string FrameHexText(const FrameRecord& record);        // 01 03 0F A6 00 10 27 3F
-// Name of the block the record belongs to (a reply belongs to its request's block).
+// Name of the block the record belongs to: a reply, and bytes drained after it, belong to their
+// request's block; bytes drained on their own to none.
 std::string FrameBlockName(const FrameRecord& record);
 
 // One line of the trace: time, direction, line settings, bytes, decoded, in columns.

@@ -19,9 +19,9 @@ enum class FrameDirection {
 struct FrameRecord {
     std::chrono::system_clock::time_point time;  // when the request left or the bytes were taken
     FrameDirection direction = FrameDirection::Request;
-    std::uint32_t baud = 0;              // the line's speed and format at the time
-    std::uint8_t frameFormatIndex = 0;   // index into FrameFormats
-    std::vector<std::uint8_t> bytes;     // as on the line; empty for a missing reply
+    std::uint32_t baud = 0;             // the line's speed and format at the time
+    std::uint8_t frameFormatIndex = 0;  // index into FrameFormats
+    std::vector<std::uint8_t> bytes;    // as on the line; empty for a missing reply
 
     // The request a reply (or a missing one) answers: its address, function, first register and
     // count.
@@ -32,10 +32,10 @@ struct FrameRecord {
     std::uint16_t requestCount = 0;
 
     // Reply and missing only.
-    int afterMs = -1;         // ms after the request left that the bytes were looked at
-    bool complete = false;    // every byte of the reply was there at the end of the wait
-    int expectedLength = 0;   // the whole reply's length in bytes
-    int waitingBytes = 0;     // missing: bytes that had come (and stay waiting) at the end
+    int afterMs = -1;        // ms after the request left that the bytes were looked at
+    bool complete = false;   // every byte of the reply was there at the end of the wait
+    int expectedLength = 0;  // the whole reply's length in bytes
+    int waitingBytes = 0;    // missing: bytes that had come (and stay waiting) at the end
 };
 
 class FrameObserver {

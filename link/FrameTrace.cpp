@@ -102,7 +102,7 @@ FrameTrace::~FrameTrace() {
         FrameRecord r = Stamped(link_, FrameDirection::Missing);
         const FrameRecord& request = records_.front();
         r.requestAddress = request.requestAddress;
-    r.requestFunction = request.requestFunction;
+        r.requestFunction = request.requestFunction;
         r.requestFirst = request.requestFirst;
         r.requestCount = request.requestCount;
         r.afterMs = static_cast<int>(

@@ -65,7 +65,8 @@ TEST_F(DisplayLinesWatched, TheFramesOfAReadArriveInOrder) {
               QStringList({"9600 8n2", "9600 8n2", "9600 8n2", "9600 8n2"}));
     const QStringList decoded = Column(monitor, FrameTableModel::DecodedColumn);
     ASSERT_EQ(decoded.size(), 4);
-    EXPECT_TRUE(decoded[0].contains("fn 3 leer · CRC bien · 4006 líneas ×16")) << decoded[0].toStdString();
+    EXPECT_TRUE(decoded[0].contains("fn 3 leer · CRC bien · 4006 líneas ×16"))
+        << decoded[0].toStdString();
     EXPECT_TRUE(decoded[1].contains("4006 líneas ×16: 5 0")) << decoded[1].toStdString();
     EXPECT_TRUE(decoded[1].startsWith("tras ")) << decoded[1].toStdString();
     EXPECT_TRUE(decoded[3].contains("7610 alarmas de líneas ×8: 0x42A00000 (80)"))
@@ -84,8 +85,8 @@ TEST_F(DisplayLinesWatched, AMissingReplyShowsAsSuch) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Column(monitor, FrameTableModel::DirectionColumn),
               QStringList({"→ petición", "← sin respuesta"}));
-    EXPECT_TRUE(Column(monitor, FrameTableModel::DecodedColumn)[1].startsWith(
-        "sin respuesta tras "));
+    EXPECT_TRUE(
+        Column(monitor, FrameTableModel::DecodedColumn)[1].startsWith("sin respuesta tras "));
 }
 
 TEST_F(DisplayLinesWatched, ClosedItSeesNothingAndCostsTheLinkNothing) {
@@ -144,8 +145,8 @@ TEST_F(DisplayLinesWatched, CopyTakesTheSelectedLines) {
     QTest::mouseClick(monitor.CopyButton, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), monitor.ShownLines()[1] + '\n');
     // The selected frame in full below the table, values the column cuts off included.
-    EXPECT_TRUE(monitor.Detail->toPlainText().contains(
-        Column(monitor, FrameTableModel::DecodedColumn)[1]));
+    EXPECT_TRUE(
+        monitor.Detail->toPlainText().contains(Column(monitor, FrameTableModel::DecodedColumn)[1]));
     monitor.FrameTable->selectRow(0);
     monitor.FrameTable->selectRow(2);
     QTest::mouseClick(monitor.CopyButton, Qt::LeftButton);

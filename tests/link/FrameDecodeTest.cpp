@@ -194,6 +194,9 @@ TEST(DecodeFrame, MissingRepliesAndStrayBytes) {
     EXPECT_EQ(d.text, "3 bytes sueltos");
     EXPECT_EQ(d.address, -1);
     EXPECT_EQ(FrameBlockName(stray), "");
+    stray.requestFunction = 16;  // drained after a write's reply
+    stray.requestFirst = 4025;
+    EXPECT_EQ(FrameBlockName(stray), "brillo");
 }
 
 TEST(FormatFrameLine, TimeDirectionLineBytesAndWords) {

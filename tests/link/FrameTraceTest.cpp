@@ -47,10 +47,18 @@ std::string Directions(const std::vector<FrameRecord>& records) {
     for (const FrameRecord& r : records) {
         if (!text.empty()) text += ' ';
         switch (r.direction) {
-            case FrameDirection::Request: text += "request"; break;
-            case FrameDirection::Reply: text += "reply"; break;
-            case FrameDirection::Missing: text += "missing"; break;
-            case FrameDirection::Stray: text += "stray"; break;
+            case FrameDirection::Request:
+                text += "request";
+                break;
+            case FrameDirection::Reply:
+                text += "reply";
+                break;
+            case FrameDirection::Missing:
+                text += "missing";
+                break;
+            case FrameDirection::Stray:
+                text += "stray";
+                break;
         }
     }
     return text;
@@ -80,8 +88,8 @@ TEST(FrameTrace, EachExchangeAsTheObserverSeesIt) {
          "request reply", 11, true},
         {"write, exception", true, WriteCheck::Function16, Fault{Kind::Exception, 1, 4},
          "request missing", 5, false},
-        {"write, nothing tested", true, WriteCheck::None, Fault{Kind::NoReply}, "request reply",
-         0, false},
+        {"write, nothing tested", true, WriteCheck::None, Fault{Kind::NoReply}, "request reply", 0,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +123,7 @@ TEST(FrameTrace, EachExchangeAsTheObserverSeesIt) {
         if (records[1].direction == FrameDirection::Reply) {
             EXPECT_EQ(records[1].bytes.size(), static_cast<std::size_t>(c.replyBytes));
             EXPECT_EQ(records[1].bytes, test::Bytes(exchanges[0].reply.begin(),
-                                              exchanges[0].reply.begin() + c.replyBytes));
+                                                    exchanges[0].reply.begin() + c.replyBytes));
         } else {
             EXPECT_TRUE(records[1].bytes.empty());
             EXPECT_EQ(records[1].waitingBytes, c.replyBytes);
