@@ -23,6 +23,10 @@ struct Link {
     // Every fixed wait of a transaction goes through this; tests may put a quicker one in.
     Waiter* waiter;
 
+    // Where each "COM n" leads when no HB27_COMn names it; unset, /dev/ttyS<n-1>. The program
+    // sets it at start-up from the operator's choices.
+    PortLookup portLookup;
+
 private:
     SleepingWaiter sleepingWaiter_;
 };
