@@ -433,6 +433,13 @@ int SendRequest(Link& link, std::size_t length) {
     return static_cast<int>(written);
 }
 
+int PendingBytes(const Link& link) {
+    if (!link.port.isOpen) return 0;
+    int n = 0;
+    if (ioctl(link.port.handle, FIONREAD, &n) != 0 || HungUp(link.port.handle)) return 0;
+    return n;
+}
+
 int PendingBytes(Link& link) {
     if (!link.port.isOpen) return 0;
     const int fd = link.port.handle;

@@ -77,6 +77,9 @@ int ClosePort(Link& link);
 int SendRequest(Link& link, std::size_t length);
 int ReceiveReply(Link& link);
 int PendingBytes(Link& link);
+// Counts only: a lost device shows as nothing waiting until a call on a link that may change
+// lets it go.
+int PendingBytes(const Link& link);
 
 // A device that vanishes (a pulled USB adapter, a pty whose far end closed) shows as EIO, ENXIO or
 // ENODEV, or as a hang-up, on SendRequest, ReceiveReply or PendingBytes: the port is then closed
