@@ -2,11 +2,15 @@
 // ("Leer configuración": 4003 x 3, then 4300 x 50, each with its fixed wait) at 2400 baud 8n2
 // against the simulated panel on a pty, with the windows' waiter and with a plain sleep.
 //
-// A zero-interval timer ticks once per pass of the event loop; the longest time between two
-// ticks (or between the click and the first tick, or the last tick and the end of the handler) is
-// the longest the windows could not paint or answer. Goal: 20 ms or less with the windows' waiter.
+// A 1 ms timer ticks whenever the event loop runs; the longest time between two ticks (or
+// between the click and the first tick, or the last tick and the end of the handler) is the
+// longest the windows could not paint or answer. Goal: 20 ms or less with the windows' waiter.
+// (A zero-interval timer would keep a core busy, and under real-time scheduling the kernel then
+// stops the process for 50 ms each second: a gap of the measurement's own making.)
 //
-// Usage: QT_QPA_PLATFORM=offscreen hb27-busy-bench [--count N]
+// Usage: QT_QPA_PLATFORM=offscreen hb27-busy-bench [--count N] [--no-realtime]
+// As root it runs with real-time scheduling (the simulated panel's thread too), so that other
+// work on the machine does not show as gaps; --no-realtime leaves it out.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "BusyWaiter.h"
@@ -41,7 +47,7 @@ public:
     QString last;
 };
 
-// Ticks on every pass of the event loop and keeps the longest time between two passes. A timer of
+// Ticks every millisecond the event loop runs and keeps the longest time between two ticks. A timer of
 // a plain object, not a QTimer: the waiter holds back only QTimers' ticks.
 class LoopProbe final : public QObject {
 public:
@@ -50,7 +56,7 @@ public:
         passes = 0;
         clock.start();
         last = 0;
-        id = startTimer(0);
+        id = startTimer(1, Qt::PreciseTimer);
     }
     void Stop() {
         killTimer(id);
@@ -80,8 +86,16 @@ double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int count = 5;
+    bool wantRealtime = true;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--count" && i + 1 < argc) count = std::atoi(argv[++i]);
+        if (std::string(argv[i]) == "--no-realtime") wantRealtime = false;
+    }
+    bool realtime = false;
+    if (wantRealtime) {  // before any thread starts, so that they all inherit it
+        sched_param sp{};
+        sp.sched_priority = 10;
+        realtime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp) == 0;
     }
     QApplication app(argc, argv);
 
@@ -111,9 +125,10 @@ int main(int argc, char** argv) {
         hb27::Waiter* waiter;
     } rows[] = {{"windows' waiter", &busy}, {"plain sleep", &sleeping}};
 
-    std::printf("slave devices read (4003 x 3, 4300 x 50) at 2400 baud 8n2, %d runs each\n", count);
+    std::printf("slave devices read (4003 x 3, 4300 x 50) at 2400 baud 8n2, %d runs each, %s\n",
+                count, realtime ? "real-time scheduling" : "ordinary scheduling");
     std::printf("%-16s %12s %14s %14s %10s %8s\n", "waiter", "read ms", "longest gap", "median gap",
-                "passes", "failed");
+                "ticks", "failed");
     for (const Row& row : rows) {
         link.waiter = row.waiter;
         std::vector<double> gaps, durations;
