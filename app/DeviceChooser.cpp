@@ -27,10 +27,9 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
     TreeView1->setRootIsDecorated(false);
     TreeView1->setAllColumnsShowFocus(true);
     TreeView1->setUniformRowHeights(true);
-    TreeView1->setMinimumSize(640, 160);
-    TreeView1->header()->setStretchLastSection(false);
-    TreeView1->header()->setSectionResizeMode(kPath, QHeaderView::Stretch);
-    for (int c = kKernelName; c < kColumns; ++c) {
+    TreeView1->setMinimumSize(880, 160);
+    TreeView1->header()->setStretchLastSection(true);
+    for (int c = kPath; c < kColumns - 1; ++c) {
         TreeView1->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     }
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QString(), TreeView1);

@@ -46,6 +46,7 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
                                 20);
     Label5 = MakeLabel(this, QStringLiteral("Label5"), QString());
     Label5->setFixedWidth(kDeviceWidth);
+    Label5->setWordWrap(true);  // the path is elided to the width; the words after it wrap
     Label5->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label6 = MakeLabel(this, QStringLiteral("Label6"), QString());
     Label6->setFixedWidth(kDeviceWidth);
