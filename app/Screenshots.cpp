@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "Czas.h"
+#include "DeviceChooser.h"
 #include "Jasnosc.h"
 #include "Main.h"
 #include "Status.h"
@@ -52,6 +53,19 @@ void FillExample(hb27::RegisterImage& image) {
     image.SetFloat(7648, -1.0f);
 }
 
+// The serial devices of a typical commissioning laptop: one USB–RS-485 adapter and the
+// built-in port.
+class ExampleDevices final : public hb27::DeviceSource {
+public:
+    QList<hb27::SerialDevice> Devices() override {
+        return {{QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"),
+                 QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"),
+                 QStringLiteral("FTDI"), QStringLiteral("A50285BI"), true},
+                {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS0"), QString(), QString(),
+                 QString(), false}};
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +78,10 @@ int main(int argc, char** argv) {
     hb27::Link link;
     hb27::TForm1 form1(link, messages);
     FillExample(link.image);
+    ExampleDevices devices;
+    hb27::PortBindings bindings;  // nothing chosen: COM 1 is the one adapter
+    hb27::PortDirectory directory(devices, bindings);
+    form1.Form2->SetPortDirectory(&directory);
 
     const std::pair<QWidget*, const char*> windows[] = {
         {&form1, "main-menu"},          {form1.Form2, "connection"},
@@ -79,6 +97,9 @@ int main(int argc, char** argv) {
             auto* list = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
             if (list && list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
         }
+        // The example adapter is not plugged in where the pictures are made: what stands in the
+        // way of opening it here is no part of the picture.
+        if (window == form1.Form2) form1.Form2->Label6->hide();
         QCoreApplication::processEvents();
         const QString path = QDir(out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
         if (!window->grab().save(path)) {
@@ -88,5 +109,18 @@ int main(int argc, char** argv) {
         log << path << Qt::endl;
         window->hide();
     }
+
+    // The device chooser, for COM 1.
+    hb27::DeviceChooser* chooser = form1.Form2->Chooser();
+    chooser->SetPort(0);
+    chooser->TreeView1->setCurrentItem(chooser->TreeView1->topLevelItem(0));
+    chooser->show();
+    QCoreApplication::processEvents();
+    const QString chooserPath = QDir(out).filePath(QStringLiteral("device-chooser.png"));
+    if (!chooser->grab().save(chooserPath)) {
+        log << "could not write " << chooserPath << Qt::endl;
+        return 1;
+    }
+    log << chooserPath << Qt::endl;
     return 0;
 }

@@ -1,12 +1,30 @@
 #include "Uart.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "DeviceChooser.h"
 #include "Texts.h"
 #include "Widgets.h"
 
 namespace hb27 {
+namespace {
+
+// Width of the device lines beside the port list.
+constexpr int kDeviceWidth = 320;
+
+class NoDevices final : public DeviceSource {
+public:
+    QList<SerialDevice> Devices() override { return {}; }
+};
+
+QString Capitalised(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+}  // namespace
 
 TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
@@ -19,20 +37,47 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
     ComboBox3 = MakeList(this, QStringLiteral("ComboBox3"));
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 145);
 
+    SpeedButton2 = new QPushButton(QStringLiteral("…"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setAccessibleName(QStringLiteral("Elegir dispositivo"));
+    SpeedButton2->setToolTip(QStringLiteral("Elegir el dispositivo que abre este puerto"));
+    SpeedButton2->setAutoDefault(false);
+    SpeedButton2->setFixedWidth(SpeedButton2->fontMetrics().horizontalAdvance(QStringLiteral("…")) +
+                                20);
+    Label5 = MakeLabel(this, QStringLiteral("Label5"), QString());
+    Label5->setFixedWidth(kDeviceWidth);
+    Label5->setWordWrap(true);  // the path is elided to the width; the words after it wrap
+    Label5->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label6 = MakeLabel(this, QStringLiteral("Label6"), QString());
+    Label6->setFixedWidth(kDeviceWidth);
+    Label6->setWordWrap(true);
+    Label6->setStyleSheet(QStringLiteral("color: #b00000;"));
+    Label6->hide();
+
+    auto* portRow = new QHBoxLayout;
+    portRow->setSpacing(4);
+    portRow->addWidget(ComboBox1);
+    portRow->addWidget(SpeedButton2);
+    portRow->addStretch(1);
+
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->addWidget(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Puerto"), ComboBox1),
                     0, 0);
-    grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Tipo"), ComboBox2), 1,
+    grid->addLayout(portRow, 0, 1);
+    grid->addWidget(Label5, 1, 1);
+    grid->addWidget(Label6, 2, 1);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Tipo"), ComboBox2), 3,
                     0);
-    grid->addWidget(ComboBox2, 1, 1);
+    grid->addWidget(ComboBox2, 3, 1, Qt::AlignLeft);
     grid->addWidget(
-        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Velocidad"), ComboBox3), 2, 0);
-    grid->addWidget(ComboBox3, 2, 1);
+        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Velocidad"), ComboBox3), 4, 0);
+    grid->addWidget(ComboBox3, 4, 1, Qt::AlignLeft);
     grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Dirección"), Edit1),
-                    3, 0);
-    grid->addWidget(Edit1, 3, 1);
+                    5, 0);
+    grid->addWidget(Edit1, 5, 1, Qt::AlignLeft);
+    ComboBox2->setMinimumWidth(145);
+    ComboBox3->setMinimumWidth(145);
 
     SpeedButton3 =
         MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Enviar parámetros"),
@@ -52,7 +97,26 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm2::SpeedButton1Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TForm2::SpeedButton3Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TForm2::SpeedButton2Click);
     FormCreate();
+
+    // Until the program hands over its own: nothing listed, choices for this run only.
+    noDevices_ = std::make_unique<NoDevices>();
+    ownDirectory_ = std::make_unique<PortDirectory>(*noDevices_, runBindings_);
+    SetPortDirectory(nullptr);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm2::ShowDevice);
+}
+
+TForm2::~TForm2() {
+    link_.portLookup = nullptr;  // it asks this screen's directory
+}
+
+void TForm2::SetPortDirectory(PortDirectory* directory) {
+    directory_ = directory ? directory : ownDirectory_.get();
+    directory_->Install(link_);
+    delete chooser_;
+    chooser_ = new DeviceChooser(*directory_, messages_, this);
+    connect(chooser_, &QDialog::accepted, this, &TForm2::ChooserAccepted);
 }
 
 void TForm2::FormCreate() {
@@ -72,16 +136,56 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::FormShow() {
-    // Which device each "COM n" is on this machine.
-    for (std::size_t i = 0; i < PortNames.size(); ++i) {
-        ComboBox1->setItemData(static_cast<int>(i),
-                               QString::fromStdString(ResolvePortPath(PortNames[i])),
-                               Qt::ToolTipRole);
-    }
+    devices_ = directory_->Devices();
     ComboBox1->setCurrentIndex(link_.settings.portIndex);
     ComboBox2->setCurrentIndex(link_.settings.frameFormatIndex);
     ComboBox3->setCurrentIndex(link_.settings.baudIndex);
     Edit1->setText(QString::number(link_.settings.slaveAddress));
+    ShowDevice();
+}
+
+void TForm2::ShowDevice() {
+    // Which device each "COM n" is on this machine, and why.
+    for (int i = 0; i < static_cast<int>(PortNames.size()); ++i) {
+        const PortChoice choice = directory_->Resolve(i, devices_);
+        ComboBox1->setItemData(i, ChoiceText(choice) + QLatin1Char('\n') + RuleText(choice.rule, i),
+                               Qt::ToolTipRole);
+    }
+    const int index = std::max(ComboBox1->currentIndex(), 0);
+    const PortChoice choice = directory_->Resolve(index, devices_);
+    const QString details = choice.device ? DeviceDetails(*choice.device) : QString();
+    QStringList lines{Label5->fontMetrics().elidedText(choice.path, Qt::ElideMiddle, kDeviceWidth)};
+    if (!details.isEmpty()) lines << details;
+    lines << Capitalised(RuleText(choice.rule, index)) + QLatin1Char('.');
+    Label5->setText(lines.join(QLatin1Char('\n')));
+    Label5->setToolTip(ComboBox1->itemData(index, Qt::ToolTipRole).toString());
+
+    // What stands in the way: seen now, else what the last open of this device ran into. The
+    // port this program has open is in nobody's way.
+    const std::string path = choice.path.toLocal8Bit().toStdString();
+    const ModbusPort& port = link_.port;
+    const bool ours = port.lastOpenPath == path;
+    int error = ours && link_.settings.portOpen ? 0 : CheckPortPath(path);
+    if (error == 0 && ours && !link_.settings.portOpen) error = port.lastOpenError;
+    const QString reason = QString::fromStdString(PortErrorReason(path, error));
+    Label6->setText(reason);
+    Label6->setVisible(!reason.isEmpty());
+}
+
+void TForm2::SpeedButton2Click() {
+    chooser_->SetPort(std::max(ComboBox1->currentIndex(), 0));
+    chooser_->open();
+}
+
+void TForm2::ChooserAccepted() {
+    devices_ = chooser_->Devices();
+    ShowDevice();
+    // The port open on that COM n moves to the device chosen now.
+    if (link_.settings.portOpen && link_.settings.portIndex == chooser_->Port()) {
+        ClosePort(link_);
+        OpenPort(link_, link_.settings.portIndex, link_.settings.frameFormatIndex,
+                 link_.settings.baudIndex);
+    }
 }
 
 bool TForm2::ApplyConnectionSettings() {

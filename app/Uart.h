@@ -2,19 +2,31 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "Messages.h"
 #include "Modbus.h"
+#include "PortDirectory.h"
 
 namespace hb27 {
 
+class DeviceChooser;
+
 // Connection settings: which port, frame format and speed the PC uses, and the panel's address.
+// Beside the port, the device it opens, why, and what stands in the way of opening it.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm2(Link& link, Messages& messages, QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // Where the devices and the operator's choices come from; the link then opens what it says.
+    // Until one is set, no device is listed and choices last for this run.
+    void SetPortDirectory(PortDirectory* directory);
+    DeviceChooser* Chooser() const { return chooser_; }
 
     // The window "Enviar parámetros" opens after applying (the communication change screen).
     void SetCommChangeScreen(QWidget* screen) { commChange_ = screen; }
@@ -27,11 +39,17 @@ public:
     QLineEdit* Edit1;      // panel address
     QPushButton* SpeedButton3;
     QPushButton* SpeedButton1;
+    QPushButton* SpeedButton2;  // "…": the device chooser
+    QLabel* Label5;             // the device the chosen port opens, and the rule that says so
+    QLabel* Label6;             // why it cannot be opened, when something is seen
 
 public slots:
     void FormShow();
     void SpeedButton1Click();
+    void SpeedButton2Click();
     void SpeedButton3Click();
+    // Label5, Label6 and the ports' tooltips anew, from the devices listed last.
+    void ShowDevice();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,9 +57,17 @@ protected:
 private:
     void FormCreate();
 
+    void ChooserAccepted();
+
     Link& link_;
     Messages& messages_;
     QWidget* commChange_ = nullptr;
+    std::unique_ptr<DeviceSource> noDevices_;
+    PortBindings runBindings_;
+    std::unique_ptr<PortDirectory> ownDirectory_;
+    PortDirectory* directory_ = nullptr;
+    DeviceChooser* chooser_ = nullptr;
+    QList<SerialDevice> devices_;
 };
 
 }  // namespace hb27

@@ -26,6 +26,10 @@ struct Link {
 
     FrameObserver* observer = nullptr;  // sees every frame after its exchange (the monitor)
 
+    // Where each "COM n" leads when no HB27_COMn names it; unset, /dev/ttyS<n-1>. The program
+    // sets it at start-up from the operator's choices.
+    PortLookup portLookup;
+
 private:
     SleepingWaiter sleepingWaiter_;
 };

@@ -8,12 +8,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "LineSpeed.h"
@@ -76,9 +81,131 @@ std::string CreateLockFile(const std::string& lockPath) {
     return lockPath;
 }
 
-bool WaitWritable(int fd, int timeoutMs) {
+// The errors with which a device that has gone away answers: a USB adapter pulled out, a pty
+// whose far end closed.
+bool DeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
+constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
+
+// The device went away under an open port: let it go as ClosePort does, so that the next
+// transaction opens it afresh by its path and no lock file of ours is left behind.
+void LoseDevice(Link& link, int error) {
+    ClosePort(link);
+    link.port.lostError = error;
+}
+
+// True when the line has hung up (checked without waiting).
+bool HungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & kHangUp);
+}
+
+enum class Writable { Yes, No, Gone };
+
+Writable WaitWritable(int fd, int timeoutMs) {
     pollfd p{fd, POLLOUT, 0};
-    return poll(&p, 1, timeoutMs) > 0 && (p.revents & POLLOUT);
+    const int n = poll(&p, 1, timeoutMs);
+    if (n > 0 && (p.revents & kHangUp)) return Writable::Gone;
+    return n > 0 && (p.revents & POLLOUT) ? Writable::Yes : Writable::No;
+}
+
+// /proc/<pid>/comm: the program's name, without the line end; empty when unknown.
+std::string ProgramName(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// A process with a lock on the device node, from /proc/locks (as flock takes it, which ours and
+// many other serial programs do); 0 when none is found.
+long FileLockHolder(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return 0;
+    std::ifstream in("/proc/locks");
+    std::string line;
+    while (std::getline(in, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 00:05:321 0 EOF"; lines of waiters carry "->".
+        if (line.find("->") != std::string::npos) continue;
+        char kind[16], mode[16], access[16];
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long inode = 0;
+        if (std::sscanf(line.c_str(), "%*d: %15s %15s %15s %ld %x:%x:%lu", kind, mode, access,
+                        &pid, &major, &minor, &inode) != 7) {
+            continue;
+        }
+        if (inode == st.st_ino && major == major(st.st_dev) && minor == minor(st.st_dev) &&
+            pid > 0) {
+            return pid;
+        }
+    }
+    return 0;
+}
+
+// Who holds the device: "el programa NAME (proceso PID)", from the lock file in the lock folder,
+// else from the kernel's list of file locks; empty when nobody is known.
+std::string DeviceHolder(const std::string& path) {
+    long pid = 0;
+    std::ifstream lock(LockPathFor(path));
+    if (!(lock >> pid) || !ProcessAlive(static_cast<pid_t>(pid))) pid = FileLockHolder(path);
+    if (pid <= 0) return {};
+    const std::string number = "proceso " + std::to_string(pid);
+    if (pid == getpid()) return "este mismo programa (" + number + ")";
+    const std::string name = ProgramName(pid);
+    return name.empty() ? "el " + number : "el programa " + name + " (" + number + ")";
+}
+
+std::string GroupName(gid_t gid) {
+    std::vector<char> buffer(16384);
+    group g{};
+    group* found = nullptr;
+    if (getgrgid_r(gid, &g, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+    return found->gr_name;
+}
+
+// True when the user's account lists the group, whether or not this session has it yet.
+bool AccountHasGroup(gid_t gid) {
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* me = nullptr;
+    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &me) != 0 || !me) return false;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (getgrouplist(me->pw_name, me->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (getgrouplist(me->pw_name, me->pw_gid, groups.data(), &count) < 0) return false;
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+// True when this process has the group now.
+bool SessionHasGroup(gid_t gid) {
+    if (getegid() == gid) return true;
+    const int count = getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int n = getgroups(count, groups.data());
+    return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+std::string PermissionReason(const std::string& path) {
+    struct stat st {};
+    const std::string denied = path + ": permiso denegado";
+    if (stat(path.c_str(), &st) != 0) return denied + ".";
+    const std::string group = GroupName(st.st_gid);
+    const bool groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    if (group.empty() || st.st_gid == 0 || !groupMayUse) {
+        return denied + " (sólo su propietario puede abrirlo; pida a quien administra el equipo "
+                        "acceso al dispositivo).";
+    }
+    if (AccountHasGroup(st.st_gid) && !SessionHasGroup(st.st_gid)) {
+        return denied + " (su usuario ya está en el grupo " + group +
+               ", pero esta sesión todavía no: cierre la sesión y vuelva a entrar).";
+    }
+    return denied + " (añada su usuario al grupo " + group + ": sudo usermod -aG " + group +
+           " $USER, y vuelva a iniciar la sesión).";
 }
 
 }  // namespace
@@ -87,9 +214,30 @@ std::string ResolvePortPath(const std::string& portName) {
     if (portName.size() != 4 || portName.compare(0, 3, "COM") != 0) return {};
     const char n = portName[3];
     if (n < '1' || n > '8') return {};
-    const std::string variable = "HB27_" + portName;
-    if (const char* path = std::getenv(variable.c_str()); path && *path) return path;
-    return std::string("/dev/ttyS") + static_cast<char>(n - 1);
+    const auto index = static_cast<std::size_t>(n - '1');
+    const std::string path = EnvironmentPortPath(index);
+    return path.empty() ? DefaultPortPath(index) : path;
+}
+
+std::string EnvironmentPortPath(std::size_t portIndex) {
+    if (portIndex >= PortNames.size()) return {};
+    const std::string variable = std::string("HB27_") + PortNames[portIndex];
+    const char* path = std::getenv(variable.c_str());
+    return path && *path ? path : std::string();
+}
+
+std::string DefaultPortPath(std::size_t portIndex) {
+    if (portIndex >= PortNames.size()) return {};
+    return "/dev/ttyS" + std::to_string(portIndex);
+}
+
+std::string ResolvePortPath(const Link& link, std::size_t portIndex) {
+    if (portIndex >= PortNames.size()) return {};
+    if (std::string path = EnvironmentPortPath(portIndex); !path.empty()) return path;
+    if (link.portLookup) {
+        if (std::string path = link.portLookup(portIndex); !path.empty()) return path;
+    }
+    return DefaultPortPath(portIndex);
 }
 
 std::string LockDirectory() {
@@ -111,14 +259,13 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
         return -1;
     };
 
-    const std::string path =
-        portIndex < PortNames.size() ? ResolvePortPath(PortNames[portIndex]) : std::string();
+    const std::string path = ResolvePortPath(link, portIndex);
     port.lastOpenPath = path;
     if (path.empty()) return fail(-1, ENOENT);
 
     // Only an existing device; never our controlling terminal; never blocking.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(-1, errno);
+    if (fd < 0) return fail(-1, errno == EISDIR ? ENOTTY : errno);
     termios t{};
     if (tcgetattr(fd, &t) != 0) return fail(fd, ENOTTY);  // not a terminal device
 
@@ -140,6 +287,7 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
 
     port.isOpen = 1;
     port.lastOpenError = 0;
+    port.lostError = 0;
     link.settings.portIndex = portIndex;
     link.settings.frameFormatIndex = frameFormatIndex;
     link.settings.baudIndex = baudIndex;
@@ -148,21 +296,41 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
 }
 
 std::string PortFailureReason(const ModbusPort& port) {
-    const std::string& path = port.lastOpenPath;
-    switch (port.lastOpenError) {
+    if (port.lastOpenError == 0) return {};
+    if (port.lastOpenPath.empty()) return "Puerto desconocido.";
+    return PortErrorReason(port.lastOpenPath, port.lastOpenError);
+}
+
+std::string PortErrorReason(const std::string& path, int error) {
+    switch (error) {
         case 0: return {};
         case ENOENT:
+        case ENOTDIR:
+            return path + ": no existe (¿adaptador desconectado?).";
         case ENXIO:
         case ENODEV:
-            return path.empty() ? "Puerto desconocido." : path + ": no existe (¿adaptador desconectado?).";
+        case EIO:
+            return path + ": no hay ningún dispositivo detrás (¿adaptador desconectado?).";
         case EACCES:
         case EPERM:
-            return path + ": permiso denegado (añada su usuario al grupo dialout: "
-                          "sudo usermod -aG dialout $USER, y vuelva a iniciar la sesión).";
-        case EBUSY: return path + ": ocupado por otro programa.";
+            return PermissionReason(path);
+        case EBUSY: {
+            const std::string holder = DeviceHolder(path);
+            return path + ": ocupado por " + (holder.empty() ? "otro programa" : holder) + ".";
+        }
         case ENOTTY: return path + ": no es un puerto serie.";
-        default: return path + ": " + std::strerror(port.lastOpenError) + ".";
+        default: return path + ": " + std::strerror(error) + ".";
     }
+}
+
+int CheckPortPath(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISCHR(st.st_mode)) return ENOTTY;
+    if (access(path.c_str(), R_OK | W_OK) != 0) return errno == EACCES ? EACCES : errno;
+    if (LockedByOtherProcess(LockPathFor(path))) return EBUSY;
+    return 0;
 }
 
 int ClosePort(Link& link) {
@@ -191,6 +359,7 @@ int SendRequest(Link& link, std::size_t length) {
     const int timeoutMs = 1000 + 2 * static_cast<int>(frameMs.count());
     std::size_t written = 0;
     bool failed = false;
+    int gone = 0;
     while (written < length && !failed) {
         const ssize_t n = write(fd, port.txBuffer.data() + written, length - written);
         if (n > 0) {
@@ -198,12 +367,20 @@ int SendRequest(Link& link, std::size_t length) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            failed = !WaitWritable(fd, timeoutMs);
+            const Writable w = WaitWritable(fd, timeoutMs);
+            if (w == Writable::Gone) gone = EPIPE;
+            failed = w != Writable::Yes;
         } else {
+            if (n < 0 && DeviceGone(errno)) gone = errno;
             failed = true;
         }
     }
-    if (written > 0) tcdrain(fd);  // until the last byte has left the transmitter
+    // Until the last byte has left the transmitter.
+    if (written > 0 && !gone && tcdrain(fd) != 0 && DeviceGone(errno)) gone = errno;
+    if (gone) {
+        LoseDevice(link, gone);
+        return 0;
+    }
     if (!port.kernelRs485) SetModemLine(fd, TIOCM_RTS, false);
     return static_cast<int>(written);
 }
@@ -211,7 +388,24 @@ int SendRequest(Link& link, std::size_t length) {
 int PendingBytes(const Link& link) {
     if (!link.port.isOpen) return 0;
     int n = 0;
-    if (ioctl(link.port.handle, FIONREAD, &n) != 0) return 0;
+    if (ioctl(link.port.handle, FIONREAD, &n) != 0 || HungUp(link.port.handle)) return 0;
+    return n;
+}
+
+int PendingBytes(Link& link) {
+    if (!link.port.isOpen) return 0;
+    const int fd = link.port.handle;
+    int n = 0;
+    if (ioctl(fd, FIONREAD, &n) != 0) {
+        if (DeviceGone(errno)) LoseDevice(link, errno);
+        return 0;
+    }
+    // A hang-up leaves the count readable (0, or what came before it): the line is gone all the
+    // same.
+    if (HungUp(fd)) {
+        LoseDevice(link, EPIPE);
+        return 0;
+    }
     return n;
 }
 
@@ -229,6 +423,11 @@ int ReceiveReply(Link& link) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
+            // End of file on a tty is a hang-up.
+            if (n == 0 || DeviceGone(errno)) {
+                LoseDevice(link, n == 0 ? EPIPE : errno);
+                return 0;
+            }
             break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <termios.h>
@@ -30,13 +31,42 @@ struct ModbusPort {
     // the device path it tried.
     int lastOpenError = 0;
     std::string lastOpenPath;
+    // Why the open device was let go on its own (EIO, ENXIO, ENODEV; EPIPE for a hang-up); 0 until
+    // that happens, and again after the next successful open.
+    int lostError = 0;
 };
 
 // In words a technician can act on, why the last OpenPort failed; empty when it did not.
 std::string PortFailureReason(const ModbusPort& port);
 
+// In words a technician can act on, why the device at path cannot be opened for the given error
+// (an errno value: ENOENT, EACCES, EBUSY, ENOTTY, ...): for a device of a group the user is not
+// in, the group and the command that adds the user; for a busy device, the program holding it.
+// Empty for 0.
+std::string PortErrorReason(const std::string& path, int error);
+
+// What stands in the way of opening the device at path, judged without opening it: ENOENT,
+// ENOTTY (not a character device), EACCES, EBUSY (a live lock file of another program), or 0
+// when nothing is seen.
+int CheckPortPath(const std::string& path);
+
+// Where a "COM n" leads when no HB27_COMn names it (portIndex 0 is COM 1), as the program decides
+// it: the device the operator chose for it, the one adapter plugged in. An empty answer leaves
+// /dev/ttyS<n-1>. Asked at each open, so a device that comes back is found again.
+using PortLookup = std::function<std::string(std::size_t portIndex)>;
+
 // "COMn" → the path in HB27_COMn, else /dev/ttyS<n-1>. Empty for any other name.
 std::string ResolvePortPath(const std::string& portName);
+
+// The path in HB27_COMn for portIndex n-1; empty when it is unset, empty or no COM.
+std::string EnvironmentPortPath(std::size_t portIndex);
+
+// /dev/ttyS<n-1> for portIndex n-1; empty beyond the table.
+std::string DefaultPortPath(std::size_t portIndex);
+
+// The device OpenPort opens for portIndex: HB27_COMn, else the link's portLookup, else
+// /dev/ttyS<n-1>. Empty beyond the table.
+std::string ResolvePortPath(const Link& link, std::size_t portIndex);
 
 // Folder of the UUCP-style lock files; HB27_LOCK_DIR overrides it (tests).
 std::string LockDirectory();
@@ -46,6 +76,14 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
 int ClosePort(Link& link);
 int SendRequest(Link& link, std::size_t length);
 int ReceiveReply(Link& link);
+int PendingBytes(Link& link);
+// Counts only: a lost device shows as nothing waiting until a call on a link that may change
+// lets it go.
 int PendingBytes(const Link& link);
+
+// A device that vanishes (a pulled USB adapter, a pty whose far end closed) shows as EIO, ENXIO or
+// ENODEV, or as a hang-up, on SendRequest, ReceiveReply or PendingBytes: the port is then closed
+// as ClosePort does (lock file removed, both open flags cleared), the call reports nothing sent or
+// waiting, and the next transaction opens the device again by its path.
 
 }  // namespace hb27

@@ -5,6 +5,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
           libgmock-dev libmodbus-dev fonts-dejavu-core)
 # The Debian package and its checks: man pages, shlibdeps, desktop entry and AppStream data.
 packages+=(help2man dpkg-dev file desktop-file-utils appstream)
+# The device chooser lists serial devices through Qt.
+packages+=(qt6-serialport-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdlib>
+#include <fstream>
 
+#include "DeviceChooser.h"
 #include "PtyPair.h"
 #include "RecordingMessages.h"
 #include "Uart.h"
@@ -47,10 +52,14 @@ TEST_F(ConnectionSettings, ShowsTheLinkSettingsAndNamesEachPortsDevice) {
     EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("8n2"));
     EXPECT_EQ(form.ComboBox3->currentText(), QStringLiteral("9600"));
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.ComboBox1->itemData(0, Qt::ToolTipRole).toString().toStdString(), com1.path);
-    EXPECT_EQ(form.ComboBox1->itemData(7, Qt::ToolTipRole).toString(),
-              std::getenv("HB27_COM8") ? QString::fromLocal8Bit(std::getenv("HB27_COM8"))
-                                       : QStringLiteral("/dev/ttyS7"));
+    // Each port's tooltip: the device it opens, then which rule says so.
+    EXPECT_EQ(form.ComboBox1->itemData(0, Qt::ToolTipRole).toString(),
+              QString::fromStdString(com1.path) +
+                  QStringLiteral("\nsegún la variable HB27_COM1, que manda sobre lo elegido"));
+    if (!std::getenv("HB27_COM8")) {
+        EXPECT_EQ(form.ComboBox1->itemData(7, Qt::ToolTipRole).toString(),
+                  QStringLiteral("/dev/ttyS7\npuerto por defecto de COM 8"));
+    }
     const QStringList bauds = {"2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"};
     for (int i = 0; i < bauds.size(); ++i) EXPECT_EQ(form.ComboBox3->itemText(i), bauds[i]);
 }
@@ -140,4 +149,160 @@ TEST_F(ConnectionSettings, SendParametersAppliesClosesAndShowsTheChangeScreenMod
     EXPECT_EQ(change.Edit1->text(), QStringLiteral("12"));
     EXPECT_EQ(change.ComboBox1->currentText(), QStringLiteral("8n1"));
     change.close();
+}
+
+// The device beside the port list and the chooser, with a list of devices the test decides and
+// choices kept in a file of the test's own.
+class DeviceListed final : public DeviceSource {
+public:
+    QList<SerialDevice> Devices() override { return devices; }
+    QList<SerialDevice> devices;
+};
+
+const QString kFtdiById =
+    QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+
+class ConnectionDevices : public ConnectionSettings {
+protected:
+    void SetUp() override {
+        ConnectionSettings::SetUp();
+        for (const char* name : {"HB27_COM3", "HB27_COM4"}) {
+            if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+            unsetenv(name);
+        }
+        source.devices = {
+            {kFtdiById, "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI", true},
+            {"/dev/ttyS0", "/dev/ttyS0", "", "", "", false},
+        };
+        form.SetPortDirectory(&directory);
+    }
+    void TearDown() override {
+        ConnectionSettings::TearDown();
+        for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    void Pick(int port) {
+        form.show();
+        form.ComboBox1->setCurrentIndex(port);
+    }
+    DeviceChooser& OpenChooser(int port) {
+        Pick(port);
+        QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+        EXPECT_TRUE(form.Chooser()->isVisible());
+        return *form.Chooser();
+    }
+
+    std::vector<std::pair<std::string, std::string>> saved;
+    QTemporaryDir folder;
+    DeviceListed source;
+    PortBindings bindings{folder.filePath(QStringLiteral("hb27.conf"))};
+    PortDirectory directory{source, bindings};
+};
+
+TEST_F(ConnectionDevices, BesideThePortTheDeviceWhyAndWhatStandsInTheWay) {
+    const std::string file = folder.filePath(QStringLiteral("plain-file")).toStdString();
+    std::ofstream(file) << "x";
+    bindings.Bind(2, kFtdiById);
+    bindings.Bind(3, QString::fromStdString(file));
+    const struct {
+        const char* name;
+        int port;
+        QString tooltip;
+        QString lastLines;  // the label's lines after the path
+        QString reason;     // empty: none shown
+    } cases[] = {
+        {"environment", 0,
+         QString::fromStdString(com1.path) +
+             "\nsegún la variable HB27_COM1, que manda sobre lo elegido",
+         "Según la variable HB27_COM1, que manda sobre lo elegido.", ""},
+        {"chosen adapter, unplugged", 2,
+         kFtdiById + " — FT232R USB UART, FTDI, A50285BI\nelegido para COM 3",
+         "FT232R USB UART, FTDI, A50285BI\nElegido para COM 3.",
+         kFtdiById + ": no existe (¿adaptador desconectado?)."},
+        {"chosen file", 3, QString::fromStdString(file) + "\nelegido para COM 4",
+         "Elegido para COM 4.", QString::fromStdString(file) + ": no es un puerto serie."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pick(c.port);
+        EXPECT_EQ(form.Label5->toolTip(), c.tooltip);
+        EXPECT_EQ(form.ComboBox1->itemData(c.port, Qt::ToolTipRole).toString(), c.tooltip);
+        EXPECT_TRUE(form.Label5->text().endsWith(c.lastLines)) << form.Label5->text().toStdString();
+        EXPECT_EQ(form.Label6->isVisibleTo(&form), !c.reason.isEmpty());
+        EXPECT_EQ(form.Label6->text(), c.reason);
+    }
+}
+
+TEST_F(ConnectionDevices, WithNothingChosenCom1OpensTheOneAdapter) {
+    unsetenv("HB27_COM1");
+    source.devices.front().path = QString::fromStdString(com2.path);  // the adapter, on a pty
+    Pick(0);
+    EXPECT_TRUE(form.Label5->text().endsWith(
+        "FT232R USB UART, FTDI, A50285BI\nEl único adaptador USB conectado (nada elegido para COM 1)."));
+    EXPECT_FALSE(form.Label6->isVisibleTo(&form));
+    ASSERT_TRUE(EnsurePortOpen(link));
+    EXPECT_TRUE(com2.IsSlave(link.port.handle));
+}
+
+TEST_F(ConnectionDevices, TheChooserListsTheDevicesAndBindsThePickedOne) {
+    DeviceChooser& chooser = OpenChooser(2);
+    EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Dispositivo de COM 3"));
+    ASSERT_EQ(chooser.TreeView1->topLevelItemCount(), 2);
+    const QTreeWidgetItem* first = chooser.TreeView1->topLevelItem(0);
+    EXPECT_EQ(first->text(0), kFtdiById);
+    EXPECT_EQ(first->text(1), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(first->text(2), QStringLiteral("FT232R USB UART"));
+    EXPECT_EQ(first->text(3), QStringLiteral("FTDI"));
+    EXPECT_EQ(first->text(4), QStringLiteral("A50285BI"));
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("/dev/ttyS2"));  // what COM 3 opens now
+
+    chooser.TreeView1->setCurrentItem(chooser.TreeView1->topLevelItem(0));
+    EXPECT_EQ(chooser.Edit1->text(), kFtdiById);
+    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(bindings.Bound(2), kFtdiById);
+    EXPECT_TRUE(form.Label5->text().endsWith(QStringLiteral("Elegido para COM 3.")));
+
+    // Any other path, typed; the link opens it from now on.
+    OpenChooser(2);
+    EXPECT_EQ(chooser.Edit1->text(), kFtdiById);
+    EXPECT_EQ(chooser.TreeView1->currentItem(), chooser.TreeView1->topLevelItem(0));
+    chooser.Edit1->clear();
+    QTest::keyClicks(chooser.Edit1, QString::fromStdString(com2.path));
+    QTest::keyClick(chooser.Edit1, Qt::Key_Return);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(bindings.Bound(2).toStdString(), com2.path);
+    unsetenv("HB27_COM2");
+    ASSERT_EQ(OpenPort(link, 2, 1, 2), 1);
+    EXPECT_TRUE(com2.IsSlave(link.port.handle));
+}
+
+TEST_F(ConnectionDevices, AChoiceForTheOpenPortMovesItThereAtOnce) {
+    bindings.Bind(2, QString::fromStdString(com1.path));
+    ASSERT_EQ(OpenPort(link, 2, 1, 2), 1);
+    ASSERT_TRUE(com1.IsSlave(link.port.handle));
+    DeviceChooser& chooser = OpenChooser(2);
+    chooser.Edit1->setText(QString::fromStdString(com2.path));
+    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    ASSERT_TRUE(link.settings.portOpen);
+    EXPECT_TRUE(com2.IsSlave(link.port.handle));
+}
+
+TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
+    bindings.Bind(3, QStringLiteral("/dev/ttyUSB3"));
+    DeviceChooser& chooser = OpenChooser(3);
+    chooser.Edit1->setText(QStringLiteral("ttyUSB0"));
+    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              (test::ShownMessage{QStringLiteral("La ruta del dispositivo empieza por /, como "
+                                                 "/dev/ttyUSB0"),
+                                  QStringLiteral("Error"), MessageIcon::Error}));
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(bindings.Bound(3), QStringLiteral("/dev/ttyUSB3"));
+
+    QTest::mouseClick(chooser.SpeedButton3, Qt::LeftButton);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_TRUE(bindings.Bound(3).isEmpty());
+    EXPECT_TRUE(form.Label5->text().endsWith(QStringLiteral("Puerto por defecto de COM 4.")));
 }

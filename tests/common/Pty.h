@@ -35,12 +35,19 @@ public:
     }
     ~Pty() {
         close(holder_);
-        close(master_);
+        if (master_ >= 0) close(master_);
     }
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
     int master() const { return master_; }
+
+    // Closes the far end, as when an adapter is pulled out: the device hangs up for everyone who
+    // has it open.
+    void CloseFarEnd() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
     const std::string& slavePath() const { return slavePath_; }
 
     // Puts bytes on the line towards the link.

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <numeric>
 
+#include <grp.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -53,7 +55,109 @@ TEST(ResolvePortPath, ComNamesOnly) {
     }
 }
 
+TEST(ResolvePortPath, TheEnvironmentThenTheProgramsLookupThenTheDefault) {
+    const ScopedEnv com1("HB27_COM1", "/tmp/from-the-environment");
+    const ScopedEnv com2("HB27_COM2", "");
+    unsetenv("HB27_COM3");
+    Link link;
+    EXPECT_EQ(ResolvePortPath(link, 1), "/dev/ttyS1");  // no lookup set
+    std::vector<std::size_t> asked;
+    link.portLookup = [&](std::size_t index) {
+        asked.push_back(index);
+        return index == 2 ? std::string() : "/dev/serial/by-id/port" + std::to_string(index);
+    };
+    EXPECT_EQ(ResolvePortPath(link, 0), "/tmp/from-the-environment");
+    EXPECT_EQ(ResolvePortPath(link, 1), "/dev/serial/by-id/port1");
+    EXPECT_EQ(ResolvePortPath(link, 2), "/dev/ttyS2");  // an empty answer: the default
+    EXPECT_EQ(ResolvePortPath(link, 8), "");
+    EXPECT_EQ(asked, (std::vector<std::size_t>{1, 2}));
+}
+
 class SerialLine : public LinkOnPty {};
+
+TEST_F(SerialLine, OpenAsksTheLookupEachTimeAndRecordsThePathItTried) {
+    const ScopedEnv none("HB27_COM1", "");
+    const Pty other;
+    std::string answer = pty.slavePath();
+    link.portLookup = [&](std::size_t) { return answer; };
+    OpenCom1();
+    EXPECT_EQ(link.port.lastOpenPath, pty.slavePath());
+    answer = other.slavePath();
+    OpenCom1();  // reopening follows the lookup's new answer
+    link.port.txBuffer[0] = 0x33;
+    ASSERT_EQ(SendRequest(link, 1), 1);
+    EXPECT_EQ(other.Read(1), Bytes{0x33});
+}
+
+TEST_F(SerialLine, WhatStandsInTheWayIsSeenWithoutOpening) {
+    const std::string file = lockDir / "plain-file";
+    std::ofstream(file) << "x";
+    const std::string lockFile =
+        lockDir / ("LCK.." + std::filesystem::canonical(pty.slavePath()).filename().string());
+    EXPECT_EQ(CheckPortPath(pty.slavePath()), 0);
+    EXPECT_EQ(CheckPortPath(lockDir / "nothing"), ENOENT);
+    EXPECT_EQ(CheckPortPath(""), ENOENT);
+    EXPECT_EQ(CheckPortPath(file), ENOTTY);
+    EXPECT_EQ(CheckPortPath(lockDir.path()), ENOTTY);
+    std::ofstream(lockFile) << "         1\n";  // init never ends
+    EXPECT_EQ(CheckPortPath(pty.slavePath()), EBUSY);
+}
+
+TEST_F(SerialLine, ReasonsNameTheCauseAndWhatToDo) {
+    const std::string file = lockDir / "plain-file";
+    std::ofstream(file) << "x";
+    const struct {
+        const char* name;
+        std::string path;
+        int error;
+        std::string reason;
+    } cases[] = {
+        {"missing", "/dev/ttyUSB7", ENOENT, "/dev/ttyUSB7: no existe (¿adaptador desconectado?)."},
+        {"no hardware", "/dev/ttyS5", EIO,
+         "/dev/ttyS5: no hay ningún dispositivo detrás (¿adaptador desconectado?)."},
+        {"not a tty", file, ENOTTY, file + ": no es un puerto serie."},
+        {"busy, holder unknown", file, EBUSY, file + ": ocupado por otro programa."},
+        {"none", file, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PortErrorReason(c.path, c.error), c.reason);
+    }
+    link.port.lastOpenError = ENOENT;
+    link.port.lastOpenPath.clear();
+    EXPECT_EQ(PortFailureReason(link.port), "Puerto desconocido.");
+}
+
+TEST_F(SerialLine, OpeningSomethingThatIsNoPortSaysSo) {
+    const std::string file = lockDir / "plain-file";
+    std::ofstream(file) << "x";
+    for (const std::string& path : {file, lockDir.path()}) {
+        SCOPED_TRACE(path);
+        const ScopedEnv com1("HB27_COM1", path);
+        EXPECT_EQ(OpenPort(link, 0, 1, 2), -1);
+        EXPECT_EQ(link.port.lastOpenError, ENOTTY);
+        EXPECT_EQ(PortFailureReason(link.port), path + ": no es un puerto serie.");
+    }
+}
+
+TEST_F(SerialLine, PermissionDeniedNamesTheDevicesGroupAndTheCommand) {
+    const std::string device = lockDir / "device";
+    std::ofstream(device) << "";
+    // The group is looked up on the device itself, whatever group that is.
+    const group* g = getgrnam("dialout");
+    if (!g || chown(device.c_str(), static_cast<uid_t>(-1), g->gr_gid) != 0 ||
+        getuid() != 0) {
+        GTEST_SKIP() << "needs root and a dialout group to give the device to it";
+    }
+    chmod(device.c_str(), 0660);
+    EXPECT_EQ(PortErrorReason(device, EACCES),
+              device + ": permiso denegado (añada su usuario al grupo dialout: sudo usermod -aG "
+                       "dialout $USER, y vuelva a iniciar la sesión).");
+    chmod(device.c_str(), 0600);  // no group can use it
+    EXPECT_EQ(PortErrorReason(device, EACCES),
+              device + ": permiso denegado (sólo su propietario puede abrirlo; pida a quien "
+                       "administra el equipo acceso al dispositivo).");
+}
 
 TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
     const struct {
@@ -211,6 +315,29 @@ TEST_F(SerialLine, APortAnotherProcessHoldsIsRefused) {
         EXPECT_EQ(OpenPort(link, 0, 1, 2), 1);
         EXPECT_EQ(ClosePort(link), 1);
     }
+}
+
+TEST_F(SerialLine, ABusyPortNamesTheProcessThatHoldsIt) {
+    Holder holder(true);
+    ASSERT_TRUE(holder.opened());
+    EXPECT_EQ(OpenPort(link, 0, 1, 2), -1);
+    EXPECT_EQ(link.port.lastOpenError, EBUSY);
+    std::ifstream comm("/proc/" + std::to_string(holder.pid()) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    EXPECT_EQ(PortFailureReason(link.port),
+              pty.slavePath() + ": ocupado por el programa " + name + " (proceso " +
+                  std::to_string(holder.pid()) + ").");
+    holder.Release();
+
+    // Without a lock file (a lock folder nobody may write), the kernel's file locks still tell.
+    const ScopedEnv noLocks("HB27_LOCK_DIR", lockDir / "not-there");
+    OpenCom1();
+    Link second;
+    EXPECT_EQ(OpenPort(second, 0, 1, 2), -1);
+    EXPECT_EQ(PortFailureReason(second.port),
+              pty.slavePath() + ": ocupado por este mismo programa (proceso " +
+                  std::to_string(getpid()) + ").");
 }
 
 TEST_F(SerialLine, AnotherProgramsLockFileIsHonouredWhileItsOwnerLives) {

@@ -1,0 +1,178 @@
+// A device that goes away under an open port (an adapter pulled out, a simulated panel ended)
+// and comes back: the port is let go at once, without a lock file left behind, the transaction
+// reports a missing reply, and the next one opens the device again by its path.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "FastWaiter.h"
+#include "LinkTestSupport.h"
+#include "Panel.h"
+#include "PanelLine.h"
+
+namespace hb27 {
+namespace {
+
+using test::Bytes;
+using test::Pty;
+using test::ScopedEnv;
+using test::TempDir;
+
+namespace fs = std::filesystem;
+
+std::string LockFileOf(const TempDir& lockDir, const std::string& device) {
+    return lockDir / ("LCK.." + fs::canonical(device).filename().string());
+}
+
+// Points `link` at `target` in one step, as udev does with a by-id name.
+void Repoint(const std::string& link, const std::string& target) {
+    const std::string temporary = link + ".new";
+    fs::remove(temporary);
+    fs::create_symlink(target, temporary);
+    fs::rename(temporary, link);
+}
+
+// COM1 is a symbolic link, as a /dev/serial/by-id name is, to the first of two ptys.
+class Unplug : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv lockEnv{"HB27_LOCK_DIR", dir.path()};
+    std::string byId = dir / "usb-Adapter_A50285BI-if00-port0";
+    std::unique_ptr<Pty> first = std::make_unique<Pty>();
+    Pty second;
+    ScopedEnv com1Env{"HB27_COM1", byId};
+    test::FastWaiter fast;
+    Link link;
+
+    std::string lockFile;  // ours while the first pty is open
+
+    void SetUp() override {
+        fs::create_symlink(first->slavePath(), byId);
+        link.waiter = &fast;
+        OpenFirst();
+    }
+
+    void OpenFirst() {
+        ASSERT_EQ(OpenPort(link, 0, 1, 2), 1);
+        lockFile = LockFileOf(dir, first->slavePath());
+        ASSERT_TRUE(fs::exists(lockFile));
+    }
+
+    void ExpectLetGo() {
+        EXPECT_EQ(link.settings.portOpen, 0);
+        EXPECT_EQ(link.port.isOpen, 0);
+        EXPECT_NE(link.port.lostError, 0);
+        EXPECT_FALSE(fs::exists(lockFile)) << "stale lock file";
+        // Nothing more is tried on the lost device.
+        EXPECT_EQ(PendingBytes(link), 0);
+        EXPECT_EQ(ReceiveReply(link), 0);
+        EXPECT_EQ(SendRequest(link, 8), 0);
+    }
+};
+
+TEST_F(Unplug, EachOperationNoticesTheLossLetsGoAndTheNextOpenFindsTheNewDevice) {
+    const struct {
+        const char* name;
+        std::function<int(Link&)> operation;
+    } cases[] = {
+        {"send", [](Link& l) { return SendRequest(l, 8); }},
+        {"count of waiting bytes", [](Link& l) { return PendingBytes(l); }},
+        {"read", [](Link& l) { return ReceiveReply(l); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first = std::make_unique<Pty>();
+        Repoint(byId, first->slavePath());
+        OpenFirst();
+        first->Write({0x01});  // a byte waiting does not hide the loss
+
+        first->CloseFarEnd();
+        EXPECT_EQ(c.operation(link), 0);
+        ExpectLetGo();
+
+        // The adapter comes back under the same stable name, as another device.
+        Repoint(byId, second.slavePath());
+        ASSERT_TRUE(EnsurePortOpen(link));
+        EXPECT_EQ(link.port.lostError, 0);
+        link.port.txBuffer[0] = 0x5A;
+        EXPECT_EQ(SendRequest(link, 1), 1);
+        EXPECT_EQ(second.Read(1), Bytes{0x5A});
+        ASSERT_EQ(ClosePort(link), 1);
+    }
+}
+
+TEST_F(Unplug, ADeviceThatDoesNotComeBackLeavesThePortClosedAndSaysWhy) {
+    first->CloseFarEnd();
+    fs::remove(byId);
+    link.port.txBuffer[0] = 0x01;
+    EXPECT_EQ(SendRequest(link, 1), 0);
+    ExpectLetGo();
+
+    EXPECT_FALSE(EnsurePortOpen(link));
+    EXPECT_EQ(link.port.lastOpenError, ENOENT);
+    EXPECT_EQ(PortFailureReason(link.port), byId + ": no existe (¿adaptador desconectado?).");
+}
+
+// A waiter that runs something once, a little into the first wait, then waits as the quick one
+// does.
+class WaiterWithEvent final : public Waiter {
+public:
+    void Wait(std::chrono::milliseconds duration,
+              const std::function<bool()>& replyComplete) override {
+        if (during) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::exchange(during, nullptr)();
+        }
+        fast.Wait(duration, replyComplete);
+    }
+    std::function<void()> during;
+    test::FastWaiter fast;
+};
+
+// The simulated panel on a pty linked at COM1's path, ended during a read and started again.
+TEST(UnplugUnderATransaction, TheReadReportsAMissingReplyAndTheNextOneReadsTheNewPanel) {
+    TempDir dir;
+    const ScopedEnv lockEnv("HB27_LOCK_DIR", dir.path());
+    const std::string path = dir / "COM1";
+    const ScopedEnv com1Env("HB27_COM1", path);
+    sim::Panel panel;
+    panel.SetRegister(4025, 80);
+    sim::LineOptions options;
+    options.linkPath = path;
+    options.answerDelay = std::chrono::milliseconds(300);  // still to come when the panel goes
+    auto line = std::make_unique<sim::PanelLine>(panel, options);
+
+    Link link;
+    link.settings.baudIndex = 2;  // the panel's 9600 8n2
+    WaiterWithEvent waiter;
+    link.waiter = &waiter;
+    ASSERT_TRUE(EnsurePortOpen(link));
+    const std::string lockFile = LockFileOf(dir, path);
+    ASSERT_TRUE(fs::exists(lockFile));
+
+    const Block block{4025, 4, 500};
+    waiter.during = [&] { line.reset(); };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadBlock(link, block), ReadResult::Missing);
+    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(fs::exists(lockFile));
+    EXPECT_NE(link.image[4025], 80u);
+    // The wait runs to its end, as for any reply that does not come.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+
+    // Nothing to open while the panel is away.
+    EXPECT_FALSE(EnsurePortOpen(link));
+
+    options.answerDelay = std::chrono::milliseconds(3);
+    line = std::make_unique<sim::PanelLine>(panel, options);
+    ASSERT_TRUE(EnsurePortOpen(link));
+    EXPECT_EQ(ReadBlock(link, block), ReadResult::Stored);
+    EXPECT_EQ(link.image[4025], 80u);
+    ASSERT_EQ(line->Exchanges().size(), 1u);
+}
+
+}  // namespace
+}  // namespace hb27
