@@ -57,6 +57,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The clock block to the panel, its reply judged; a failure is reported and drained.
+    void WriteClock();
+
     Link& link;
     Messages& messages;
     Clock clock;

@@ -140,13 +140,13 @@ bool TForm6::StoreBrightness() {
     RegisterImage& image = link_.image;
     const auto day = Brightness(Edit1->text());
     if (!day) {
-        messages_.Error(QStringLiteral("Error: Brillo para dia"));
+        FieldError(messages_, Edit1, QStringLiteral("Error: Brillo para dia"));
         return false;
     }
     image[kDayBrightness] = *day;
     const auto night = Brightness(Edit2->text());
     if (!night) {
-        messages_.Error(QStringLiteral("Error: Brillo para noche"));
+        FieldError(messages_, Edit2, QStringLiteral("Error: Brillo para noche"));
         return false;
     }
     image[kNightBrightness] = *night;
@@ -164,21 +164,29 @@ void TForm6::FormClose() {
 }
 
 void TForm6::SpeedButton1Click() {
-    if (!EnsurePortOpen(link_)) return;
+    if (!EnsurePortOpen(link_)) {
+        CommunicationError(messages_, link_);
+        return;
+    }
     if (!StoreBrightness()) return;
-    const WriteResult result = WriteBlock(link_, kBrightnessBlock, WriteCheck::Function16);
-    if (result != WriteResult::Done) messages_.Error(QStringLiteral("Error de Comunicaciones"));
-    // A reply that came too late for the test is not left to spoil the next exchange.
-    if (result == WriteResult::Missing) ReceiveReply(link_);
+    // A reply that came too late for the test is drained, not left to spoil the next exchange.
+    WriteBlocks(link_, {kBrightnessBlock}, WriteCheck::Function16, [this](const Block&, auto) {
+        CommunicationError(messages_, link_);
+        return false;
+    });
 }
 
 void TForm6::SpeedButton2Click() {
-    if (!EnsurePortOpen(link_)) return;
-    if (ReadBlock(link_, kBrightnessBlock) == ReadResult::Missing) {
-        messages_.Error(QStringLiteral("Error de Comunicaciones"));
+    if (!EnsurePortOpen(link_)) {
+        CommunicationError(messages_, link_);
         return;
     }
-    // Also after a rejected reply: the controls show the cells as they stand.
+    // A reply that arrived but is not the panel's good answer counts as none: the controls keep
+    // what they show.
+    if (ReadBlock(link_, kBrightnessBlock) != ReadResult::Stored) {
+        CommunicationError(messages_, link_);
+        return;
+    }
     ShowBrightness();
 }
 

@@ -35,9 +35,6 @@ constexpr Block kBusWrite{.first = TForm8::kTimeOut, .count = 3, .waitMs = 500};
 constexpr Block kSlaveWrite{
     .first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 1000};
 
-// The measurement bus's own speeds: two more than the PC link knows (28800 and 76800).
-const char* const kBusSpeeds[] = {"2400",  "4800",  "9600",  "14400", "19200",
-                                  "28800", "38400", "57600", "76800", "115200"};
 const char* const kValueKinds[] = {"0 - char", "1 - unsigned char", "2 - int",  "3 - unsigned int",
                                    "4 - long", "5 - unsigned long", "6 - float"};
 
@@ -180,10 +177,10 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     top->addWidget(GroupBox2, 1);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Kept under its old name only: the read's waits block the thread that would run its tick,
+    // so it is never started and cannot fire; the read sets replyMissing_ itself.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    Timer1->setSingleShot(false);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm8::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm8::SpeedButton2Click);
@@ -193,8 +190,9 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     // FormCreate: the three lists, nothing selected yet.
     for (const FrameFormat& format : FrameFormats)
         ComboBox1->addItem(QString::fromLatin1(format.text));
-    for (const char* speed : kBusSpeeds)
-        ComboBox2->addItem(QString::fromLatin1(speed));
+    // The measurement bus's own speeds, by code: two more than the PC link knows.
+    for (std::uint32_t baud : SpeedCodeBauds)
+        ComboBox2->addItem(QString::number(baud));
     for (const char* kind : kValueKinds)
         ComboBox3->addItem(QString::fromLatin1(kind));
     ComboBox1->setCurrentIndex(-1);
@@ -265,7 +263,7 @@ bool TForm8::StoreShownSlave(int k) {
     for (int i = 0; i < 4; ++i) {
         const auto value = TryStrToInt(fields[i].edit->text());
         if (!value) {
-            messages_.Error(QString::fromUtf8(fields[i].message));
+            FieldError(messages_, fields[i].edit, QString::fromUtf8(fields[i].message));
             return false;
         }
         values[i] = *value;
@@ -308,13 +306,13 @@ bool TForm8::StoreBusSettings() {
 
     const auto milliseconds = TryStrToInt(Edit1->text());
     if (!milliseconds) {
-        messages_.Error(kTimeOutError);
+        FieldError(messages_, Edit1, kTimeOutError);
         return false;
     }
     // Whole hundreds, the rest dropped; a negative number is out of range as an unsigned one.
     const std::uint32_t hundreds = static_cast<std::uint32_t>(*milliseconds) / 100;
     if (hundreds < 1 || hundreds > 50) {
-        messages_.Error(kTimeOutError);
+        FieldError(messages_, Edit1, kTimeOutError);
         return false;
     }
     image[kTimeOut] = hundreds;
@@ -335,16 +333,10 @@ void TForm8::TreeView1Change() {
 
 bool TForm8::ReadSlaveConfiguration() {
     if (!EnsurePortOpen(link_)) return false;
-    for (const Block& block : {kBusRead, kSlaveRead}) {
-        Timer1->start();
-        replyMissing_ = false;
-        // A reply that arrived in full but fails its check stores nothing and is no failure:
-        // the next block is still read.
-        if (ReadBlock(link_, block) == ReadResult::Missing) replyMissing_ = true;
-        Timer1->stop();
-        if (replyMissing_) return false;
-    }
-    return true;
+    // A reply that arrived but is not the panel's good answer counts as missing: the read stops
+    // there, a bus block already stored staying stored.
+    replyMissing_ = ReadBlocks(link_, {kBusRead, kSlaveRead}) != ReadResult::Stored;
+    return !replyMissing_;
 }
 
 void TForm8::Timer1Timer() {
@@ -357,8 +349,31 @@ void TForm8::SpeedButton1Click() {
         ShowSlave(selectedSlave_);
         ShowBusSettings();
     } else {
-        messages_.Error(kCommunicationError);
+        CommunicationError(messages_, link_);
     }
+}
+
+bool TForm8::ConfirmUnreadSend() {
+    const bool busKnown = link_.journal.Known(kBusWrite.first, kBusWrite.count);
+    const bool slavesKnown = link_.journal.Known(kSlaveWrite.first, kSlaveWrite.count);
+    if (busKnown && slavesKnown) return true;
+    QString what;
+    if (!slavesKnown) {
+        what += QStringLiteral(
+            "los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo "
+            "y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y "
+            "el panel dejará de leerlos");
+    }
+    if (!busKnown) {
+        if (!what.isEmpty()) what += QStringLiteral(", y ");
+        what += QStringLiteral("el tipo, la velocidad y el time out del bus de medida");
+    }
+    return messages_.AskYesNo(
+        QStringLiteral("La configuración no se ha leído del panel ni cargado de un archivo en esta "
+                       "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
+                       "todos modos?")
+            .arg(what),
+        QStringLiteral("Enviar configuración"), MessageIcon::Warning);
 }
 
 void TForm8::SpeedButton2Click() {
@@ -366,18 +381,21 @@ void TForm8::SpeedButton2Click() {
     bool recordStored = true;
     if (selectedSlave_ >= 0) recordStored = StoreShownSlave(selectedSlave_);
     const bool busStored = StoreBusSettings();
-    // A port that cannot be opened sends nothing and says nothing here; what was checked stays
-    // stored in the image.
-    if (!busStored || !recordStored || !portOpen) return;
-
-    // The bus settings, then all ten records; the replies are drained unread, and a missing one
-    // does not stop the next write.
-    for (const Block& block : {kBusWrite, kSlaveWrite}) {
-        if (WriteBlock(link_, block, WriteCheck::Length) == WriteResult::Missing) {
-            messages_.Error(kCommunicationError);
-            ReceiveReply(link_);
-        }
+    // What was checked stays stored in the image, also when nothing can be sent.
+    if (!busStored || !recordStored) return;
+    if (!portOpen) {
+        CommunicationError(messages_, link_);
+        return;
     }
+    if (!ConfirmUnreadSend()) return;
+
+    // The bus settings, then all ten records; a reply that is missing or not the panel's good
+    // answer is reported and drained, and does not stop the next write.
+    WriteBlocks(link_, {kBusWrite, kSlaveWrite}, WriteCheck::Function16,
+                [this](const Block&, WriteResult) {
+                    messages_.Error(kCommunicationError);
+                    return true;
+                });
 }
 
 void TForm8::GroupBox2DblClick() {

@@ -48,7 +48,8 @@ public:
     // The two read transactions; false when a reply was missing.
     bool ReadLineRegisters();
 
-    // Set when the last wait for a reply ended with too few bytes (or Timer1 ticked during it).
+    // Set when the last exchange got no good reply (too few bytes, or a reply that is not the
+    // panel's good answer).
     bool ReplyMissing() const { return replyMissing; }
 
 public slots:
@@ -73,13 +74,12 @@ private:
     };
 
     void FormCreate();
-    // One block each, watched by Timer1; false (with replyMissing set) when the reply fell short.
-    bool WaitedWrite(const Block& block);
-    bool WaitedRead(const Block& block);
 
     Link& link;
     Messages& messages;
     std::array<LineControls, kLines> lines{};
+    // Kept under its old name only: every wait blocks the thread that would run its tick, so it is
+    // never started and cannot fire. replyMissing is set by the exchanges themselves.
     QTimer* Timer1 = nullptr;
     bool replyMissing = false;
 };

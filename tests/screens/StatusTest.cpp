@@ -169,37 +169,33 @@ TEST_F(StatusScreen, ClosingOtherThanWithCerrarDiscardsTheTicks) {
 
 class StatusWithoutPort : public StatusScreen {
 protected:
-    void SetUp() override {
-        StatusScreen::SetUp();
-        setenv("HB27_COM1", "/nonexistent/hb27-no-such-port", 1);
-    }
-    void TearDown() override {
-        unsetenv("HB27_COM1");
-        StatusScreen::TearDown();
-    }
+    test::Com1LeadsNowhere nowhere;
 };
 
-TEST_F(StatusWithoutPort, LeerEndsSilently) {
+TEST_F(StatusWithoutPort, LeerReportsThePort) {
     SetCells(0x8000, 0x0001);
     form.show();
     QTest::mouseClick(Button("SpeedButton2"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown, (std::vector<test::ShownMessage>{
+                                  test::PortFailure(link, MessageIcon::Information)}));
     EXPECT_TRUE(Box(1)->isChecked());
     EXPECT_TRUE(form.isVisible());
     form.close();
 }
 
-TEST_F(StatusWithoutPort, CerrarStoresTheBoxesAndClosesWithoutSending) {
+TEST_F(StatusWithoutPort, CerrarReportsThePortAndKeepsTheWindowAndTheImage) {
     SetCells(0x8000, 0x0005);
+    link.journal.MarkKnown(4029, 2);  // as after a read
     form.show();
     Click(19);
     QTest::mouseClick(Button("SpeedButton1"), Qt::LeftButton);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(Box(19)->isChecked()) << "the boxes stay as the operator left them";
     EXPECT_EQ(link.image[4029], 0x8000u);
-    EXPECT_EQ(link.image[4030], 0x0004u);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(link.image[4030], 0x0005u) << "nothing was written, so the image is as it was";
+    EXPECT_EQ(messages.shown, (std::vector<test::ShownMessage>{test::PortFailure(link)}));
     EXPECT_EQ(link.settings.portOpen, 0);
+    form.close();
 }
 
 }  // namespace
