@@ -1,6 +1,7 @@
 #include "Zmiana.h"
 
 #include <QGridLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Texts.h"
@@ -82,7 +83,8 @@ void TForm3::FormCreate() {
 
 void TForm3::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Only when the program shows the window: a window-system show keeps what was typed.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TForm3::FormShow() {

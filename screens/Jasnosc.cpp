@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -197,6 +198,9 @@ void TForm6::done(int result) {
 
 void TForm6::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Only when the program shows the window: a window-system show (restored from minimised, back
+    // from another desktop) keeps what the operator typed.
+    if (event->spontaneous()) return;
     // A time register that holds no time of day goes to the standard report and the window opens
     // all the same, so the operator can read the panel again or enter and send valid times.
     RunReported([this] { FormShow(); });

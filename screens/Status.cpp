@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Messages.h"
@@ -160,7 +161,8 @@ void TForm7::SpeedButton2Click() {
 
 void TForm7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Only when the program shows the window: a window-system show keeps the operator's ticks.
+    if (!event->spontaneous()) FormShow();
 }
 
 }  // namespace hb27

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QShowEvent>
+#include <QtTest/qtestspontaneevent.h>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <cstdlib>
@@ -196,6 +200,29 @@ TEST_F(StatusWithoutPort, CerrarReportsThePortAndKeepsTheWindowAndTheImage) {
     EXPECT_EQ(messages.shown, (std::vector<test::ShownMessage>{test::PortFailure(link)}));
     EXPECT_EQ(link.settings.portOpen, 0);
     form.close();
+}
+
+}  // namespace
+}  // namespace hb27
+
+namespace hb27 {
+namespace {
+
+// Every screen refills its controls only when the program shows it: a show from the window system
+// (restored from minimised, back from another desktop) keeps what the operator did.
+TEST_F(StatusScreen, AShowFromTheWindowSystemKeepsTheTicks) {
+    SetCells(0x8000, 0x0001);
+    form.show();
+    Click(19);
+    ASSERT_FALSE(Box(19)->isChecked());
+    QShowEvent spontaneous;
+    QSpontaneKeyEvent::setSpontaneous(&spontaneous);
+    static_cast<QObject*>(&form)->event(&spontaneous);  // sendEvent would clear the flag
+    EXPECT_FALSE(Box(19)->isChecked());
+    form.hide();
+    form.show();  // the program's own showing refills
+    EXPECT_TRUE(Box(19)->isChecked());
+    form.hide();
 }
 
 }  // namespace
