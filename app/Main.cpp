@@ -129,6 +129,8 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     StatusLine->setMargin(3);
     StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     StatusLine->setFixedWidth(260);
+    // Room for three lines, so a longer device path or outcome never clips the window.
+    StatusLine->setMinimumHeight(StatusLine->fontMetrics().lineSpacing() * 3 + 2 * 3 + 4);
     layout->addWidget(StatusLine);
     ShowLinkState();
     // Every exchange of every screen (and the clock's timed write) lands here.
