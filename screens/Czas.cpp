@@ -30,10 +30,6 @@ const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
 
 }  // namespace
 
-QTime PanelTime(std::uint32_t hourMinute) {
-    return StrToTime(QStringLiteral("%1:%2:00").arg(hourMinute / 100).arg(hourMinute % 100));
-}
-
 QDate PanelDate(std::uint32_t year, std::uint32_t monthDay, int currentYear) {
     return StrToDate(QStringLiteral("%1-%2-%3").arg(year).arg(monthDay / 100).arg(monthDay % 100),
                      currentYear);
@@ -119,7 +115,7 @@ void TForm5::StoreDateTime() {
     RegisterImage& image = link.image;
     image[kYearRegister] = static_cast<std::uint32_t>(date.year());
     image[kMonthDayRegister] = static_cast<std::uint32_t>(date.month() * 100 + date.day());
-    image[kHourMinuteRegister] = static_cast<std::uint32_t>(time.hour() * 100 + time.minute());
+    image[kHourMinuteRegister] = PanelTimeCell(time);
 }
 
 void TForm5::WriteClock() {

@@ -18,15 +18,6 @@ namespace {
 
 constexpr Block kBrightnessBlock{.first = TForm6::kDayBrightness, .count = 4, .waitMs = 500};
 
-// A time of day travels as hour × 100 + minute; seconds are not exchanged.
-QString TimeText(std::uint32_t cell) {
-    return QStringLiteral("%1:%2:00").arg(cell / 100).arg(cell % 100);
-}
-
-std::uint32_t TimeCell(const QTime& time) {
-    return static_cast<std::uint32_t>(time.hour() * 100 + time.minute());
-}
-
 // A brightness is a whole number from 0 to 100, both included.
 std::optional<std::uint32_t> Brightness(const QString& text) {
     const auto value = TryStrToInt(text);
@@ -131,9 +122,9 @@ TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
 
 void TForm6::ShowBrightness() {
     const RegisterImage& image = link_.image;
-    DateTimePicker1->setTime(StrToTime(TimeText(image[kDayStart])));
+    DateTimePicker1->setTime(PanelTime(image[kDayStart]));
     Edit1->setText(QString::number(image[kDayBrightness]));
-    DateTimePicker2->setTime(StrToTime(TimeText(image[kNightStart])));
+    DateTimePicker2->setTime(PanelTime(image[kNightStart]));
     Edit2->setText(QString::number(image[kNightBrightness]));
 }
 
@@ -151,8 +142,8 @@ bool TForm6::StoreBrightness() {
         return false;
     }
     image[kNightBrightness] = *night;
-    image[kDayStart] = TimeCell(DateTimePicker1->time());
-    image[kNightStart] = TimeCell(DateTimePicker2->time());
+    image[kDayStart] = PanelTimeCell(DateTimePicker1->time());
+    image[kNightStart] = PanelTimeCell(DateTimePicker2->time());
     return true;
 }
 
