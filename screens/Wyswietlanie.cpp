@@ -11,7 +11,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cfloat>
 #include <cmath>
 
 #include "Messages.h"
@@ -101,9 +100,8 @@ void SelectPosition(QComboBox* list, std::uint32_t cell) {
 }  // namespace
 
 std::optional<float> AlarmValueFromText(const QString& text) {
-    const std::optional<double> value = TryStrToFloat(text);
-    if (!value || !std::isfinite(*value) || std::fabs(*value) > FLT_MAX) return std::nullopt;
-    return static_cast<float>(*value);
+    // The same rule as every single-precision field of the program.
+    return TryStrToSingle(text);
 }
 
 bool DigitsAccepted(int line, int digits) {

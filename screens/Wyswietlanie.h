@@ -19,7 +19,8 @@ struct Link;
 class Messages;
 
 // An alarm value as the panel keeps it: the text's number rounded to the nearest single-precision
-// value. Nothing for text that is no number and for magnitudes beyond single precision.
+// value. Nothing for text that is no number and for numbers whose nearest single-precision value
+// would be infinite.
 std::optional<float> AlarmValueFromText(const QString& text);
 
 // Whether a line (0 for line I up to 3 for line IV) accepts that number of digits: 1 to 20 on
