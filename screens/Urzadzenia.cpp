@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,32 +142,40 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     listColumn->addWidget(TreeView1, 1);
     listColumn->addWidget(Label10);
 
+    // One row per field of a record: its caption (one or two labels) and the field.
+    const struct {
+        const char* label;
+        const char* caption;
+        QWidget* field;
+        const char* noteLabel;  // a second caption line under the first, or none
+        const char* note;
+    } recordRows[] = {
+        {"Label4", "Direccion del dispositivo", Edit2, nullptr, nullptr},
+        {"Label5", "Dirección base", Edit3, nullptr, nullptr},
+        {"Label6", "Numero de Registros", Edit4, nullptr, nullptr},
+        {"Label7", "Tipo de Registro", ComboBox3, nullptr, nullptr},
+        {"Label8", "Frecuencia de lectura", Edit5, "Label9", "en seg."},
+    };
     auto* fields = new QGridLayout;
-    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label4"),
-                                QStringLiteral("Direccion del dispositivo"), Edit2),
-                      0, 0);
-    fields->addWidget(Edit2, 0, 1);
-    fields->addWidget(
-        MakeLabel(GroupBox2, QStringLiteral("Label5"), QStringLiteral("Dirección base"), Edit3), 1,
-        0);
-    fields->addWidget(Edit3, 1, 1);
-    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label6"),
-                                QStringLiteral("Numero de Registros"), Edit4),
-                      2, 0);
-    fields->addWidget(Edit4, 2, 1);
-    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label7"),
-                                QStringLiteral("Tipo de Registro"), ComboBox3),
-                      3, 0);
-    fields->addWidget(ComboBox3, 3, 1);
-    auto* periodCaption = new QVBoxLayout;
-    periodCaption->setSpacing(0);
-    periodCaption->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label8"),
-                                       QStringLiteral("Frecuencia de lectura"), Edit5));
-    periodCaption->addWidget(
-        MakeLabel(GroupBox2, QStringLiteral("Label9"), QStringLiteral("en seg."), Edit5));
-    fields->addLayout(periodCaption, 4, 0);
-    fields->addWidget(Edit5, 4, 1, Qt::AlignTop);
-    fields->setRowStretch(5, 1);
+    int row = 0;
+    for (const auto& r : recordRows) {
+        QLabel* caption = MakeLabel(GroupBox2, QLatin1String(r.label), QString::fromUtf8(r.caption),
+                                    r.field);
+        if (!r.noteLabel) {
+            fields->addWidget(caption, row, 0);
+            fields->addWidget(r.field, row, 1);
+        } else {
+            auto* stacked = new QVBoxLayout;
+            stacked->setSpacing(0);
+            stacked->addWidget(caption);
+            stacked->addWidget(MakeLabel(GroupBox2, QLatin1String(r.noteLabel),
+                                         QString::fromUtf8(r.note), r.field));
+            fields->addLayout(stacked, row, 0);
+            fields->addWidget(r.field, row, 1, Qt::AlignTop);
+        }
+        ++row;
+    }
+    fields->setRowStretch(row, 1);
 
     auto* slaves = new QHBoxLayout(GroupBox2);
     slaves->addLayout(listColumn);
