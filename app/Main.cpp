@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QFrame>
 #include <QScreen>
@@ -24,12 +25,50 @@
 namespace hb27 {
 namespace {
 
-void ShowModally(QDialog* screen) {
-    screen->setWindowModality(Qt::WindowModal);  // the main window waits; the monitor does not
-    screen->exec();
+QString OutcomeText(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::None: return QStringLiteral("sin intercambios");
+        case Outcome::Read: return QStringLiteral("leído");
+        case Outcome::Written: return QStringLiteral("escrito");
+        case Outcome::Missing: return QStringLiteral("sin respuesta");
+        case Outcome::Rejected: return QStringLiteral("respuesta errónea");
+        case Outcome::NoPort: return QStringLiteral("puerto no disponible");
+    }
+    return {};
 }
 
 }  // namespace
+
+QString LinkStateText(const Link& link) {
+    const LinkSettings& s = link.settings;
+    const std::string path = ResolvePortPath(link, s.portIndex);
+    QString text = QStringLiteral("COM %1 %2 · %3 %4 · dirección %5 · ")
+                       .arg(s.portIndex + 1)
+                       .arg(QString::fromStdString(path))
+                       .arg(BaudOfIndex(s.baudIndex))
+                       .arg(QLatin1String(FrameFormatText(s.frameFormatIndex)))
+                       .arg(s.slaveAddress);
+    const Outcome last = link.journal.last();
+    text += OutcomeText(last);
+    if (last == Outcome::None) return text;
+    const QString time = QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(
+                                                           link.journal.time().time_since_epoch())
+                                                           .count())
+                             .toString(QStringLiteral("HH:mm:ss"));
+    const bool good = last == Outcome::Read || last == Outcome::Written;
+    return text + QStringLiteral(" %1 %2").arg(time, good ? QStringLiteral("✓") : QStringLiteral("✗"));
+}
+
+void TForm1::ShowLinkState() {
+    StatusLine->setText(LinkStateText(link_));
+}
+
+// A screen shown modally; the status line then shows the connection as the screen left it.
+void TForm1::ShowModally(QDialog* screen) {
+    screen->setWindowModality(Qt::WindowModal);  // the main window waits; the monitor does not
+    screen->exec();
+    ShowLinkState();
+}
 
 TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -85,6 +124,23 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
         connect(*b.button, &QPushButton::clicked, this, b.handler);
         layout->addWidget(*b.button);
     }
+
+    // Below the buttons: the connection in use and how the last exchange went.
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setWordWrap(true);
+    StatusLine->setFrameShape(QFrame::StyledPanel);
+    StatusLine->setFrameShadow(QFrame::Sunken);
+    StatusLine->setMargin(3);
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusLine->setFixedWidth(260);
+    // Room for three lines, so a longer device path or outcome never clips the window.
+    StatusLine->setMinimumHeight(StatusLine->fontMetrics().lineSpacing() * 3 + 2 * 3 + 4);
+    layout->addWidget(StatusLine);
+    ShowLinkState();
+    // Every exchange of every screen (and the clock's timed write) lands here.
+    link_.journal.changed = [this] { ShowLinkState(); };
+
     AddConfigurationButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -136,7 +192,9 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     CreateConfigurationDialogs(messages);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    link_.journal.changed = nullptr;
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);

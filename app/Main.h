@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
@@ -7,6 +8,8 @@
 #include "Informacje.h"
 #include "Messages.h"
 #include "Modbus.h"
+
+class QDialog;
 
 namespace hb27 {
 
@@ -22,6 +25,10 @@ class FindPanelDialog;
 class SaveConfigurationDialog;
 class LoadConfigurationDialog;
 class FileDialogs;
+
+// The connection in use and the outcome of the last exchange with its time, as the main window's
+// status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓".
+QString LinkStateText(const Link& link);
 
 // The main menu: sets the start values of the link and opens every other screen.
 class TForm1 : public QWidget {
@@ -49,6 +56,7 @@ public:
     QPushButton* SpeedButton6;  // slave devices
     QPushButton* SpeedButton7;  // recalibration
     QPushButton* SpeedButton8;  // about
+    QLabel* StatusLine;         // LinkStateText, kept up to date
 
     // Finding a panel, saving and loading its configuration.
     FindPanelDialog* findPanel;
@@ -82,6 +90,8 @@ private:
     void FormCreate();
     void AddConfigurationButtons(QLayout* layout);
     void CreateConfigurationDialogs(Messages& messages);
+    void ShowLinkState();
+    void ShowModally(QDialog* screen);
 
     Link& link_;
     std::unique_ptr<FileDialogs> fileDialogs_;

@@ -1,18 +1,13 @@
 #include "Zmiana.h"
 
 #include <QGridLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Texts.h"
 #include "Widgets.h"
 
 namespace hb27 {
-namespace {
-
-constexpr Block kCommBlock{4000, 3, 0};
-constexpr int kWriteReplyBytes = 8;
-
-}  // namespace
 
 TForm3::TForm3(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
@@ -54,6 +49,11 @@ TForm3::TForm3(Link& link, Messages& messages, QWidget* parent)
                         ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
     layout->addWidget(SpeedButton1);
     layout->addWidget(SpeedButton2);
+    ResultLabel = MakeLabel(this, QStringLiteral("ResultLabel"), QString());
+    ResultLabel->setWordWrap(true);
+    ResultLabel->setFixedWidth(201);
+    ResultLabel->hide();
+    layout->addWidget(ResultLabel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm3::SpeedButton1Click);
@@ -61,18 +61,17 @@ TForm3::TForm3(Link& link, Messages& messages, QWidget* parent)
     FormCreate();
 }
 
+// The speed list holds the PC's speeds, so a list position is a baudIndex.
 int TForm3::SpeedCodeOfPosition(int position) {
-    return position + (position > 4 ? 1 : 0) + (position > 6 ? 1 : 0);
+    return position < 0 ? -1 : SpeedCodeOfBaudIndex(static_cast<std::uint8_t>(position));
 }
 
 int TForm3::PositionOfSpeedCode(int code) {
-    return code - (code > 4 ? 1 : 0) - (code > 7 ? 1 : 0);
+    return hb27::BaudIndexOfSpeedCode(code);
 }
 
 int TForm3::BaudIndexOfSpeedCode(int code) {
-    int b = code - (code > 4 ? 1 : 0);
-    if (b > 6) --b;
-    return b;
+    return hb27::BaudIndexOfSpeedCode(code);
 }
 
 void TForm3::FormCreate() {
@@ -84,13 +83,15 @@ void TForm3::FormCreate() {
 
 void TForm3::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Only when the program shows the window: a window-system show keeps what was typed.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TForm3::FormShow() {
     ComboBox1->setCurrentIndex(link_.settings.frameFormatIndex);
     ComboBox2->setCurrentIndex(PositionOfSpeedCode(static_cast<int>(link_.image[4002])));
     Edit1->setText(QString::number(link_.settings.slaveAddress));
+    ResultLabel->hide();
 }
 
 bool TForm3::StorePanelCommSettings() {
@@ -105,42 +106,52 @@ bool TForm3::StorePanelCommSettings() {
     return true;
 }
 
-void TForm3::Sleep(int fixedMs) {
-    // Long enough for the panel's reply at the current speed to have passed, as every wait.
-    link_.waiter->Wait(ReplyWait(link_.settings, fixedMs, kWriteReplyBytes), {});
-}
-
 void TForm3::SpeedButton1Click() {
     if (!StorePanelCommSettings()) return;
     if (!messages_.AskOkCancel(QStringLiteral("Enviar configuración?."), QString(),
                                MessageIcon::Question)) {
         return;
     }
+    const QString commError = QStringLiteral("Error de Communicaciones");
     if (!EnsurePortOpen(link_)) {
-        messages_.Show(QStringLiteral("Error de Communicaciones"), QStringLiteral("Error"),
-                       MessageIcon::Information);
+        CommunicationError(messages_, link_, MessageIcon::Information, commError);
         return;
     }
-    // The panel answers at its old settings, then takes the new ones.
-    SendWriteRequest(link_, kCommBlock);
-    Sleep(200);
-    ClosePort(link_);
-
-    const std::uint8_t format = static_cast<std::uint8_t>(link_.image[4001] & 0xFF);
-    const std::uint8_t baud =
-        static_cast<std::uint8_t>(BaudIndexOfSpeedCode(static_cast<int>(link_.image[4002])));
-    link_.settings.frameFormatIndex = format;
-    link_.settings.baudIndex = baud;
-    OpenPort(link_, link_.settings.portIndex, format, baud);
-    Sleep(200);
-    ReceiveReply(link_);
-
-    // Once more at the new settings, in case the first never reached the panel.
-    SendWriteRequest(link_, kCommBlock);
-    Sleep(500);
+    // A panel that refuses the change with an exception keeps its settings, and so does the PC.
+    if (SendCommChange(link_) == CommChangeResult::Refused) {
+        messages_.Show(commError, QStringLiteral("Error"), MessageIcon::Information);
+        return;
+    }
     messages_.Show(QStringLiteral("Enviar configurción comunicaciones"), QString(),
                    MessageIcon::Information);
     ReceiveReply(link_);
+    CheckChange();
+}
+
+void TForm3::CheckChange() {
+    const auto address = static_cast<std::uint8_t>(link_.image[4000]);
+    const QString settings = QStringLiteral("%1, %2 baudios, dirección %3")
+                                 .arg(FrameFormatText(link_.settings.frameFormatIndex))
+                                 .arg(BaudOfIndex(link_.settings.baudIndex))
+                                 .arg(address);
+    if (!ConfirmCommChange(link_)) {
+        ResultLabel->setText(
+            QStringLiteral("El panel no confirmó el cambio: no responde con %1. Puede buscarlo "
+                           "probando otros parámetros en Configurar Comunicaciones.")
+                .arg(settings));
+        ResultLabel->show();
+        return;
+    }
+    ResultLabel->setText(QStringLiteral("El panel responde con %1.").arg(settings));
+    ResultLabel->show();
+    if (address == link_.settings.slaveAddress) return;
+    if (messages_.AskYesNo(QStringLiteral("El panel responde ahora en la dirección %1.\n"
+                                          "¿Usar la dirección %1 en la configuración de "
+                                          "comunicaciones?")
+                               .arg(address),
+                           QStringLiteral("Cambiar communicación"), MessageIcon::Question)) {
+        link_.settings.slaveAddress = address;
+    }
 }
 
 void TForm3::SpeedButton2Click() {

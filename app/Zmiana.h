@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,6 +28,7 @@ public:
     QComboBox* ComboBox1;  // frame format
     QComboBox* ComboBox2;  // speed
     QLineEdit* Edit1;      // address
+    QLabel* ResultLabel;   // whether the panel answered at its new settings
     QPushButton* SpeedButton1;
     QPushButton* SpeedButton2;
 
@@ -40,7 +42,9 @@ protected:
 
 private:
     void FormCreate();
-    void Sleep(int fixedMs);
+    // After the change: whether the panel answers at its new settings, told in ResultLabel, and
+    // the offer to take a new address into the connection settings.
+    void CheckChange();
 
     Link& link_;
     Messages& messages_;

@@ -20,6 +20,7 @@ struct Link {
     LinkSettings settings;
     RegisterImage image;
     ModbusPort port;
+    LinkJournal journal;  // last outcome for the operator, registers known from the panel
 
     // Every fixed wait of a transaction goes through this; tests may put a quicker one in.
     Waiter* waiter;

@@ -8,11 +8,26 @@
 namespace hb27 {
 namespace {
 
-constexpr int kWriteReplyBytes = 8;
-
 bool Wide(std::uint16_t firstRegister) { return firstRegister >= RegisterImage::kFirst7500; }
 
 }  // namespace
+
+void LinkJournal::Record(Outcome outcome) {
+    last_ = outcome;
+    time_ = std::chrono::system_clock::now();
+    if (changed) changed();
+}
+
+void LinkJournal::MarkKnown(int first, int count) {
+    for (int r = std::max(first, 0); r < first + count && r < kRegisters; ++r)
+        known_.set(static_cast<std::size_t>(r));
+}
+
+bool LinkJournal::Known(int first, int count) const {
+    for (int r = first; r < first + count; ++r)
+        if (r < 0 || r >= kRegisters || !known_.test(static_cast<std::size_t>(r))) return false;
+    return true;
+}
 
 void SleepingWaiter::Wait(std::chrono::milliseconds duration, const std::function<bool()>&) {
     std::this_thread::sleep_for(duration);
@@ -21,7 +36,7 @@ void SleepingWaiter::Wait(std::chrono::milliseconds duration, const std::functio
 std::chrono::milliseconds WireTime(const LinkSettings& settings, int bytes) {
     const long long bits = static_cast<long long>(BitsPerCharacter(settings.frameFormatIndex)) *
                            bytes * 1000;
-    const long long baud = BaudRates[settings.baudIndex < BaudRates.size() ? settings.baudIndex : 0];
+    const long long baud = BaudOfIndex(settings.baudIndex);
     return std::chrono::milliseconds((bits + baud - 1) / baud);
 }
 
@@ -34,22 +49,45 @@ bool EnsurePortOpen(Link& link) {
         OpenPort(link, link.settings.portIndex, link.settings.frameFormatIndex,
                  link.settings.baudIndex);
     }
+    if (!link.settings.portOpen) link.journal.Record(Outcome::NoPort);
     return link.settings.portOpen != 0;
 }
 
-ReadResult ReadBlock(Link& link, const Block& block) {
+ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
     const int expected = ExpectedReplyIndex(block.count, Wide(block.first) ? kFloat : kUnsignedInt);
-    SendRequest(link, BuildReadRequest(link, link.settings.slaveAddress, block.first, block.count));
+    SendRequest(link, BuildReadRequest(link, slave, block.first, block.count));
     FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
     // Complete means every byte of the reply, one more than the length test below asks for.
     link.waiter->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
                       [&] { return PendingBytes(link) > expected; });
     trace.WaitOver();
-    if (PendingBytes(link) < expected) return ReadResult::Missing;
-    if (trace.Checked(CheckReply(link, link.settings.slaveAddress)) != 3) {
+    if (PendingBytes(link) < expected) {
+        link.journal.Record(Outcome::Missing);
+        return ReadResult::Missing;
+    }
+    // Whatever an earlier exchange left in the buffer beyond this reply plays no part: a reply one
+    // byte short ends in zeros, not in a stale byte that might complete its CRC.
+    link.port.rxBuffer.fill(0);
+    const std::uint8_t* rx = link.port.rxBuffer.data();
+    if (trace.Checked(CheckReply(link, slave)) != 3 || rx[2] != expected - 4 ||
+        StoreReadReply(link, block.first, expected) != 1) {
+        link.journal.Record(Outcome::Rejected);
         return ReadResult::Rejected;
     }
-    StoreReadReply(link, block.first, expected);
+    link.journal.MarkKnown(block.first, block.count);
+    link.journal.Record(Outcome::Read);
+    return ReadResult::Stored;
+}
+
+ReadResult ReadBlock(Link& link, const Block& block) {
+    return ReadBlockFrom(link, link.settings.slaveAddress, block);
+}
+
+ReadResult ReadBlocks(Link& link, std::initializer_list<Block> blocks) {
+    for (const Block& block : blocks) {
+        const ReadResult result = ReadBlock(link, block);
+        if (result != ReadResult::Stored) return result;
+    }
     return ReadResult::Stored;
 }
 
@@ -75,14 +113,80 @@ WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
     link.waiter->Wait(ReplyWait(link.settings, block.waitMs, kWriteReplyBytes),
                       [&] { return PendingBytes(link) >= kWriteReplyBytes; });
     trace.WaitOver();
-    if (check != WriteCheck::None && PendingBytes(link) < expected) return WriteResult::Missing;
+    if (check != WriteCheck::None && PendingBytes(link) < expected) {
+        link.journal.Record(Outcome::Missing);
+        return WriteResult::Missing;
+    }
     WriteResult result = WriteResult::Done;
     if (check == WriteCheck::Function16 &&
         trace.Checked(CheckReply(link, link.settings.slaveAddress)) != 16) {
         result = WriteResult::Rejected;
     }
     trace.Receive();  // ReceiveReply
+    link.journal.Record(result == WriteResult::Done ? Outcome::Written : Outcome::Rejected);
     return result;
+}
+
+bool WriteBlocks(Link& link, std::initializer_list<Block> blocks, WriteCheck check,
+                 const std::function<bool(const Block&, WriteResult)>& failed) {
+    bool all = true;
+    for (const Block& block : blocks) {
+        const WriteResult result = WriteBlock(link, block, check);
+        if (result == WriteResult::Done) continue;
+        all = false;
+        if (result == WriteResult::Missing) ReceiveReply(link);
+        if (!failed(block, result)) break;
+    }
+    return all;
+}
+
+namespace {
+
+// A fixed wait of the change, lengthened by a write reply's time on the wire, as every wait.
+void CommChangeWait(Link& link, int fixedMs) {
+    link.waiter->Wait(ReplyWait(link.settings, fixedMs, kWriteReplyBytes), {});
+}
+
+}  // namespace
+
+CommChangeResult SendCommChange(Link& link) {
+    // The panel answers at its old settings, then takes the new ones; the reply is looked at only
+    // for a refusal.
+    SendWriteRequest(link, kPanelCommBlock);
+    CommChangeWait(link, 200);
+    if (PendingBytes(link) > 0 && CheckReply(link, link.settings.slaveAddress) < 0 &&
+        link.port.rxBuffer[1] == 0x90) {
+        link.journal.Record(Outcome::Rejected);
+        return CommChangeResult::Refused;
+    }
+    ClosePort(link);
+
+    const auto format = static_cast<std::uint8_t>(link.image[4001] & 0xFF);
+    const std::uint8_t baud = BaudIndexOfSpeedCode(static_cast<int>(link.image[4002]));
+    link.settings.frameFormatIndex = format;
+    link.settings.baudIndex = baud;
+    OpenPort(link, link.settings.portIndex, format, baud);
+    CommChangeWait(link, 200);
+    ReceiveReply(link);
+
+    // Once more at the new settings, in case the first never reached the panel.
+    SendWriteRequest(link, kPanelCommBlock);
+    CommChangeWait(link, 500);
+    return CommChangeResult::Sent;
+}
+
+bool ConfirmCommChange(Link& link) {
+    if (!EnsurePortOpen(link)) return false;
+    ReceiveReply(link);
+    const std::uint32_t written[] = {link.image[4000], link.image[4001], link.image[4002]};
+    const auto address = static_cast<std::uint8_t>(written[0]);
+    const ReadResult result = ReadBlockFrom(link, address, {4000, 3, 300});
+    bool same = true;
+    for (int i = 0; i < 3; ++i) {
+        if ((link.image[4000 + i] & 0xFFFF) != (written[i] & 0xFFFF)) same = false;
+        link.image[4000 + i] = written[i];  // the image keeps what was asked of the panel
+    }
+    return result == ReadResult::Stored && same;
 }
 
 }  // namespace hb27

@@ -2,9 +2,11 @@
 // One request and one reply: send, wait a fixed time (plus the reply's time on the wire), then
 // test, check and store. Every screen's exchange with the panel goes through here.
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 namespace hb27 {
 
@@ -38,17 +40,62 @@ struct Block {
     int waitMs;
 };
 
+// A function 16 reply: address, function, first register, count and CRC.
+inline constexpr int kWriteReplyBytes = 8;
+
+// What became of an exchange with the panel, as the operator is told of it.
+enum class Outcome {
+    None,      // nothing exchanged yet in this run
+    Read,      // a read reply stored
+    Written,   // a write answered
+    Missing,   // too few bytes after the wait
+    Rejected,  // a reply that arrived but was not the panel's good answer
+    NoPort,    // the port could not be opened
+};
+
+// What the link remembers of its exchanges for the operator: the last outcome and when, and
+// which registers hold what the panel (or a file) gave in this run rather than start values.
+class LinkJournal {
+public:
+    void Record(Outcome outcome);
+    Outcome last() const { return last_; }
+    std::chrono::system_clock::time_point time() const { return time_; }
+
+    // Registers first..first+count-1 now hold the panel's values (a read stored them, or a file
+    // loaded them).
+    void MarkKnown(int first, int count);
+    // True when every register of the block holds a value from the panel or a file.
+    bool Known(int first, int count) const;
+
+    // Told after every Record (the main window's status line listens).
+    std::function<void()> changed;
+
+private:
+    static constexpr int kRegisters = 8000;
+    Outcome last_ = Outcome::None;
+    std::chrono::system_clock::time_point time_{};
+    std::bitset<kRegisters> known_;
+};
+
 // Opens the port with the link's indices when it is not open; true when it is open afterwards.
+// A failure is recorded in the journal; PortFailureReason(link.port) says why.
 bool EnsurePortOpen(Link& link);
 
 enum class ReadResult {
-    Stored,    // a good reply, stored into the image
-    Rejected,  // enough bytes, but CheckReply was not 3: nothing stored
+    Stored,    // a good reply, every value of the block stored into the image
+    Rejected,  // enough bytes, but not a good reply to this read: nothing stored
     Missing,   // too few bytes after the wait
 };
 
-// Sends the read request, waits, tests the length and stores a good reply. Does not open the port.
+// Sends the read request, waits, tests the length and stores a good reply: one from the link's
+// address with a good CRC whose byte count is the block's. Does not open the port. Nothing left
+// in rxBuffer by an earlier exchange takes part in the judgement.
 ReadResult ReadBlock(Link& link, const Block& block);
+// The same, addressed to another slave than the link's.
+ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block);
+
+// Reads the blocks in order and stops at the first one not stored: its result, else Stored.
+ReadResult ReadBlocks(Link& link, std::initializer_list<Block> blocks);
 
 enum class WriteCheck {
     Length,      // at least 7 bytes must have arrived; the reply is drained unread
@@ -62,7 +109,31 @@ enum class WriteResult { Done, Rejected, Missing };
 // A missing reply is left in the queue; callers that must drain it call ReceiveReply.
 WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check = WriteCheck::Length);
 
+// Writes the blocks in order. A block that fails is drained (a late reply does not spoil the
+// next exchange) and handed to `failed`, which says whether to go on with the next block. True
+// when every block was written.
+bool WriteBlocks(Link& link, std::initializer_list<Block> blocks, WriteCheck check,
+                 const std::function<bool(const Block&, WriteResult)>& failed);
+
 // Builds and sends the write request for a block; returns what SendRequest returned.
 int SendWriteRequest(Link& link, const Block& block);
+
+// The panel's own address, format and speed (4000..4002), as the image holds them.
+inline constexpr Block kPanelCommBlock{4000, 3, 0};
+
+enum class CommChangeResult {
+    Refused,  // the panel answered the first write with an exception: nothing switched
+    Sent,     // both writes went out; the link now runs at the new format and speed
+};
+
+// The panel communication change: writes 4000..4002 at the link's current settings and waits
+// 200 ms. Unless the panel refused with an exception, closes the port, takes the format of 4001
+// and the speed of code 4002 into the link, reopens, waits 200 ms, drains, writes the same block
+// again and waits 500 ms. The port must be open. The last reply is left for the caller to drain.
+CommChangeResult SendCommChange(Link& link);
+
+// After a change: reads 4000..4002 at the link's settings from the address in 4000; true when
+// the panel answers there with the values written.
+bool ConfirmCommChange(Link& link);
 
 }  // namespace hb27

@@ -30,10 +30,6 @@ const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
 
 }  // namespace
 
-QTime PanelTime(std::uint32_t hourMinute) {
-    return StrToTime(QStringLiteral("%1:%2:00").arg(hourMinute / 100).arg(hourMinute % 100));
-}
-
 QDate PanelDate(std::uint32_t year, std::uint32_t monthDay, int currentYear) {
     return StrToDate(QStringLiteral("%1-%2-%3").arg(year).arg(monthDay / 100).arg(monthDay % 100),
                      currentYear);
@@ -119,28 +115,38 @@ void TForm5::StoreDateTime() {
     RegisterImage& image = link.image;
     image[kYearRegister] = static_cast<std::uint32_t>(date.year());
     image[kMonthDayRegister] = static_cast<std::uint32_t>(date.month() * 100 + date.day());
-    image[kHourMinuteRegister] = static_cast<std::uint32_t>(time.hour() * 100 + time.minute());
+    image[kHourMinuteRegister] = PanelTimeCell(time);
+}
+
+void TForm5::WriteClock() {
+    WriteBlocks(link, {kWriteBlock}, WriteCheck::Function16, [this](const Block&, auto) {
+        CommunicationError(messages, link);
+        return false;
+    });
 }
 
 void TForm5::SpeedButton1Click() {
     // The cells take the controls' values even when nothing can be sent.
     StoreDateTime();
-    if (!EnsurePortOpen(link)) return;
-    if (WriteBlock(link, kWriteBlock, WriteCheck::Length) == WriteResult::Missing) {
-        messages.Error(kCommunicationError);
-        ReceiveReply(link);
+    if (!EnsurePortOpen(link)) {
+        CommunicationError(messages, link);
+        return;
     }
+    WriteClock();
 }
 
 void TForm5::SpeedButton2Click() {
-    if (!EnsurePortOpen(link)) return;
-    if (ReadBlock(link, kReadBlock) == ReadResult::Missing) {
-        messages.Error(kCommunicationError);
+    if (!EnsurePortOpen(link)) {
+        CommunicationError(messages, link);
         return;
     }
-    // A rejected reply stored nothing; the controls then show the cells as they were. A value
-    // that is no time or date ends the handler in the standard report, leaving that control as
-    // it was (the time is already set when the date fails).
+    // A reply that arrived but is not the panel's good answer counts as none.
+    if (ReadBlock(link, kReadBlock) != ReadResult::Stored) {
+        CommunicationError(messages, link);
+        return;
+    }
+    // A value that is no time or date ends the handler in the standard report, leaving that
+    // control as it was (the time is already set when the date fails).
     const RegisterImage& image = link.image;
     RunReported([&] {
         DateTimePicker1->setTime(PanelTime(image[kHourMinuteRegister]));
@@ -150,7 +156,10 @@ void TForm5::SpeedButton2Click() {
 }
 
 void TForm5::SpeedButton3Click() {
-    if (!EnsurePortOpen(link)) return;
+    if (!EnsurePortOpen(link)) {
+        CommunicationError(messages, link);
+        return;
+    }
     // Restarting a running timer re-arms it: one write, at the full minute after the last press.
     Timer1->start(MillisecondsToFullMinute(clock().time()));
 }
@@ -163,10 +172,7 @@ void TForm5::Timer1Timer() {
         messages.Error(kCommunicationError);
         return;
     }
-    if (WriteBlock(link, kWriteBlock, WriteCheck::Length) == WriteResult::Missing) {
-        messages.Error(kCommunicationError);
-        ReceiveReply(link);
-    }
+    WriteClock();
 }
 
 }  // namespace hb27

@@ -18,10 +18,6 @@ namespace hb27 {
 struct Link;
 class Messages;
 
-// The panel's time of day from its register 4024 (hour × 100 + minute, seconds 0). Throws
-// ConvertError for an hour beyond 23 or a minute beyond 59.
-QTime PanelTime(std::uint32_t hourMinute);
-
 // The panel's date from its registers 4022 (year) and 4023 (month × 100 + day). A year below 100
 // lies in the 100 years that begin 50 years before currentYear. Throws ConvertError for a date
 // that does not exist.
@@ -57,6 +53,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The clock block to the panel, its reply judged; a failure is reported and drained.
+    void WriteClock();
+
     Link& link;
     Messages& messages;
     Clock clock;

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -16,15 +17,6 @@ namespace hb27 {
 namespace {
 
 constexpr Block kBrightnessBlock{.first = TForm6::kDayBrightness, .count = 4, .waitMs = 500};
-
-// A time of day travels as hour × 100 + minute; seconds are not exchanged.
-QString TimeText(std::uint32_t cell) {
-    return QStringLiteral("%1:%2:00").arg(cell / 100).arg(cell % 100);
-}
-
-std::uint32_t TimeCell(const QTime& time) {
-    return static_cast<std::uint32_t>(time.hour() * 100 + time.minute());
-}
 
 // A brightness is a whole number from 0 to 100, both included.
 std::optional<std::uint32_t> Brightness(const QString& text) {
@@ -130,9 +122,9 @@ TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
 
 void TForm6::ShowBrightness() {
     const RegisterImage& image = link_.image;
-    DateTimePicker1->setTime(StrToTime(TimeText(image[kDayStart])));
+    DateTimePicker1->setTime(PanelTime(image[kDayStart]));
     Edit1->setText(QString::number(image[kDayBrightness]));
-    DateTimePicker2->setTime(StrToTime(TimeText(image[kNightStart])));
+    DateTimePicker2->setTime(PanelTime(image[kNightStart]));
     Edit2->setText(QString::number(image[kNightBrightness]));
 }
 
@@ -140,18 +132,18 @@ bool TForm6::StoreBrightness() {
     RegisterImage& image = link_.image;
     const auto day = Brightness(Edit1->text());
     if (!day) {
-        messages_.Error(QStringLiteral("Error: Brillo para dia"));
+        FieldError(messages_, Edit1, QStringLiteral("Error: Brillo para dia"));
         return false;
     }
     image[kDayBrightness] = *day;
     const auto night = Brightness(Edit2->text());
     if (!night) {
-        messages_.Error(QStringLiteral("Error: Brillo para noche"));
+        FieldError(messages_, Edit2, QStringLiteral("Error: Brillo para noche"));
         return false;
     }
     image[kNightBrightness] = *night;
-    image[kDayStart] = TimeCell(DateTimePicker1->time());
-    image[kNightStart] = TimeCell(DateTimePicker2->time());
+    image[kDayStart] = PanelTimeCell(DateTimePicker1->time());
+    image[kNightStart] = PanelTimeCell(DateTimePicker2->time());
     return true;
 }
 
@@ -164,21 +156,29 @@ void TForm6::FormClose() {
 }
 
 void TForm6::SpeedButton1Click() {
-    if (!EnsurePortOpen(link_)) return;
+    if (!EnsurePortOpen(link_)) {
+        CommunicationError(messages_, link_);
+        return;
+    }
     if (!StoreBrightness()) return;
-    const WriteResult result = WriteBlock(link_, kBrightnessBlock, WriteCheck::Function16);
-    if (result != WriteResult::Done) messages_.Error(QStringLiteral("Error de Comunicaciones"));
-    // A reply that came too late for the test is not left to spoil the next exchange.
-    if (result == WriteResult::Missing) ReceiveReply(link_);
+    // A reply that came too late for the test is drained, not left to spoil the next exchange.
+    WriteBlocks(link_, {kBrightnessBlock}, WriteCheck::Function16, [this](const Block&, auto) {
+        CommunicationError(messages_, link_);
+        return false;
+    });
 }
 
 void TForm6::SpeedButton2Click() {
-    if (!EnsurePortOpen(link_)) return;
-    if (ReadBlock(link_, kBrightnessBlock) == ReadResult::Missing) {
-        messages_.Error(QStringLiteral("Error de Comunicaciones"));
+    if (!EnsurePortOpen(link_)) {
+        CommunicationError(messages_, link_);
         return;
     }
-    // Also after a rejected reply: the controls show the cells as they stand.
+    // A reply that arrived but is not the panel's good answer counts as none: the controls keep
+    // what they show.
+    if (ReadBlock(link_, kBrightnessBlock) != ReadResult::Stored) {
+        CommunicationError(messages_, link_);
+        return;
+    }
     ShowBrightness();
 }
 
@@ -189,6 +189,9 @@ void TForm6::done(int result) {
 
 void TForm6::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Only when the program shows the window: a window-system show (restored from minimised, back
+    // from another desktop) keeps what the operator typed.
+    if (event->spontaneous()) return;
     // A time register that holds no time of day goes to the standard report and the window opens
     // all the same, so the operator can read the panel again or enter and send valid times.
     RunReported([this] { FormShow(); });

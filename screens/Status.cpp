@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Messages.h"
@@ -113,24 +114,55 @@ void TForm7::FormShow() {
 }
 
 void TForm7::SpeedButton1Click() {
+    // The flags as the image holds them, put back whenever nothing reached the panel.
+    const std::uint32_t before[] = {link_.image[kPanelStatus], link_.image[kDeviceStatus]};
+    const auto restore = [&] {
+        link_.image[kPanelStatus] = before[0];
+        link_.image[kDeviceStatus] = before[1];
+    };
     StoreStatus();
-    // The reply is not judged: the screen closes whatever the panel answered.
-    if (EnsurePortOpen(link_)) WriteBlock(link_, kStatusBlock, WriteCheck::None);
+    if (!link_.journal.Known(kStatusBlock.first, kStatusBlock.count) &&
+        !messages_.AskYesNo(
+            QStringLiteral("El estado no se ha leído del panel en esta sesión.\n"
+                           "Al escribirlo se borrarán en el panel todos los indicadores que "
+                           "aquí no están marcados.\n\n¿Escribir el estado de todos modos?"),
+            QStringLiteral("Cerrar"), MessageIcon::Warning)) {
+        restore();
+        return;
+    }
+    if (!EnsurePortOpen(link_)) {
+        restore();
+        CommunicationError(messages_, link_);
+        return;
+    }
+    // A refused or unanswered write keeps the window open with the boxes as they are, so the
+    // operator can try again or close it without writing.
+    const bool written = WriteBlocks(link_, {kStatusBlock}, WriteCheck::Function16,
+                                     [](const Block&, WriteResult) { return false; });
+    if (!written) {
+        restore();
+        CommunicationError(messages_, link_);
+        return;
+    }
     accept();
 }
 
 void TForm7::SpeedButton2Click() {
-    if (!EnsurePortOpen(link_)) return;
+    if (!EnsurePortOpen(link_)) {
+        CommunicationError(messages_, link_, MessageIcon::Information);
+        return;
+    }
     if (ReadBlock(link_, kStatusBlock) == ReadResult::Stored) {
         ShowStatus();
         return;
     }
-    messages_.Information(QStringLiteral("Error de Comunicaciones"));
+    CommunicationError(messages_, link_, MessageIcon::Information);
 }
 
 void TForm7::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Only when the program shows the window: a window-system show keeps the operator's ticks.
+    if (!event->spontaneous()) FormShow();
 }
 
 }  // namespace hb27

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,9 +36,6 @@ constexpr Block kBusWrite{.first = TForm8::kTimeOut, .count = 3, .waitMs = 500};
 constexpr Block kSlaveWrite{
     .first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 1000};
 
-// The measurement bus's own speeds: two more than the PC link knows (28800 and 76800).
-const char* const kBusSpeeds[] = {"2400",  "4800",  "9600",  "14400", "19200",
-                                  "28800", "38400", "57600", "76800", "115200"};
 const char* const kValueKinds[] = {"0 - char", "1 - unsigned char", "2 - int",  "3 - unsigned int",
                                    "4 - long", "5 - unsigned long", "6 - float"};
 
@@ -144,32 +142,40 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     listColumn->addWidget(TreeView1, 1);
     listColumn->addWidget(Label10);
 
+    // One row per field of a record: its caption (one or two labels) and the field.
+    const struct {
+        const char* label;
+        const char* caption;
+        QWidget* field;
+        const char* noteLabel;  // a second caption line under the first, or none
+        const char* note;
+    } recordRows[] = {
+        {"Label4", "Direccion del dispositivo", Edit2, nullptr, nullptr},
+        {"Label5", "Dirección base", Edit3, nullptr, nullptr},
+        {"Label6", "Numero de Registros", Edit4, nullptr, nullptr},
+        {"Label7", "Tipo de Registro", ComboBox3, nullptr, nullptr},
+        {"Label8", "Frecuencia de lectura", Edit5, "Label9", "en seg."},
+    };
     auto* fields = new QGridLayout;
-    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label4"),
-                                QStringLiteral("Direccion del dispositivo"), Edit2),
-                      0, 0);
-    fields->addWidget(Edit2, 0, 1);
-    fields->addWidget(
-        MakeLabel(GroupBox2, QStringLiteral("Label5"), QStringLiteral("Dirección base"), Edit3), 1,
-        0);
-    fields->addWidget(Edit3, 1, 1);
-    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label6"),
-                                QStringLiteral("Numero de Registros"), Edit4),
-                      2, 0);
-    fields->addWidget(Edit4, 2, 1);
-    fields->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label7"),
-                                QStringLiteral("Tipo de Registro"), ComboBox3),
-                      3, 0);
-    fields->addWidget(ComboBox3, 3, 1);
-    auto* periodCaption = new QVBoxLayout;
-    periodCaption->setSpacing(0);
-    periodCaption->addWidget(MakeLabel(GroupBox2, QStringLiteral("Label8"),
-                                       QStringLiteral("Frecuencia de lectura"), Edit5));
-    periodCaption->addWidget(
-        MakeLabel(GroupBox2, QStringLiteral("Label9"), QStringLiteral("en seg."), Edit5));
-    fields->addLayout(periodCaption, 4, 0);
-    fields->addWidget(Edit5, 4, 1, Qt::AlignTop);
-    fields->setRowStretch(5, 1);
+    int row = 0;
+    for (const auto& r : recordRows) {
+        QLabel* caption = MakeLabel(GroupBox2, QLatin1String(r.label), QString::fromUtf8(r.caption),
+                                    r.field);
+        if (!r.noteLabel) {
+            fields->addWidget(caption, row, 0);
+            fields->addWidget(r.field, row, 1);
+        } else {
+            auto* stacked = new QVBoxLayout;
+            stacked->setSpacing(0);
+            stacked->addWidget(caption);
+            stacked->addWidget(MakeLabel(GroupBox2, QLatin1String(r.noteLabel),
+                                         QString::fromUtf8(r.note), r.field));
+            fields->addLayout(stacked, row, 0);
+            fields->addWidget(r.field, row, 1, Qt::AlignTop);
+        }
+        ++row;
+    }
+    fields->setRowStretch(row, 1);
 
     auto* slaves = new QHBoxLayout(GroupBox2);
     slaves->addLayout(listColumn);
@@ -180,10 +186,10 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     top->addWidget(GroupBox2, 1);
     top->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Kept under its old name only: the read's waits block the thread that would run its tick,
+    // so it is never started and cannot fire; the read sets replyMissing_ itself.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    Timer1->setSingleShot(false);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm8::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm8::SpeedButton2Click);
@@ -193,8 +199,9 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     // FormCreate: the three lists, nothing selected yet.
     for (const FrameFormat& format : FrameFormats)
         ComboBox1->addItem(QString::fromLatin1(format.text));
-    for (const char* speed : kBusSpeeds)
-        ComboBox2->addItem(QString::fromLatin1(speed));
+    // The measurement bus's own speeds, by code: two more than the PC link knows.
+    for (std::uint32_t baud : SpeedCodeBauds)
+        ComboBox2->addItem(QString::number(baud));
     for (const char* kind : kValueKinds)
         ComboBox3->addItem(QString::fromLatin1(kind));
     ComboBox1->setCurrentIndex(-1);
@@ -265,7 +272,7 @@ bool TForm8::StoreShownSlave(int k) {
     for (int i = 0; i < 4; ++i) {
         const auto value = TryStrToInt(fields[i].edit->text());
         if (!value) {
-            messages_.Error(QString::fromUtf8(fields[i].message));
+            FieldError(messages_, fields[i].edit, QString::fromUtf8(fields[i].message));
             return false;
         }
         values[i] = *value;
@@ -308,13 +315,13 @@ bool TForm8::StoreBusSettings() {
 
     const auto milliseconds = TryStrToInt(Edit1->text());
     if (!milliseconds) {
-        messages_.Error(kTimeOutError);
+        FieldError(messages_, Edit1, kTimeOutError);
         return false;
     }
     // Whole hundreds, the rest dropped; a negative number is out of range as an unsigned one.
     const std::uint32_t hundreds = static_cast<std::uint32_t>(*milliseconds) / 100;
     if (hundreds < 1 || hundreds > 50) {
-        messages_.Error(kTimeOutError);
+        FieldError(messages_, Edit1, kTimeOutError);
         return false;
     }
     image[kTimeOut] = hundreds;
@@ -335,16 +342,10 @@ void TForm8::TreeView1Change() {
 
 bool TForm8::ReadSlaveConfiguration() {
     if (!EnsurePortOpen(link_)) return false;
-    for (const Block& block : {kBusRead, kSlaveRead}) {
-        Timer1->start();
-        replyMissing_ = false;
-        // A reply that arrived in full but fails its check stores nothing and is no failure:
-        // the next block is still read.
-        if (ReadBlock(link_, block) == ReadResult::Missing) replyMissing_ = true;
-        Timer1->stop();
-        if (replyMissing_) return false;
-    }
-    return true;
+    // A reply that arrived but is not the panel's good answer counts as missing: the read stops
+    // there, a bus block already stored staying stored.
+    replyMissing_ = ReadBlocks(link_, {kBusRead, kSlaveRead}) != ReadResult::Stored;
+    return !replyMissing_;
 }
 
 void TForm8::Timer1Timer() {
@@ -357,8 +358,31 @@ void TForm8::SpeedButton1Click() {
         ShowSlave(selectedSlave_);
         ShowBusSettings();
     } else {
-        messages_.Error(kCommunicationError);
+        CommunicationError(messages_, link_);
     }
+}
+
+bool TForm8::ConfirmUnreadSend() {
+    const bool busKnown = link_.journal.Known(kBusWrite.first, kBusWrite.count);
+    const bool slavesKnown = link_.journal.Known(kSlaveWrite.first, kSlaveWrite.count);
+    if (busKnown && slavesKnown) return true;
+    QString what;
+    if (!slavesKnown) {
+        what += QStringLiteral(
+            "los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo "
+            "y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y "
+            "el panel dejará de leerlos");
+    }
+    if (!busKnown) {
+        if (!what.isEmpty()) what += QStringLiteral(", y ");
+        what += QStringLiteral("el tipo, la velocidad y el time out del bus de medida");
+    }
+    return messages_.AskYesNo(
+        QStringLiteral("La configuración no se ha leído del panel ni cargado de un archivo en esta "
+                       "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
+                       "todos modos?")
+            .arg(what),
+        QStringLiteral("Enviar configuración"), MessageIcon::Warning);
 }
 
 void TForm8::SpeedButton2Click() {
@@ -366,18 +390,21 @@ void TForm8::SpeedButton2Click() {
     bool recordStored = true;
     if (selectedSlave_ >= 0) recordStored = StoreShownSlave(selectedSlave_);
     const bool busStored = StoreBusSettings();
-    // A port that cannot be opened sends nothing and says nothing here; what was checked stays
-    // stored in the image.
-    if (!busStored || !recordStored || !portOpen) return;
-
-    // The bus settings, then all ten records; the replies are drained unread, and a missing one
-    // does not stop the next write.
-    for (const Block& block : {kBusWrite, kSlaveWrite}) {
-        if (WriteBlock(link_, block, WriteCheck::Length) == WriteResult::Missing) {
-            messages_.Error(kCommunicationError);
-            ReceiveReply(link_);
-        }
+    // What was checked stays stored in the image, also when nothing can be sent.
+    if (!busStored || !recordStored) return;
+    if (!portOpen) {
+        CommunicationError(messages_, link_);
+        return;
     }
+    if (!ConfirmUnreadSend()) return;
+
+    // The bus settings, then all ten records; a reply that is missing or not the panel's good
+    // answer is reported and drained, and does not stop the next write.
+    WriteBlocks(link_, {kBusWrite, kSlaveWrite}, WriteCheck::Function16,
+                [this](const Block&, WriteResult) {
+                    messages_.Error(kCommunicationError);
+                    return true;
+                });
 }
 
 void TForm8::GroupBox2DblClick() {

@@ -77,6 +77,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True when both blocks about to be sent came from the panel (or a file) in this run, or when
+    // the operator, asked what would be overwritten, answers "Sí".
+    bool ConfirmUnreadSend();
+
     Link& link_;
     Messages& messages_;
 

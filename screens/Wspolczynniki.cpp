@@ -21,6 +21,8 @@ namespace {
 const QString kCoefficientError = QStringLiteral("Error of the recalibration coefficient");
 const QString kTransmissionError = QStringLiteral("Transmision error");
 const QString kFunctionCaption = QStringLiteral("Function: y(x) = ax+b");
+// The property in which a point field keeps the text the last showing gave it.
+constexpr const char* kShownText = "hb27ShownText";
 
 // Registers 7643..7648 in one read; 7645 and 7646 come along and are only kept.
 constexpr Block kReadBlock{.first = TForm9::kSlope1, .count = 6, .waitMs = 500};
@@ -142,20 +144,42 @@ void TForm9::ShowInput(const Input& input) {
     input.y1->setText(FloatToFixed2(expected(kPointX1)));
     input.y2->setText(FloatToFixed2(expected(kPointX2)));
     input.formula->setText(LineFormulaText(a, b));
+    for (QLineEdit* field : {input.x1, input.y1, input.x2, input.y2})
+        field->setProperty(kShownText, field->text());
+}
+
+bool TForm9::Edited(const Input& input) {
+    for (QLineEdit* field : {input.x1, input.y1, input.x2, input.y2})
+        if (field->text() != field->property(kShownText).toString()) return true;
+    return false;
+}
+
+TForm9::Input TForm9::Input1() {
+    return {Edit1, Edit2, Edit3, Edit4, Label11, kSlope1, kOffset1};
+}
+
+TForm9::Input TForm9::Input2() {
+    return {Edit5, Edit6, Edit7, Edit8, Label12, kSlope2, kOffset2};
 }
 
 void TForm9::ShowCoefficients() {
-    ShowInput({Edit1, Edit2, Edit3, Edit4, Label11, kSlope1, kOffset1});
-    ShowInput({Edit5, Edit6, Edit7, Edit8, Label12, kSlope2, kOffset2});
+    ShowInput(Input1());
+    ShowInput(Input2());
 }
 
 bool TForm9::ComputeInput(const Input& input) {
+    // Not edited: the coefficients stay bit for bit, unless they are no finite numbers (read from
+    // a panel), which are never written back: the fields then go through the checks below.
+    if (!Edited(input) && std::isfinite(link_.image.Float(input.slopeRegister)) &&
+        std::isfinite(link_.image.Float(input.offsetRegister))) {
+        return true;
+    }
     float values[4];
     QLineEdit* const fields[] = {input.x1, input.x2, input.y1, input.y2};
     for (int i = 0; i < 4; ++i) {
         const auto value = TryStrToSingle(fields[i]->text());
         if (!value) {
-            messages_.Error(kCoefficientError);
+            FieldError(messages_, fields[i], kCoefficientError);
             return false;
         }
         values[i] = *value;
@@ -180,23 +204,21 @@ bool TForm9::ComputeInput(const Input& input) {
 }
 
 bool TForm9::ComputeCoefficients() {
-    if (!ComputeInput({Edit1, Edit2, Edit3, Edit4, Label11, kSlope1, kOffset1})) return false;
-    return ComputeInput({Edit5, Edit6, Edit7, Edit8, Label12, kSlope2, kOffset2});
+    if (!ComputeInput(Input1())) return false;
+    return ComputeInput(Input2());
 }
 
 void TForm9::WriteCoefficients() {
     if (!ComputeCoefficients()) return;
-    // A port that cannot be opened skips the writes without a message; the computed
-    // coefficients stay in the image.
-    if (!EnsurePortOpen(link_)) return;
-    bool failed = false;
-    for (const Block& block : {kInput1Block, kInput2Block}) {
-        if (WriteBlock(link_, block, WriteCheck::Length) == WriteResult::Missing) {
-            failed = true;
-            ReceiveReply(link_);
-        }
+    // A port that cannot be opened sends nothing; the computed coefficients stay in the image.
+    if (!EnsurePortOpen(link_)) {
+        CommunicationError(messages_, link_);
+        return;
     }
-    if (failed) messages_.Error(kTransmissionError);
+    // Both inputs are written whatever the first answered; one message for both.
+    const bool written = WriteBlocks(link_, {kInput1Block, kInput2Block}, WriteCheck::Function16,
+                                     [](const Block&, WriteResult) { return true; });
+    if (!written) messages_.Error(kTransmissionError);
 }
 
 void TForm9::SpeedButton2Click() {
@@ -204,13 +226,16 @@ void TForm9::SpeedButton2Click() {
 }
 
 void TForm9::SpeedButton1Click() {
-    if (!EnsurePortOpen(link_)) return;
-    if (ReadBlock(link_, kReadBlock) == ReadResult::Missing) {
+    if (!EnsurePortOpen(link_)) {
+        CommunicationError(messages_, link_);
+        return;
+    }
+    // A reply that arrived but is not the panel's good answer counts as missing: the controls
+    // keep what they show.
+    if (ReadBlock(link_, kReadBlock) != ReadResult::Stored) {
         messages_.Error(kTransmissionError);
         return;
     }
-    // Also after a reply that failed its check: nothing was stored, and the controls show the
-    // coefficients as they stand in the image.
     ShowCoefficients();
 }
 

@@ -56,9 +56,16 @@ private:
         int slopeRegister;
         int offsetRegister;
     };
+    Input Input1();
+    Input Input2();
     void ShowInput(const Input& input);
     // False when a field does not convert; true otherwise, also when the input keeps its line.
+    // An input whose points were not edited keeps its coefficients exactly as they stand: the
+    // points are shown rounded to two decimals, and a line recomputed from them would differ.
     bool ComputeInput(const Input& input);
+
+    // True when a point field of the input holds other text than the last showing put there.
+    static bool Edited(const Input& input);
 
     Link& link_;
     Messages& messages_;

@@ -11,7 +11,6 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cfloat>
 #include <cmath>
 
 #include "Messages.h"
@@ -101,9 +100,8 @@ void SelectPosition(QComboBox* list, std::uint32_t cell) {
 }  // namespace
 
 std::optional<float> AlarmValueFromText(const QString& text) {
-    const std::optional<double> value = TryStrToFloat(text);
-    if (!value || !std::isfinite(*value) || std::fabs(*value) > FLT_MAX) return std::nullopt;
-    return static_cast<float>(*value);
+    // The same rule as every single-precision field of the program.
+    return TryStrToSingle(text);
 }
 
 bool DigitsAccepted(int line, int digits) {
@@ -126,6 +124,10 @@ TForm4::TForm4(Link& link, Messages& messages, QWidget* parent)
         line.digits = MakeEdit(line.group, names.digits);
         line.format = MakeList(line.group, names.format);
         line.shownRegister = MakeList(line.group, names.shownRegister);
+        // 150 registers: a list of about twenty rows that scrolls, not one filling the screen;
+        // typing a register's digits jumps to it.
+        line.shownRegister->setMaxVisibleItems(20);
+        line.shownRegister->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         line.alarm = new QCheckBox(QStringLiteral("Activar alarma"), line.group);
         line.alarm->setObjectName(QLatin1String(names.alarm));
         line.firstValue = MakeEdit(line.group, names.firstValue);
@@ -190,7 +192,6 @@ TForm4::TForm4(Link& link, Messages& messages, QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kWaitMs);
     connect(Timer1, &QTimer::timeout, this, &TForm4::Timer1Timer);
 
     // The screen opens at a place of its own rather than over the main menu.
@@ -243,7 +244,7 @@ bool TForm4::StoreLineSettings() {
 
         const std::optional<int> digits = TryStrToInt(line.digits->text());
         if (!digits || !DigitsAccepted(n, *digits)) {
-            messages.Information(kDigitsError);
+            FieldError(messages, line.digits, kDigitsError, MessageIcon::Information);
             return false;
         }
         image[DigitsRegister(n)] = static_cast<std::uint32_t>(*digits);
@@ -254,14 +255,14 @@ bool TForm4::StoreLineSettings() {
 
         const std::optional<float> first = AlarmValueFromText(line.firstValue->text());
         if (!first) {
-            messages.Information(kAlarmValueError);
+            FieldError(messages, line.firstValue, kAlarmValueError, MessageIcon::Information);
             return false;
         }
         image.SetFloat(FirstAlarmRegister(n), *first);
 
         const std::optional<float> second = AlarmValueFromText(line.secondValue->text());
         if (!second) {
-            messages.Information(kAlarmValueError);
+            FieldError(messages, line.secondValue, kAlarmValueError, MessageIcon::Information);
             return false;
         }
         image.SetFloat(SecondAlarmRegister(n), *second);
@@ -269,45 +270,36 @@ bool TForm4::StoreLineSettings() {
     return true;
 }
 
-bool TForm4::WaitedWrite(const Block& block) {
-    replyMissing = false;
-    Timer1->start();
-    if (WriteBlock(link, block, WriteCheck::Length) == WriteResult::Missing) replyMissing = true;
-    Timer1->stop();
-    return !replyMissing;
-}
-
-bool TForm4::WaitedRead(const Block& block) {
-    replyMissing = false;
-    Timer1->start();
-    // A rejected reply (other address, bad CRC, exception) stores nothing and is not a failure.
-    if (ReadBlock(link, block) == ReadResult::Missing) replyMissing = true;
-    Timer1->stop();
-    return !replyMissing;
-}
-
 void TForm4::WriteLineSettings() {
     if (!StoreLineSettings()) return;
 
     // Always a fresh open, so the write goes out with the settings chosen last.
     const LinkSettings& s = link.settings;
-    if (OpenPort(link, s.portIndex, s.frameFormatIndex, s.baudIndex) < 0) return;
-
-    for (const Block& block : {kLineBlock, kAlarmBlock}) {
-        if (!WaitedWrite(block)) {
-            replyMissing = false;
-            messages.Error(kCommunicationError);
-            return;
-        }
+    if (OpenPort(link, s.portIndex, s.frameFormatIndex, s.baudIndex) < 0) {
+        link.journal.Record(Outcome::NoPort);
+        CommunicationError(messages, link);
+        return;
     }
+    // A block the panel does not answer well ends the write; the second block is not sent.
+    replyMissing = false;
+    WriteBlocks(link, {kLineBlock, kAlarmBlock}, WriteCheck::Function16,
+                [this](const Block&, WriteResult) {
+                    messages.Error(kCommunicationError);
+                    return false;
+                });
 }
 
 bool TForm4::ReadLineRegisters() {
-    return WaitedRead(kLineBlock) && WaitedRead(kAlarmBlock);
+    // A reply that arrived but is not the panel's good answer counts as missing: the read stops.
+    replyMissing = ReadBlocks(link, {kLineBlock, kAlarmBlock}) != ReadResult::Stored;
+    return !replyMissing;
 }
 
 bool TForm4::ReadLineSettings() {
-    if (!EnsurePortOpen(link)) return false;
+    if (!EnsurePortOpen(link)) {
+        CommunicationError(messages, link);
+        return false;
+    }
     const bool read = ReadLineRegisters();
     if (!read) messages.Error(kCommunicationError);
     ClosePort(link);

@@ -19,7 +19,8 @@ struct Link;
 class Messages;
 
 // An alarm value as the panel keeps it: the text's number rounded to the nearest single-precision
-// value. Nothing for text that is no number and for magnitudes beyond single precision.
+// value. Nothing for text that is no number and for numbers whose nearest single-precision value
+// would be infinite.
 std::optional<float> AlarmValueFromText(const QString& text);
 
 // Whether a line (0 for line I up to 3 for line IV) accepts that number of digits: 1 to 20 on
@@ -48,7 +49,8 @@ public:
     // The two read transactions; false when a reply was missing.
     bool ReadLineRegisters();
 
-    // Set when the last wait for a reply ended with too few bytes (or Timer1 ticked during it).
+    // Set when the last exchange got no good reply (too few bytes, or a reply that is not the
+    // panel's good answer).
     bool ReplyMissing() const { return replyMissing; }
 
 public slots:
@@ -73,13 +75,12 @@ private:
     };
 
     void FormCreate();
-    // One block each, watched by Timer1; false (with replyMissing set) when the reply fell short.
-    bool WaitedWrite(const Block& block);
-    bool WaitedRead(const Block& block);
 
     Link& link;
     Messages& messages;
     std::array<LineControls, kLines> lines{};
+    // Kept under its old name only: every wait blocks the thread that would run its tick, so it is
+    // never started and cannot fire. replyMissing is set by the exchanges themselves.
     QTimer* Timer1 = nullptr;
     bool replyMissing = false;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "FrameBytes.h"
+#include "LinkSettings.h"
 
 namespace hb27::sim {
 namespace {
@@ -51,9 +52,9 @@ std::chrono::sys_seconds LocalNow() {
 }  // namespace
 
 std::uint32_t BaudOfSpeedCode(int code) {
-    static constexpr std::uint32_t kBauds[] = {2400, 4800,  9600,  14400, 19200,
-                                               0,    38400, 57600, 0,     115200};
-    return code >= 0 && code < 10 ? kBauds[code] : 0;
+    // The link's table of codes; 28800 and 76800 are no speeds of the PC's line.
+    const std::uint32_t baud = hb27::BaudOfSpeedCode(code);
+    return hb27::SpeedCodeOfBaudIndex(hb27::BaudIndexOfSpeedCode(code)) == code ? baud : 0;
 }
 
 Panel::Panel(PanelComm comm) {

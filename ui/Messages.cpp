@@ -1,6 +1,10 @@
 #include "Messages.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include "Modbus.h"
 
 namespace hb27 {
 namespace {
@@ -26,6 +30,40 @@ void BoxMessages::Show(const QString& text, const QString& caption, MessageIcon 
 bool BoxMessages::AskOkCancel(const QString& text, const QString& caption, MessageIcon icon) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+void BoxMessages::ShowDetailed(const QString& text, const QString& caption, MessageIcon icon,
+                               const QString& detail) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
+    box.setDetailedText(detail);
+    box.exec();
+}
+
+bool BoxMessages::AskYesNo(const QString& text, const QString& caption, MessageIcon icon) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
+                        const QString& text) {
+    const std::string reason =
+        link.journal.last() == Outcome::NoPort ? PortFailureReason(link.port) : std::string();
+    if (reason.empty()) {
+        messages.Show(text, QStringLiteral("Error"), icon);
+    } else {
+        messages.ShowDetailed(text, QStringLiteral("Error"), icon, QString::fromStdString(reason));
+    }
+}
+
+void FieldError(Messages& messages, QWidget* field, const QString& text, MessageIcon icon) {
+    messages.Show(text, QStringLiteral("Error"), icon);
+    if (!field) return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }
 
 void ReportError(Messages& messages, const QString& text) {

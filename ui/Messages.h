@@ -4,7 +4,11 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace hb27 {
+
+struct Link;
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
 
@@ -15,6 +19,17 @@ public:
     virtual void Show(const QString& text, const QString& caption, MessageIcon icon) = 0;
     // A modal box with OK and Cancel; true for OK.
     virtual bool AskOkCancel(const QString& text, const QString& caption, MessageIcon icon) = 0;
+    // As Show, with a further text the box shows on request ("Show Details...").
+    virtual void ShowDetailed(const QString& text, const QString& caption, MessageIcon icon,
+                              const QString& detail) {
+        (void)detail;
+        Show(text, caption, icon);
+    }
+    // A modal box with "Sí" and "No", "No" the default; true for "Sí".
+    virtual bool AskYesNo(const QString& text, const QString& caption, MessageIcon icon) {
+        (void)text, (void)caption, (void)icon;
+        return false;
+    }
 
     void Error(const QString& text) { Show(text, QStringLiteral("Error"), MessageIcon::Error); }
     void Information(const QString& text, const QString& caption = QStringLiteral("Error")) {
@@ -27,7 +42,21 @@ class BoxMessages final : public Messages {
 public:
     void Show(const QString& text, const QString& caption, MessageIcon icon) override;
     bool AskOkCancel(const QString& text, const QString& caption, MessageIcon icon) override;
+    void ShowDetailed(const QString& text, const QString& caption, MessageIcon icon,
+                      const QString& detail) override;
+    bool AskYesNo(const QString& text, const QString& caption, MessageIcon icon) override;
 };
+
+// A failed exchange: `text` with caption "Error" and `icon`; when the port could not be opened,
+// the reason (no such device, permission, busy) goes along as the box's detail text.
+void CommunicationError(Messages& messages, const Link& link,
+                        MessageIcon icon = MessageIcon::Error,
+                        const QString& text = QStringLiteral("Error de Comunicaciones"));
+
+// A box about a field's contents; afterwards the keyboard is back in that field, its text
+// selected, so the operator can type the correction at once.
+void FieldError(Messages& messages, QWidget* field, const QString& text,
+                MessageIcon icon = MessageIcon::Error);
 
 // The standard report of an error nobody handled: caption "HB27", error icon, the error's text.
 void ReportError(Messages& messages, const QString& text);

@@ -205,4 +205,12 @@ float StrToSingle(const QString& text) {
     throw NotValid(text, "single precision value");
 }
 
+QTime PanelTime(std::uint32_t hourMinute) {
+    return StrToTime(QStringLiteral("%1:%2:00").arg(hourMinute / 100).arg(hourMinute % 100));
+}
+
+std::uint32_t PanelTimeCell(const QTime& time) {
+    return static_cast<std::uint32_t>(time.hour() * 100 + time.minute());
+}
+
 }  // namespace hb27

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -34,6 +35,11 @@ QString FloatToStr(double value);
 // "h:m:s" (no leading zeros needed) to a time of day; throws ConvertError for hours beyond 23,
 // minutes or seconds beyond 59.
 QTime StrToTime(const QString& text);
+
+// A time of day as the panel's registers hold it: hour × 100 + minute, seconds not exchanged.
+// PanelTime throws ConvertError for an hour beyond 23 or a minute beyond 59.
+QTime PanelTime(std::uint32_t hourMinute);
+std::uint32_t PanelTimeCell(const QTime& time);
 
 // "y-m-d" to a date. A year of one or two digits lies in the 100 years that begin 50 years before
 // currentYear. Throws ConvertError for an impossible date.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIconEngine>
+
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace hb27 {
@@ -51,6 +53,32 @@ private:
     QStyle::StandardPixmap fallback_;
     bool looked_ = false;
     QIcon icon_;
+// A flat button that shows when it has the keyboard (a flat button's style draws no focus of
+// its own) and that Return or Enter presses, as Space does.
+class SpeedButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(palette().color(QPalette::Highlight), 2);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
 };
 
 }  // namespace
@@ -61,7 +89,8 @@ QIcon ButtonIcon(const QString& themeName, QStyle::StandardPixmap fallback) {
 
 QPushButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,
                              const QIcon& icon) {
-    auto* button = new QPushButton(icon, caption, parent);
+    auto* button = new SpeedButton(icon, caption, parent);
+    button->setFocusPolicy(Qt::StrongFocus);
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setAutoDefault(false);

@@ -13,7 +13,8 @@ namespace hb27 {
 // A picture from the desktop's icon theme, or Qt's own standard picture where the theme has none.
 QIcon ButtonIcon(const QString& themeName, QStyle::StandardPixmap fallback);
 
-// A flat push button with a picture, named for tests and for the accessibility tree.
+// A flat push button with a picture, named for tests and for the accessibility tree. It is marked
+// with a frame while it has the keyboard, and Return or Enter presses it.
 QPushButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,
                              const QIcon& icon);
 

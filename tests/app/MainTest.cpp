@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -116,4 +118,36 @@ TEST_F(MainMenu, ScreensAreCreatedOnceInTheirOrder) {
         EXPECT_GT(at, last) << screen->objectName().toStdString();
         last = at;
     }
+}
+
+TEST_F(MainMenu, StatusLineShowsTheConnectionAndTheLastExchangeOfAnyScreen) {
+    auto* line = form.findChild<QLabel*>(QStringLiteral("StatusLine"));
+    ASSERT_NE(line, nullptr);
+    const QString path = QString::fromStdString(ResolvePortPath("COM1"));
+    EXPECT_EQ(line->text(),
+              QStringLiteral("COM 1 %1 · 9600 8n2 · dirección 1 · sin intercambios").arg(path));
+
+    // An exchange recorded by the link (as every screen's are) shows at once, with its time.
+    link.settings.baudIndex = 4;
+    link.settings.frameFormatIndex = 2;
+    link.settings.slaveAddress = 5;
+    link.journal.Record(Outcome::Read);
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"));
+    EXPECT_TRUE(line->text().startsWith(
+        QStringLiteral("COM 1 %1 · 19200 8e1 · dirección 5 · leído %2").arg(path, time)))
+        << line->text().toStdString();
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral(" ✓")));
+
+    link.journal.Record(Outcome::Missing);
+    EXPECT_TRUE(line->text().contains(QStringLiteral("· sin respuesta ")));
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral(" ✗")));
+    link.journal.Record(Outcome::NoPort);
+    EXPECT_TRUE(line->text().contains(QStringLiteral("· puerto no disponible ")));
+
+    // A screen that changes the connection and closes: the line follows.
+    ModalShownBy([&] {
+        link.settings.portIndex = 2;
+        form.SpeedButton4Click();
+    });
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("COM 3 "))) << line->text().toStdString();
 }

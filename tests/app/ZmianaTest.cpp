@@ -8,6 +8,7 @@
 
 #include "FastWaiter.h"
 #include "RecordingMessages.h"
+#include "ScreenTestSupport.h"
 #include "SimulatedPanel.h"
 #include "Zmiana.h"
 
@@ -86,14 +87,48 @@ TEST_F(CommChange, ABadAddressOrACancelSendsNothing) {
 }
 
 TEST_F(CommChange, APortThatCannotBeOpenedIsReportedWithTheInformationIcon) {
-    setenv("HB27_COM1", "/nonexistent/hb27-port", 1);
+    const test::Com1LeadsNowhere nowhere;  // put back even when an assertion fails
     Choose(1, 2, QStringLiteral("1"));
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    // With the reason in the detail text.
+    EXPECT_EQ(messages.shown[1],
+              test::PortFailure(link, MessageIcon::Information, "Error de Communicaciones"));
+    EXPECT_FALSE(messages.shown[1].detail.isEmpty());
+}
+
+TEST_F(CommChange, APanelThatRefusesWithAnExceptionKeepsThePcWhereItWas) {
+    test::SimulatedPanel sim(1, sim::PanelComm{5, 0, 2});
+    link.settings.frameFormatIndex = 0;
+    link.settings.baudIndex = 2;
+    link.settings.slaveAddress = 5;
+    sim.panel.InjectFault({sim::Fault::Kind::Exception, 1, 3});
+    Choose(2, 4, QStringLiteral("7"));
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1], (test::ShownMessage{QStringLiteral("Error de Communicaciones"),
                                                      QStringLiteral("Error"),
                                                      MessageIcon::Information}));
-    unsetenv("HB27_COM1");
+    EXPECT_EQ(sim.line->Exchanges().size(), 1u) << "no second write";
+    EXPECT_EQ(link.settings.frameFormatIndex, 0);
+    EXPECT_EQ(link.settings.baudIndex, 2);
+    EXPECT_EQ(sim.panel.Comm().address, 5);
+}
+
+TEST_F(CommChange, APanelThatDoesNotAnswerAtItsNewSettingsIsSaidSo) {
+    test::SimulatedPanel sim(1, sim::PanelComm{5, 0, 2});
+    link.settings.frameFormatIndex = 0;
+    link.settings.slaveAddress = 5;
+    // Neither write reaches it: the panel stays at 9600 8n1 while the PC moves on.
+    sim.panel.InjectFault({sim::Fault::Kind::NoReply, 2});
+    Choose(2, 4, QStringLiteral("7"));
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 2u);  // the question and the closing message, no offer
+    EXPECT_TRUE(form.ResultLabel->isVisibleTo(&form));
+    EXPECT_TRUE(form.ResultLabel->text().startsWith(QStringLiteral("El panel no confirmó")))
+        << form.ResultLabel->text().toStdString();
+    EXPECT_EQ(link.settings.slaveAddress, 5);
 }
 
 // The PC at COM1, 9600 8n1, address 5; the panel told to take 8e1, 19200, address 7.
@@ -107,11 +142,19 @@ TEST_F(CommChange, WritesAtTheOldSettingsSwitchesAndWritesAgainAtTheNewOnes) {
     Choose(2, 4, QStringLiteral("7"));
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
 
-    ASSERT_EQ(messages.shown.size(), 2u);
+    // The question, the closing message, then the offer to take the new address (answered No).
+    ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[1], (test::ShownMessage{QStringLiteral("Enviar configurción comunicaciones"),
                                                      QString(), MessageIcon::Information}));
-    ASSERT_TRUE(sim.line->WaitForExchanges(2, 1s));
+    EXPECT_EQ(messages.questions, 1);
+    EXPECT_TRUE(messages.shown[2].text.contains(QStringLiteral("dirección 7")));
+    // The read-back at the new settings from the new address confirmed the change.
+    EXPECT_TRUE(form.ResultLabel->text().startsWith(QStringLiteral("El panel responde")))
+        << form.ResultLabel->text().toStdString();
+    ASSERT_TRUE(sim.line->WaitForExchanges(3, 1s));
     const auto exchanges = sim.line->Exchanges();
+    EXPECT_EQ(exchanges[2].request[0], 7);
+    EXPECT_EQ(exchanges[2].request[1], 3);
     const sim::Bytes values = {0x00, 0x07, 0x00, 0x02, 0x00, 0x04};
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
@@ -137,9 +180,20 @@ TEST_F(CommChange, WritesAtTheOldSettingsSwitchesAndWritesAgainAtTheNewOnes) {
     EXPECT_EQ(comm.frameFormat, 2);
     EXPECT_EQ(comm.speedCode, 4);
 
-    // Once the operator addresses the panel as 7, a read at the new settings succeeds.
+    // Had the operator said "Sí", the link would address 7; a read at the new settings succeeds.
     link.settings.slaveAddress = 7;
     link.image[4000] = 0;
     EXPECT_EQ(ReadBlock(link, {4000, 3, 200}), ReadResult::Stored);
     EXPECT_EQ(link.image[4000], 7u);
+}
+
+TEST_F(CommChange, SiTakesTheNewAddressIntoTheConnectionSettings) {
+    test::SimulatedPanel sim(1, sim::PanelComm{5, 1, 2});
+    link.settings.slaveAddress = 5;
+    messages.yesNoAnswers = {true};
+    Choose(1, 2, QStringLiteral("9"));
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(messages.questions, 1);
+    EXPECT_EQ(link.settings.slaveAddress, 9);
+    EXPECT_EQ(sim.panel.Comm().address, 9);
 }

@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Application.h"
@@ -25,6 +28,59 @@ namespace hb27::test {
 // What a screen shows when a reply is missing or too short.
 inline const ShownMessage kCommunicationError{"Error de Comunicaciones", "Error",
                                               MessageIcon::Error};
+
+// COM1 leads to a device that does not exist for as long as this lives: every open fails. The
+// variable is put back as it was however the test ends.
+class Com1LeadsNowhere {
+public:
+    static constexpr const char* kPath = "/nonexistent/hb27-no-such-port";
+    Com1LeadsNowhere() {
+        if (const char* old = std::getenv("HB27_COM1")) old_ = old;
+        setenv("HB27_COM1", kPath, 1);
+    }
+    ~Com1LeadsNowhere() {
+        if (old_) {
+            setenv("HB27_COM1", old_->c_str(), 1);
+        } else {
+            unsetenv("HB27_COM1");
+        }
+    }
+    Com1LeadsNowhere(const Com1LeadsNowhere&) = delete;
+    Com1LeadsNowhere& operator=(const Com1LeadsNowhere&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+// The box a screen shows when its port cannot be opened: its failure text with the reason the
+// link gives in the detail text.
+inline ShownMessage PortFailure(const Link& link, MessageIcon icon = MessageIcon::Error,
+                                const char* text = "Error de Comunicaciones") {
+    return {QString::fromUtf8(text), QStringLiteral("Error"), icon,
+            QString::fromStdString(PortFailureReason(link.port))};
+}
+
+// The faults of a reply that arrives but is not the panel's good answer, and of one that does
+// not arrive, as the screens' panel tests run them.
+struct FaultCase {
+    const char* name;
+    sim::Fault fault;
+};
+inline const std::vector<FaultCase> kRejectedReplies = {
+    {"bad CRC", {sim::Fault::Kind::BadCrc}},
+    {"other address", {sim::Fault::Kind::OtherAddress}},
+    {"one byte short", {sim::Fault::Kind::ShortByOne}},
+};
+inline const std::vector<FaultCase> kMissingReplies = {
+    {"no reply", {sim::Fault::Kind::NoReply}},
+    {"exception 2", {sim::Fault::Kind::Exception, 1, 2}},
+};
+// Every bad reply: rejected ones, missing ones.
+inline std::vector<FaultCase> AllBadReplies() {
+    std::vector<FaultCase> all = kRejectedReplies;
+    all.insert(all.end(), kMissingReplies.begin(), kMissingReplies.end());
+    return all;
+}
 
 // A frame without its two CRC bytes.
 inline sim::Bytes Body(const sim::Bytes& frame) {

@@ -245,5 +245,198 @@ TEST(EnsurePortOpen, OpensWithTheLinksIndicesOnlyWhenClosed) {
     EXPECT_EQ(b.link.port.isOpen, 0);
 }
 
+// A reply of 12 bytes to a read of 4 registers: byte count 7 (odd) and a CRC good over its 12
+// bytes, so it passes the length test and the address and CRC check. Whether a store that trusts
+// the expected 13-byte length finds a good CRC depends only on byte 12, left from earlier.
+test::Bytes OneShortWithGoodCrc(std::uint8_t* matchingStale) {
+    for (int seed = 0; seed < 65536; ++seed) {
+        test::Bytes frame = {0x01, 0x03, 0x07, 0x00, 0x11, 0x00, 0x22, 0x00, 0x33,
+                             static_cast<std::uint8_t>(seed >> 8)};
+        frame[3] = static_cast<std::uint8_t>(seed);
+        const std::uint16_t crc = ModbusCrc16(9, frame.data());
+        frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+        frame.push_back(static_cast<std::uint8_t>(crc));
+        const std::uint16_t longer = ModbusCrc16(10, frame.data());
+        if (static_cast<std::uint8_t>(longer >> 8) == frame[11]) {
+            *matchingStale = static_cast<std::uint8_t>(longer);
+            return frame;
+        }
+    }
+    return {};
+}
+
+// Puts a reply on the line while the link waits, then waits until the link sees all of it.
+class ReplyingWaiter final : public Waiter {
+public:
+    ReplyingWaiter(const test::Pty& pty, const Link& link, test::Bytes reply)
+        : pty_(pty), link_(link), reply_(std::move(reply)) {}
+    void Wait(std::chrono::milliseconds, const std::function<bool()>&) override {
+        pty_.Drain();  // the request
+        pty_.Write(reply_);
+        test::Eventually([&] { return PendingBytes(link_) >= static_cast<int>(reply_.size()); });
+    }
+
+private:
+    const test::Pty& pty_;
+    const Link& link_;
+    test::Bytes reply_;
+};
+
+using ReadBlockOnPty = test::LinkOnPty;
+
+TEST_F(ReadBlockOnPty, AReplyOneByteShortIsRejectedWhateverByteWasLeftInTheBuffer) {
+    std::uint8_t matching = 0;
+    const test::Bytes reply = OneShortWithGoodCrc(&matching);
+    ASSERT_EQ(reply.size(), 12u);
+    for (const std::uint8_t stale : {matching, static_cast<std::uint8_t>(matching ^ 0xFF)}) {
+        SCOPED_TRACE(static_cast<int>(stale));
+        OpenCom1();
+        ReplyingWaiter replying(pty, link, reply);
+        link.waiter = &replying;
+        Mark(link.image);
+        const auto before = test::Cells(link.image);
+        link.port.rxBuffer[12] = stale;  // from an earlier exchange
+        EXPECT_STREQ(Name(ReadBlock(link, {4025, 4, 500})), "Rejected");
+        EXPECT_EQ(test::Cells(link.image), before);
+        EXPECT_FALSE(link.journal.Known(4025, 4));
+        EXPECT_EQ(link.journal.last(), Outcome::Rejected);
+        ClosePort(link);
+    }
+}
+
+TEST(LinkJournal, RecordsEachOutcomeAndTheRegistersAGoodReadBrought) {
+    Bench b;
+    int told = 0;
+    b.link.journal.changed = [&] { ++told; };
+    EXPECT_EQ(b.link.journal.last(), Outcome::None);
+    ASSERT_TRUE(EnsurePortOpen(b.link));
+
+    const auto start = std::chrono::system_clock::now();
+    EXPECT_STREQ(Name(ReadBlock(b.link, {4025, 4, 300})), "Stored");
+    EXPECT_EQ(b.link.journal.last(), Outcome::Read);
+    EXPECT_GE(b.link.journal.time(), start);
+    EXPECT_TRUE(b.link.journal.Known(4025, 4));
+    EXPECT_TRUE(b.link.journal.Known(4026, 2));
+    EXPECT_FALSE(b.link.journal.Known(4024, 2));
+    EXPECT_FALSE(b.link.journal.Known(4029, 2));
+
+    EXPECT_STREQ(Name(WriteBlock(b.link, {4029, 2, 300}, WriteCheck::Function16)), "Done");
+    EXPECT_EQ(b.link.journal.last(), Outcome::Written);
+    EXPECT_FALSE(b.link.journal.Known(4029, 2)) << "a write does not make the panel's values known";
+
+    b.sim.panel.InjectFault({Kind::BadCrc});
+    EXPECT_STREQ(Name(ReadBlock(b.link, {4029, 2, 300})), "Rejected");
+    EXPECT_EQ(b.link.journal.last(), Outcome::Rejected);
+    EXPECT_FALSE(b.link.journal.Known(4029, 2));
+
+    b.sim.panel.InjectFault({Kind::NoReply});
+    EXPECT_STREQ(Name(WriteBlock(b.link, {4029, 2, 100}, WriteCheck::Function16)), "Missing");
+    EXPECT_EQ(b.link.journal.last(), Outcome::Missing);
+
+    ClosePort(b.link);
+    const test::ScopedEnv missing("HB27_COM1", b.lockDir / "no-such-device");
+    EXPECT_FALSE(EnsurePortOpen(b.link));
+    EXPECT_EQ(b.link.journal.last(), Outcome::NoPort);
+    EXPECT_EQ(told, 5);
+
+    // A file's load marks what it filled.
+    b.link.journal.MarkKnown(4300, 50);
+    EXPECT_TRUE(b.link.journal.Known(4300, 50));
+    EXPECT_FALSE(b.link.journal.Known(4300, 51));
+}
+
+TEST(WriteBlocks, DrainsAFailedBlockAndGoesOnOrStopsAsTold) {
+    for (const bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn);
+        Bench b;
+        ASSERT_TRUE(EnsurePortOpen(b.link));
+        b.sim.panel.InjectFault({Kind::Exception, 1, 4});  // 5 bytes: counts as missing
+        std::vector<int> failed;
+        const bool all = WriteBlocks(b.link, {{4025, 4, 300}, {4029, 2, 300}},
+                                     WriteCheck::Function16, [&](const Block& block, WriteResult) {
+                                         failed.push_back(block.first);
+                                         return goOn;
+                                     });
+        EXPECT_FALSE(all);
+        EXPECT_EQ(failed, std::vector<int>{4025});
+        EXPECT_EQ(b.sim.line->Exchanges().size(), goOn ? 2u : 1u);
+        EXPECT_TRUE(test::Eventually([&] { return PendingBytes(b.link) == 0; }))
+            << "the exception reply was drained";
+    }
+}
+
+TEST(SpeedCodes, OneTableForThePanelsCodesAndThePcsSpeeds) {
+    EXPECT_EQ(SpeedCodeBauds, (std::array<std::uint32_t, 10>{2400, 4800, 9600, 14400, 19200, 28800,
+                                                             38400, 57600, 76800, 115200}));
+    const int pcIndexOfCode[10] = {0, 1, 2, 3, 4, 4, 5, 6, 6, 7};
+    for (int code = 0; code < 10; ++code)
+        EXPECT_EQ(BaudIndexOfSpeedCode(code), pcIndexOfCode[code]) << code;
+    const int codeOfPcIndex[8] = {0, 1, 2, 3, 4, 6, 7, 9};
+    for (std::uint8_t index = 0; index < 8; ++index) {
+        EXPECT_EQ(SpeedCodeOfBaudIndex(index), codeOfPcIndex[index]) << int(index);
+        EXPECT_EQ(BaudIndexOfSpeedCode(SpeedCodeOfBaudIndex(index)), index);
+    }
+    EXPECT_EQ(BaudOfSpeedCode(5), 28800u);
+    EXPECT_EQ(BaudOfSpeedCode(10), 0u);
+    EXPECT_EQ(SpeedCodeOfBaud(1200), -1);
+}
+
+TEST(SpeedIndex, PastTheTableEveryPartOfTheLinkRunsAtTheFastestSpeed) {
+    LinkSettings fastest, beyond;
+    fastest.baudIndex = 7;
+    beyond.baudIndex = 200;
+    EXPECT_EQ(BaudOfIndex(200), 115200u);
+    EXPECT_EQ(WireTime(beyond, 100), WireTime(fastest, 100));
+    EXPECT_EQ(BaudIndexOfSpeedCode(42), 7);
+    EXPECT_EQ(SpeedCodeOfBaudIndex(200), 9);
+}
+
+TEST(CommChange, AnExceptionToTheFirstWriteSwitchesNothingAndSendsNoMore) {
+    Bench b;
+    b.link.settings.frameFormatIndex = 1;
+    b.link.settings.baudIndex = 2;
+    b.link.image[4000] = 7;
+    b.link.image[4001] = 2;
+    b.link.image[4002] = 4;
+    ASSERT_TRUE(EnsurePortOpen(b.link));
+    b.sim.panel.InjectFault({Kind::Exception, 1, 3});
+    EXPECT_EQ(SendCommChange(b.link), CommChangeResult::Refused);
+    EXPECT_EQ(b.sim.line->Exchanges().size(), 1u);
+    EXPECT_EQ(b.link.settings.frameFormatIndex, 1);
+    EXPECT_EQ(b.link.settings.baudIndex, 2);
+    EXPECT_EQ(b.link.settings.portOpen, 1);
+    EXPECT_EQ(b.sim.panel.Comm().address, 1);
+}
+
+TEST(CommChange, SendsTwiceAroundTheSwitchAndTheReadBackConfirmsIt) {
+    Bench b;
+    b.link.image[4000] = 7;
+    b.link.image[4001] = 2;
+    b.link.image[4002] = 4;
+    ASSERT_TRUE(EnsurePortOpen(b.link));
+    EXPECT_EQ(SendCommChange(b.link), CommChangeResult::Sent);
+    ReceiveReply(b.link);
+    const auto exchanges = b.sim.line->Exchanges();
+    ASSERT_EQ(exchanges.size(), 2u);
+    EXPECT_EQ(exchanges[0].baud, 9600u);
+    EXPECT_EQ(exchanges[1].baud, 19200u);
+    EXPECT_EQ(b.link.settings.baudIndex, 4);
+    EXPECT_EQ(b.link.settings.frameFormatIndex, 2);
+    EXPECT_EQ(b.link.settings.slaveAddress, 1) << "the link's address is not changed here";
+
+    EXPECT_TRUE(ConfirmCommChange(b.link));
+    const auto all = b.sim.line->Exchanges();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].request[0], 7) << "the read-back goes to the new address";
+    EXPECT_EQ(all[2].request[1], 3);
+    EXPECT_EQ(b.link.image[4000], 7u);
+
+    // A panel that no longer answers there is not confirmed; the image keeps what was asked.
+    b.sim.panel.InjectFault({Kind::NoReply});
+    EXPECT_FALSE(ConfirmCommChange(b.link));
+    EXPECT_EQ(b.link.image[4000], 7u);
+    EXPECT_EQ(b.link.image[4002], 4u);
+}
+
 }  // namespace
 }  // namespace hb27

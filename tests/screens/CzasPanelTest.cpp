@@ -132,16 +132,10 @@ TEST_F(DateTimeAgainstPanel, ValueThatIsNoDateOrTimeReachesTheStandardReport) {
     }
 }
 
-TEST_F(DateTimeAgainstPanel, LeerWithoutAFullReplyReportsAndLeavesTheControls) {
-    const struct {
-        const char* what;
-        Fault fault;
-    } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}},
-        {"exception reply", {Fault::Kind::Exception, 1, 2}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+TEST_F(DateTimeAgainstPanel, LeerWithoutAGoodReplyReportsAndLeavesTheControls) {
+    for (const auto& c : test::AllBadReplies()) {
+        SCOPED_TRACE(c.name);
+        ClosePort(link);  // a fresh open: a late byte of the previous case plays no part
         messages.shown.clear();
         SetPanelClock(2010, 503, 905);
         Calendar()->setSelectedDate(QDate(2001, 2, 3));
@@ -157,71 +151,41 @@ TEST_F(DateTimeAgainstPanel, LeerWithoutAFullReplyReportsAndLeavesTheControls) {
     }
 }
 
-TEST_F(DateTimeAgainstPanel, RejectedReplyShowsTheCellsAsTheyStood) {
-    const struct {
-        const char* what;
-        Fault fault;
-    } cases[] = {
-        {"bad CRC", {Fault::Kind::BadCrc}},
-        {"other address", {Fault::Kind::OtherAddress}},
-        {"one byte short", {Fault::Kind::ShortByOne}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+TEST_F(DateTimeAgainstPanel, RejectedReplyIsReportedAndShowsNothing) {
+    for (const auto& c : test::kRejectedReplies) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        ClosePort(link);
         // Cells from an earlier read; the panel now holds something else.
         link.image[4022] = 2011;
         link.image[4023] = 102;
         link.image[4024] = 1003;
+        Calendar()->setSelectedDate(QDate(2001, 2, 3));
+        Picker()->setTime(QTime(4, 5, 6));
         SetPanelClock(2010, 503, 905);
         sim.panel.InjectFault(c.fault);
 
         Click("SpeedButton2");
 
-        EXPECT_TRUE(messages.shown.empty());
+        // As for a missing reply: the message, and neither cells nor controls change (nothing
+        // reaches the standard report, as the cells are not shown).
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
         EXPECT_TRUE(StandardReport().shown.empty());
         EXPECT_EQ(link.image[4022], 2011u);
-        EXPECT_EQ(Calendar()->selectedDate(), QDate(2011, 1, 2));
-        EXPECT_EQ(Picker()->time(), QTime(10, 3, 0));
-        ReceiveReply(link);  // a late trailing byte must not spoil the next case
+        EXPECT_EQ(Calendar()->selectedDate(), QDate(2001, 2, 3));
+        EXPECT_EQ(Picker()->time(), QTime(4, 5, 6));
     }
 }
 
-TEST_F(DateTimeAgainstPanel, RejectedReplyWithNothingReadYetSetsMidnightThenFailsTheDate) {
-    Calendar()->setSelectedDate(QDate(2001, 2, 3));
-    Picker()->setTime(QTime(4, 5, 6));
-    sim.panel.InjectFault({Fault::Kind::BadCrc});
-
-    Click("SpeedButton2");
-
-    EXPECT_TRUE(messages.shown.empty());
-    ASSERT_EQ(StandardReport().shown.size(), 1u);
-    EXPECT_EQ(StandardReport().shown[0].caption, "HB27");
-    EXPECT_EQ(Picker()->time(), QTime(0, 0, 0));
-    EXPECT_EQ(Calendar()->selectedDate(), QDate(2001, 2, 3));
-}
-
-TEST_F(DateTimeAgainstPanel, EnviarJudgesTheReplyByItsLengthAlone) {
-    const struct {
-        const char* what;
-        Fault fault;
-        bool reported;
-    } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}, true},
-        {"exception reply", {Fault::Kind::Exception, 1, 4}, true},
-        {"other address", {Fault::Kind::OtherAddress}, false},
-        {"bad CRC", {Fault::Kind::BadCrc}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+TEST_F(DateTimeAgainstPanel, EnviarReportsEveryReplyThatIsNotTheGoodAnswer) {
+    for (const auto& c : test::AllBadReplies()) {
+        SCOPED_TRACE(c.name);
         messages.shown.clear();
         sim.panel.InjectFault(c.fault);
 
         Click("SpeedButton1");
 
-        const std::vector<ShownMessage> expected =
-            c.reported ? std::vector<ShownMessage>{kCommunicationError}
-                       : std::vector<ShownMessage>{};
-        EXPECT_EQ(messages.shown, expected);
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
         // Whatever came was drained: the next write finds an empty queue.
         EXPECT_EQ(PendingBytes(link), 0);
     }

@@ -86,11 +86,9 @@ TEST(MillisecondsToFullMinute, WholeSecondsToTheNextMinute) {
 
 class DateTimeScreen : public test::ScreenTest<TForm5> {
 protected:
-    void SetUp() override {
-        setenv("HB27_COM1", "/nonexistent/hb27-date-time-test", 1);
-        form.SetClock([this] { return now; });
-    }
-    void TearDown() override { unsetenv("HB27_COM1"); }
+    void SetUp() override { form.SetClock([this] { return now; }); }
+
+    test::Com1LeadsNowhere nowhere;
 
     QCalendarWidget* Calendar() { return form.findChild<QCalendarWidget*>("MonthCalendar1"); }
     QTimeEdit* Picker() { return form.findChild<QTimeEdit*>("DateTimePicker1"); }
@@ -152,18 +150,20 @@ TEST_F(DateTimeScreen, EnviarStoresTheCodedCellsEvenWhenThePortCannotBeOpened) {
         EXPECT_EQ(link.image[4023], c.monthDay);
         EXPECT_EQ(link.image[4024], c.hourMinute);
     }
-    EXPECT_TRUE(messages.shown.empty());
+    // Each press says the port could not be opened, and why.
+    EXPECT_EQ(messages.shown, std::vector<test::ShownMessage>(std::size(cases), test::PortFailure(link)));
     EXPECT_EQ(link.settings.portOpen, 0);
     form.close();
 }
 
-TEST_F(DateTimeScreen, LeerAndSincronizarEndSilentlyWhenThePortCannotBeOpened) {
+TEST_F(DateTimeScreen, LeerAndSincronizarReportThePortThatCannotBeOpened) {
     form.show();
     Calendar()->setSelectedDate(QDate(2001, 2, 3));
     Picker()->setTime(QTime(4, 5, 6));
     Click("SpeedButton2");
     Click("SpeedButton3");
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown,
+              (std::vector<test::ShownMessage>{test::PortFailure(link), test::PortFailure(link)}));
     EXPECT_FALSE(Timer()->isActive());
     EXPECT_EQ(Calendar()->selectedDate(), QDate(2001, 2, 3));
     EXPECT_EQ(Picker()->time(), QTime(4, 5, 6));

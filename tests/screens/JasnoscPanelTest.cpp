@@ -116,21 +116,11 @@ TEST_F(BrightnessAgainstPanel, FailedWritesAreReportedAndLeaveNothingForTheNextR
     }
 }
 
-TEST_F(BrightnessAgainstPanel, FailedReadsKeepTheCells) {
+TEST_F(BrightnessAgainstPanel, FailedReadsAreReportedAndKeepTheCellsAndTheFields) {
     const std::array<std::uint32_t, 4> cells{40, 5, 700, 2200};
-    const struct {
-        const char* name;
-        Fault fault;
-        bool message;     // too few bytes: reported, the fields untouched
-        const char* day;  // else no message, the fields refilled from the cells
-    } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}, true, "edited"},
-        {"exception", {Fault::Kind::Exception, 1, 2}, true, "edited"},
-        {"short reply", {Fault::Kind::ShortByOne}, false, "40"},
-        {"bad CRC", {Fault::Kind::BadCrc}, false, "40"},
-        {"other address", {Fault::Kind::OtherAddress}, false, "40"},
-    };
-    for (const auto& c : cases) {
+    // A reply that arrives but is not the panel's good answer is reported as a missing one:
+    // the fields keep what the operator typed.
+    for (const auto& c : test::AllBadReplies()) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
         // A fresh open, so a reply left in the queue by the previous case plays no part.
@@ -140,11 +130,10 @@ TEST_F(BrightnessAgainstPanel, FailedReadsKeepTheCells) {
         sim.panel.InjectFault(c.fault);
         Enter("edited", "edited", QTime(1, 1, 1), QTime(2, 2, 2));
         Click("SpeedButton2");
-        EXPECT_EQ(messages.shown, c.message ? std::vector<ShownMessage>{kCommunicationError}
-                                            : std::vector<ShownMessage>{});
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
         EXPECT_EQ(Cells(), cells);
-        EXPECT_EQ(Edit("Edit1")->text(), c.day);
-        EXPECT_EQ(Picker("DateTimePicker1")->time(), c.message ? QTime(1, 1, 1) : QTime(7, 0));
+        EXPECT_EQ(Edit("Edit1")->text(), "edited");
+        EXPECT_EQ(Picker("DateTimePicker1")->time(), QTime(1, 1, 1));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTimeEdit>
 #include <QTimer>
@@ -210,25 +212,62 @@ TEST_F(BrightnessScreen, OpensWhenATimeCannotBeShownAndReportsIt) {
         << StandardReport().shown[0].text.toStdString();
 }
 
+TEST_F(BrightnessScreen, ReturnPressesTheFocusedButtonAndItsFocusShows) {
+    test::Com1LeadsNowhere nowhere;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QPushButton* send = Button("SpeedButton1");
+    QPushButton* read = Button("SpeedButton2");
+    int sends = 0, reads = 0;
+    QObject::connect(send, &QPushButton::clicked, [&] { ++sends; });
+    QObject::connect(read, &QPushButton::clicked, [&] { ++reads; });
+    messages.shown.clear();
+
+    read->setFocus();
+    ASSERT_TRUE(read->hasFocus());
+    const QImage focused = read->grab().toImage();
+    QTest::keyClick(read, Qt::Key_Return);
+    QTest::keyClick(read, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(sends, 0);
+
+    send->setFocus();
+    const QImage unfocused = read->grab().toImage();
+    EXPECT_NE(focused, unfocused) << "a flat button shows that it has the keyboard";
+    Edit("Edit1")->setText("0");
+    Edit("Edit2")->setText("0");
+    form.hide();
+}
+
+TEST_F(BrightnessScreen, AfterAFieldErrorTheKeyboardIsBackInTheField) {
+    test::Com1LeadsNowhere nowhere;
+    form.show();
+    Edit("Edit1")->setText("50");
+    Edit("Edit2")->setText("101");
+    Button("SpeedButton1")->setFocus();
+    form.StoreBrightness();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(form.focusWidget(), Edit("Edit2"));
+    EXPECT_EQ(Edit("Edit2")->selectedText(), "101");
+    Edit("Edit2")->setText("0");
+    form.hide();
+}
+
 class BrightnessWithoutPort : public BrightnessScreen {
 protected:
-    void SetUp() override {
-        BrightnessScreen::SetUp();
-        setenv("HB27_COM1", "/nonexistent/hb27-no-such-port", 1);
-    }
-    void TearDown() override {
-        unsetenv("HB27_COM1");
-        BrightnessScreen::TearDown();
-    }
+    test::Com1LeadsNowhere nowhere;
 };
 
-TEST_F(BrightnessWithoutPort, ButtonsEndSilentlyWithoutValidating) {
+TEST_F(BrightnessWithoutPort, ButtonsReportThePortWithoutValidating) {
     SetCells({40, 5, 700, 2200});
     form.show();
     Edit("Edit1")->setText("101");
     QTest::mouseClick(Button("SpeedButton1"), Qt::LeftButton);
     QTest::mouseClick(Button("SpeedButton2"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    // Each button says the port could not be opened and why; the fields were not validated.
+    EXPECT_FALSE(test::PortFailure(link).detail.isEmpty());
+    EXPECT_EQ(messages.shown,
+              (std::vector<test::ShownMessage>{test::PortFailure(link), test::PortFailure(link)}));
     EXPECT_TRUE(StandardReport().shown.empty());
     EXPECT_EQ(Edit("Edit1")->text(), "101");  // "Leer" did not refill the fields
     EXPECT_EQ(Cells(), (std::array<std::uint32_t, 4>{40, 5, 700, 2200}));

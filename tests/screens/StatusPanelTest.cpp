@@ -99,18 +99,56 @@ TEST_F(StatusAgainstPanel, CerrarWritesFlagsNoBoxShowsAsZero) {
     EXPECT_EQ(sim.panel.Register(4030), 0x8021u);
 }
 
-TEST_F(StatusAgainstPanel, CerrarClosesWhateverThePanelAnswers) {
-    for (const Fault& fault : {Fault{Fault::Kind::NoReply}, Fault{Fault::Kind::Exception, 1, 4},
-                               Fault{Fault::Kind::BadCrc}}) {
-        SCOPED_TRACE(static_cast<int>(fault.kind));
+TEST_F(StatusAgainstPanel, CerrarKeepsTheWindowTheBoxesAndTheImageWhenTheWriteFails) {
+    for (const auto& c : test::AllBadReplies()) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        ClosePort(link);
+        SetPanel(0x8000, 0x0005);
         form.show();
+        Click("SpeedButton2");
+        Untick(19);  // device 1
         sim.line->ClearExchanges();
-        sim.panel.InjectFault(fault);
+        sim.panel.InjectFault(c.fault);
         Click("SpeedButton1");
         EXPECT_EQ(sim.line->Exchanges().size(), 1u);
-        EXPECT_FALSE(form.isVisible());
-        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::kCommunicationError});
+        EXPECT_EQ(Ticked(), (std::vector<int>{1, 17}));
+        EXPECT_EQ(link.image[4030], 0x0005u) << "the image holds what the panel still holds";
+        // Closed without "Cerrar", the next showing shows the flags the panel still holds.
+        form.hide();
+        form.show();
+        EXPECT_EQ(Ticked(), (std::vector<int>{1, 17, 19}));
     }
+}
+
+TEST_F(StatusAgainstPanel, CerrarAsksBeforeWritingFlagsNeverRead) {
+    SetPanel(0x8400, 0x8021);
+    form.show();
+    Click("SpeedButton1");  // "No", the default: nothing sent, the window stays
+    EXPECT_EQ(messages.questions, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("no se ha leído")));
+    EXPECT_TRUE(sim.line->Exchanges().empty());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(sim.panel.Register(4030), 0x8021u);
+
+    messages.yesNoAnswers = {true};
+    Click("SpeedButton1");  // "Sí": the flags as shown (none) are written
+    EXPECT_EQ(messages.questions, 2);
+    EXPECT_EQ(sim.line->Exchanges().size(), 1u);
+    EXPECT_EQ(sim.panel.Register(4029), 0u);
+    EXPECT_EQ(sim.panel.Register(4030), 0u);
+    EXPECT_FALSE(form.isVisible());
+
+    // After a read the flags are known: no question.
+    form.show();
+    SetPanel(0x8000, 0);
+    Click("SpeedButton2");
+    Click("SpeedButton1");
+    EXPECT_EQ(messages.questions, 2);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(StatusAgainstPanel, FailedReadsAreReportedWithTheInformationIconAndChangeNothing) {

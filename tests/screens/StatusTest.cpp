@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QShowEvent>
+#include <QtTest/qtestspontaneevent.h>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <cstdlib>
@@ -169,37 +173,56 @@ TEST_F(StatusScreen, ClosingOtherThanWithCerrarDiscardsTheTicks) {
 
 class StatusWithoutPort : public StatusScreen {
 protected:
-    void SetUp() override {
-        StatusScreen::SetUp();
-        setenv("HB27_COM1", "/nonexistent/hb27-no-such-port", 1);
-    }
-    void TearDown() override {
-        unsetenv("HB27_COM1");
-        StatusScreen::TearDown();
-    }
+    test::Com1LeadsNowhere nowhere;
 };
 
-TEST_F(StatusWithoutPort, LeerEndsSilently) {
+TEST_F(StatusWithoutPort, LeerReportsThePort) {
     SetCells(0x8000, 0x0001);
     form.show();
     QTest::mouseClick(Button("SpeedButton2"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown, (std::vector<test::ShownMessage>{
+                                  test::PortFailure(link, MessageIcon::Information)}));
     EXPECT_TRUE(Box(1)->isChecked());
     EXPECT_TRUE(form.isVisible());
     form.close();
 }
 
-TEST_F(StatusWithoutPort, CerrarStoresTheBoxesAndClosesWithoutSending) {
+TEST_F(StatusWithoutPort, CerrarReportsThePortAndKeepsTheWindowAndTheImage) {
     SetCells(0x8000, 0x0005);
+    link.journal.MarkKnown(4029, 2);  // as after a read
     form.show();
     Click(19);
     QTest::mouseClick(Button("SpeedButton1"), Qt::LeftButton);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(Box(19)->isChecked()) << "the boxes stay as the operator left them";
     EXPECT_EQ(link.image[4029], 0x8000u);
-    EXPECT_EQ(link.image[4030], 0x0004u);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(link.image[4030], 0x0005u) << "nothing was written, so the image is as it was";
+    EXPECT_EQ(messages.shown, (std::vector<test::ShownMessage>{test::PortFailure(link)}));
     EXPECT_EQ(link.settings.portOpen, 0);
+    form.close();
+}
+
+}  // namespace
+}  // namespace hb27
+
+namespace hb27 {
+namespace {
+
+// Every screen refills its controls only when the program shows it: a show from the window system
+// (restored from minimised, back from another desktop) keeps what the operator did.
+TEST_F(StatusScreen, AShowFromTheWindowSystemKeepsTheTicks) {
+    SetCells(0x8000, 0x0001);
+    form.show();
+    Click(19);
+    ASSERT_FALSE(Box(19)->isChecked());
+    QShowEvent spontaneous;
+    QSpontaneKeyEvent::setSpontaneous(&spontaneous);
+    static_cast<QObject*>(&form)->event(&spontaneous);  // sendEvent would clear the flag
+    EXPECT_FALSE(Box(19)->isChecked());
+    form.hide();
+    form.show();  // the program's own showing refills
+    EXPECT_TRUE(Box(19)->isChecked());
+    form.hide();
 }
 
 }  // namespace

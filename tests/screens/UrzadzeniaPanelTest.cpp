@@ -58,6 +58,9 @@ protected:
             link.image[TForm8::RecordRegister(k, TForm8::kRegisterType)] = 3;
             link.image[TForm8::RecordRegister(k, TForm8::kReadPeriod)] = 5;
         }
+        // As a read from the panel or a file's load would leave them.
+        link.journal.MarkKnown(TForm8::kTimeOut, 3);
+        link.journal.MarkKnown(TForm8::kFirstSlave, 50);
         form.FormShow();
     }
 
@@ -170,10 +173,28 @@ TEST_F(SlaveDevicesAgainstPanel, WaitsAreTheFixedOnesLengthenedByTheReplysWireTi
                                      ReplyWait(s, 500, 8), ReplyWait(s, 1000, 8)}));
 }
 
+TEST_F(SlaveDevicesAgainstPanel, EnviarOfRecordsNeverReadAsksFirstAndNoSendsNothing) {
+    FillPanel(sim.panel);
+    const std::uint32_t firstAddress = sim.panel.Register(4300);
+    SetText("Edit1", "1000");
+    Click("SpeedButton2");
+    // Right after start the records are all zeros: the operator is asked, and "No" (the
+    // default) keeps the panel's ten records.
+    EXPECT_EQ(messages.questions, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "Enviar configuración");
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("los diez dispositivos esclavos")));
+    EXPECT_TRUE(Exchanges().empty());
+    EXPECT_EQ(sim.panel.Register(4300), firstAddress);
+}
+
 TEST_F(SlaveDevicesAgainstPanel, EnviarWithNoSlaveSelectedWritesTheRecordsAsTheyStand) {
     FillPanel(sim.panel);
     SetText("Edit1", "1000");
+    messages.yesNoAnswers = {true};
     Click("SpeedButton2");
+    EXPECT_EQ(messages.questions, 1);
+    messages.shown.clear();
     EXPECT_TRUE(messages.shown.empty());
     const auto exchanges = Exchanges();
     ASSERT_EQ(exchanges.size(), 2u);
@@ -183,7 +204,7 @@ TEST_F(SlaveDevicesAgainstPanel, EnviarWithNoSlaveSelectedWritesTheRecordsAsThey
     EXPECT_EQ(sim.panel.Register(4300), 0u);
 }
 
-TEST_F(SlaveDevicesAgainstPanel, MissingRepliesAreReportedRejectedOnesOnlyNotStored) {
+TEST_F(SlaveDevicesAgainstPanel, MissingAndRejectedRepliesAreReportedAndStopTheRead) {
     const struct {
         const char* name;
         int beforeRequest;  // 1 or 2: the request the fault meets
@@ -195,12 +216,13 @@ TEST_F(SlaveDevicesAgainstPanel, MissingRepliesAreReportedRejectedOnesOnlyNotSto
     } cases[] = {
         {"no reply to block 1", 1, {Fault::Kind::NoReply}, 1, false, false, true},
         {"exception reply to block 1", 1, {Fault::Kind::Exception, 1, 2}, 1, false, false, true},
-        {"block 1 one byte short", 1, {Fault::Kind::ShortByOne}, 2, false, true, false},
-        {"block 1 bad CRC", 1, {Fault::Kind::BadCrc}, 2, false, true, false},
-        {"block 1 from another address", 1, {Fault::Kind::OtherAddress}, 2, false, true, false},
+        // A reply that arrives but is not the panel's good answer stops the read as a missing one.
+        {"block 1 one byte short", 1, {Fault::Kind::ShortByOne}, 1, false, false, true},
+        {"block 1 bad CRC", 1, {Fault::Kind::BadCrc}, 1, false, false, true},
+        {"block 1 from another address", 1, {Fault::Kind::OtherAddress}, 1, false, false, true},
         {"no reply to block 2", 2, {Fault::Kind::NoReply}, 2, true, false, true},
-        {"block 2 one byte short", 2, {Fault::Kind::ShortByOne}, 2, true, false, false},
-        {"block 2 with stray bytes", 2, {Fault::Kind::StrayBytes, 1, 3}, 2, true, false, false},
+        {"block 2 one byte short", 2, {Fault::Kind::ShortByOne}, 2, true, false, true},
+        {"block 2 with stray bytes", 2, {Fault::Kind::StrayBytes, 1, 3}, 2, true, false, true},
         // Last: its reply comes in after the wait, when nothing follows any more.
         {"block 1 reply late", 1, {Fault::Kind::Delay, 1, 800}, 1, false, false, true},
     };
@@ -256,7 +278,9 @@ TEST_F(SlaveDevicesAgainstPanel, SendFailuresAreReportedOncePerWrite) {
         {"no reply to either write", {Fault::Kind::NoReply, 2}, 0, 2},
         {"exception reply to the bus settings", {Fault::Kind::Exception, 1, 3}, 0, 1},
         {"no reply to the records", {Fault::Kind::NoReply}, 1, 1},
-        {"records answered one byte short", {Fault::Kind::ShortByOne}, 1, 0},
+        {"records answered one byte short", {Fault::Kind::ShortByOne}, 1, 1},
+        {"bus settings answered with a bad CRC", {Fault::Kind::BadCrc}, 0, 1},
+        {"records answered from another address", {Fault::Kind::OtherAddress}, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

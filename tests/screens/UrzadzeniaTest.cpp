@@ -30,12 +30,9 @@ const ShownMessage kTimeOutError = ErrorBox("Error: Time Out");
 
 class SlaveDevicesScreen : public test::ScreenTest<TForm8> {
 protected:
-    void SetUp() override {
-        // COM1 leads nowhere: every open fails.
-        setenv("HB27_COM1", "/nonexistent/hb27-devices-test", 1);
-        link.settings.baudIndex = 2;
-    }
-    void TearDown() override { unsetenv("HB27_COM1"); }
+    void SetUp() override { link.settings.baudIndex = 2; }
+
+    test::Com1LeadsNowhere nowhere;  // every open fails
 
     QTreeWidget* Tree() { return Control<QTreeWidget>("TreeView1"); }
 
@@ -133,8 +130,8 @@ TEST_F(SlaveDevicesScreen, ListsHoldFrameTypesTenSpeedsValueKindsAndTenDevices) 
     EXPECT_EQ(List("ComboBox3")->currentIndex(), -1);
     EXPECT_TRUE(Tree()->selectedItems().isEmpty());
     EXPECT_EQ(Control<QLabel>("Label10")->text(), "Sin lectura");
+    // Kept by name only: the waits block the thread its tick would run on, so it never runs.
     auto* timer = Control<QTimer>("Timer1");
-    EXPECT_EQ(timer->interval(), 500);
     EXPECT_FALSE(timer->isActive());
 }
 
@@ -348,7 +345,7 @@ TEST_F(SlaveDevicesScreen, DoubleClickOnTheSlaveGroupShowsTheNote) {
     form.close();
 }
 
-TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadNotBySend) {
+TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadAndBySend) {
     link.image[TForm8::kTimeOut] = 5;
     SetRecord(0, 0, 0, 1, 0, 1);
     form.show();
@@ -357,14 +354,14 @@ TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadNotBySend) {
     Edit("Edit2")->setText("12");
 
     QTest::mouseClick(Control<QPushButton>("SpeedButton1"), Qt::LeftButton);
-    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     EXPECT_EQ(Edit("Edit1")->text(), "400");  // controls left as they are
     EXPECT_FALSE(link.settings.portOpen);
 
-    // The send stores what it checked, then sends nothing and says nothing.
+    // The send stores what it checked, then sends nothing and says why.
     messages.shown.clear();
     QTest::mouseClick(Control<QPushButton>("SpeedButton2"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     EXPECT_EQ(Field(0, TForm8::kDeviceAddress), 12u);
     EXPECT_EQ(link.image[TForm8::kTimeOut], 4u);
     EXPECT_FALSE(link.settings.portOpen);

@@ -193,7 +193,9 @@ TEST_F(RecalibrationAgainstPanel, WriteFailuresGiveOneMessageForBothWrites) {
         {"no reply to input I", {Fault::Kind::NoReply, 1}, 1},
         {"no reply to either", {Fault::Kind::NoReply, 2}, 1},
         {"exception replies", {Fault::Kind::Exception, 2, 2}, 1},
-        {"replies one byte short", {Fault::Kind::ShortByOne, 2}, 0},
+        {"replies one byte short", {Fault::Kind::ShortByOne, 2}, 1},
+        {"bad CRC to input II", {Fault::Kind::BadCrc, 1}, 1},
+        {"replies from another address", {Fault::Kind::OtherAddress, 2}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +213,7 @@ TEST_F(RecalibrationAgainstPanel, WriteFailuresGiveOneMessageForBothWrites) {
     }
 }
 
-TEST_F(RecalibrationAgainstPanel, ReadFailuresLeaveTheImageAndOnlyMissingRepliesAreReported) {
+TEST_F(RecalibrationAgainstPanel, ReadFailuresLeaveTheImageAndAreReported) {
     const struct {
         const char* name;
         Fault fault;
@@ -219,9 +221,10 @@ TEST_F(RecalibrationAgainstPanel, ReadFailuresLeaveTheImageAndOnlyMissingReplies
     } cases[] = {
         {"no reply", {Fault::Kind::NoReply}, true},
         {"exception reply", {Fault::Kind::Exception, 1, 2}, true},
-        {"one byte short", {Fault::Kind::ShortByOne}, false},
-        {"bad CRC", {Fault::Kind::BadCrc}, false},
-        {"from another address", {Fault::Kind::OtherAddress}, false},
+        // A reply that arrives but is not the panel's good answer counts as none.
+        {"one byte short", {Fault::Kind::ShortByOne}, true},
+        {"bad CRC", {Fault::Kind::BadCrc}, true},
+        {"from another address", {Fault::Kind::OtherAddress}, true},
     };
     SetPanelCoefficients(5, 6, 7, 8);
     for (const auto& c : cases) {
@@ -248,6 +251,41 @@ TEST_F(RecalibrationAgainstPanel, ReadFailuresLeaveTheImageAndOnlyMissingReplies
             EXPECT_EQ(Formula("Label11"), "y = 0.00 * x + 0.00");
         }
     }
+}
+
+// Coefficients that two decimals do not hold: a = 1.00345, b = -0.004 would come back from the
+// points shown as 1.00375 and -0.005.
+TEST_F(RecalibrationAgainstPanel, WriteOfPointsNotEditedSendsTheCoefficientsBitForBit) {
+    SetPanelCoefficients(1.00345f, -0.004f, 0.99871f, 0.0123f);
+    Click("SpeedButton1");
+    ASSERT_TRUE(messages.shown.empty());
+    const std::uint32_t read[] = {sim.panel.Register(7643), sim.panel.Register(7644),
+                                  sim.panel.Register(7647), sim.panel.Register(7648)};
+    sim.line->ClearExchanges();
+
+    Click("SpeedButton2");  // nothing edited
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(Exchanges().size(), 2u);
+    EXPECT_EQ(sim.panel.Register(7643), read[0]);
+    EXPECT_EQ(sim.panel.Register(7644), read[1]);
+    EXPECT_EQ(sim.panel.Register(7647), read[2]);
+    EXPECT_EQ(sim.panel.Register(7648), read[3]);
+
+    // An edited input is recomputed from its points; the other keeps its bits.
+    TypePoints(1, "4", "5", "20", "21");
+    Click("SpeedButton2");
+    EXPECT_EQ(sim.panel.Register(7643), read[0]);
+    EXPECT_EQ(sim.panel.Register(7644), read[1]);
+    EXPECT_EQ(sim.panel.Float(7647), 1.0f);
+    EXPECT_EQ(sim.panel.Float(7648), 1.0f);
+
+    // A showing counts as a fresh start: the points shown again are not edits.
+    form.hide();
+    form.show();
+    sim.line->ClearExchanges();
+    Click("SpeedButton2");
+    EXPECT_EQ(sim.panel.Register(7643), read[0]);
+    EXPECT_EQ(sim.panel.Float(7647), 1.0f);
 }
 
 }  // namespace

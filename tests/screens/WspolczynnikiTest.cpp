@@ -129,12 +129,9 @@ TEST(RecalibrationTexts, RoundToSingleGivesInfinityBeyondTheRange) {
 
 class RecalibrationScreen : public test::RecalibrationControls<test::ScreenTest<TForm9>> {
 protected:
-    void SetUp() override {
-        // COM1 leads nowhere: every open fails.
-        setenv("HB27_COM1", "/nonexistent/hb27-recalibration-test", 1);
-        link.settings.baudIndex = 2;
-    }
-    void TearDown() override { unsetenv("HB27_COM1"); }
+    void SetUp() override { link.settings.baudIndex = 2; }
+
+    test::Com1LeadsNowhere nowhere;  // every open fails
 
     void SetCoefficients(float a1, float b1, float a2, float b2) {
         link.image.SetFloat(TForm9::kSlope1, a1);
@@ -323,17 +320,18 @@ TEST_F(RecalibrationScreen, OtherPointsGiveTheLineShownAt4And20NextTime) {
     form.close();
 }
 
-TEST_F(RecalibrationScreen, PortThatCannotBeOpenedEndsSilentlyAndTheComputedValuesStay) {
+TEST_F(RecalibrationScreen, PortThatCannotBeOpenedIsReportedAndTheComputedValuesStay) {
     form.show();
     TypePoints(0, "4", "5", "20", "21");
     QTest::mouseClick(Control<QPushButton>("SpeedButton2"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
+    messages.shown.clear();
     EXPECT_EQ(link.image.Float(TForm9::kOffset1), 1);
     EXPECT_FALSE(link.settings.portOpen);
 
     Control<QLineEdit>("Edit2")->setText("123");
     QTest::mouseClick(Control<QPushButton>("SpeedButton1"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     EXPECT_EQ(Text("Edit2"), "123");  // controls left as they are
     EXPECT_FALSE(link.settings.portOpen);
     form.close();

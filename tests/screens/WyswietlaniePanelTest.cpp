@@ -143,15 +143,10 @@ TEST_F(DisplayLinesAgainstPanel, FormatOutsideTheListIsWrittenBackAs65535) {
 }
 
 TEST_F(DisplayLinesAgainstPanel, WriteWithoutReplyToTheFirstBlockStopsBeforeTheAlarmValues) {
-    const struct {
-        const char* what;
-        Fault fault;
-    } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}},
-        {"exception reply", {Fault::Kind::Exception, 1, 4}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // A reply that arrives but is not the panel's good answer counts as none.
+    for (const auto& c : test::AllBadReplies()) {
+        SCOPED_TRACE(c.name);
+        ClosePort(link);
         sim.line->ClearExchanges();
         messages.shown.clear();
         sim.panel.SetFloat(7610, 7.0f);
@@ -196,15 +191,8 @@ TEST_F(DisplayLinesAgainstPanel, ReadWithoutReplyReportsClosesThePortAndRefillsT
 }
 
 TEST_F(DisplayLinesAgainstPanel, ReadWhoseSecondBlockFallsShortShowsTheFirstBlock) {
-    const struct {
-        const char* what;
-        Fault fault;
-    } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}},
-        {"exception reply", {Fault::Kind::Exception, 1, 2}},  // 5 bytes
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& c : test::AllBadReplies()) {
+        SCOPED_TRACE(c.name);
         link.image = RegisterImage{};
         messages.shown.clear();
         SetPanel(kSample);
@@ -223,29 +211,25 @@ TEST_F(DisplayLinesAgainstPanel, ReadWhoseSecondBlockFallsShortShowsTheFirstBloc
     }
 }
 
-TEST_F(DisplayLinesAgainstPanel, RejectedReplyDropsItsBlockSilentlyAndTheReadGoesOn) {
-    const struct {
-        const char* what;
-        Fault::Kind kind;
-    } cases[] = {
-        {"other address", Fault::Kind::OtherAddress},
-        {"bad CRC", Fault::Kind::BadCrc},
-        {"one byte short", Fault::Kind::ShortByOne},  // 36 bytes pass the length test
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+TEST_F(DisplayLinesAgainstPanel, RejectedReplyIsReportedAndStopsTheRead) {
+    for (const auto& c : test::kRejectedReplies) {  // one byte short: 36 bytes pass the length test
+        SCOPED_TRACE(c.name);
         link.image = RegisterImage{};
+        messages.shown.clear();
+        sim.line->ClearExchanges();
         SetPanel(kSample);
-        sim.panel.InjectFault({c.kind});  // the first block's reply only
+        sim.panel.InjectFault(c.fault);  // the first block's reply only
         Edit("Edit1")->setText("17");
 
         Click("SpeedButton2");
 
-        EXPECT_TRUE(messages.shown.empty());
+        // As for a missing reply: reported, the port closed, the second block not asked for.
+        EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
+        EXPECT_EQ(Exchanges().size(), 1u);
         EXPECT_EQ(link.settings.portOpen, 0);
         EXPECT_EQ(link.image[4006], 0u);
         EXPECT_EQ(Edit("Edit1")->text(), "0");
-        EXPECT_EQ(Edit("Edit7")->text(), "12.3000001907349");  // the second block was stored
+        EXPECT_EQ(Edit("Edit7")->text(), "0");
     }
 }
 

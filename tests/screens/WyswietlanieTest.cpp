@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,11 +41,7 @@ constexpr LineNames kLines[4] = {
 
 class DisplayLinesScreen : public test::ScreenTest<TForm4> {
 protected:
-    void SetUp() override {
-        // COM1 leads nowhere: every open fails.
-        setenv("HB27_COM1", "/nonexistent/hb27-display-test", 1);
-    }
-    void TearDown() override { unsetenv("HB27_COM1"); }
+    test::Com1LeadsNowhere nowhere;  // every open fails
 
     // Every field of every line valid: digits n+1, format n, register 7500+10n, alarm on for
     // odd lines, values n and n+0.5.
@@ -321,18 +319,52 @@ TEST_F(DisplayLinesScreen, FirstShowingAfterStartCannotBeSentUntilLineOneHasDigi
     form.close();
 }
 
-TEST_F(DisplayLinesScreen, PortThatCannotBeOpenedEndsWriteAndReadSilently) {
+TEST_F(DisplayLinesScreen, RegisterListOpensAboutTwentyRowsHighAndTypingJumps) {
+    form.show();
+    QComboBox* list = List("ComboBox2");
+    list->showPopup();
+    auto* view = list->view();
+    ASSERT_NE(view, nullptr);
+    const int row = view->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    const int rows = view->viewport()->height() / row;
+    EXPECT_GE(rows, 15);
+    EXPECT_LE(rows, 21) << "the list fills " << view->height() << " pixels";
+    list->hidePopup();
+
+    // Typing a register's digits selects it.
+    list->setFocus();
+    list->setCurrentIndex(0);
+    QTest::keyClicks(list, "7610");
+    EXPECT_EQ(list->currentText(), "7610");
+    form.close();
+}
+
+TEST_F(DisplayLinesScreen, AfterAFieldErrorTheKeyboardIsBackInTheField) {
+    form.show();
+    FillValid();
+    Edit("Edit9")->setText("x");  // line III's first alarm value
+    Button("SpeedButton1")->setFocus();
+    QTest::mouseClick(Button("SpeedButton1"), Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(form.focusWidget(), Edit("Edit9"));
+    EXPECT_EQ(Edit("Edit9")->selectedText(), "x");
+    form.close();
+}
+
+TEST_F(DisplayLinesScreen, PortThatCannotBeOpenedIsReportedByWriteAndRead) {
     form.show();
     FillValid();
     QTest::mouseClick(Control<QPushButton>("SpeedButton1"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
+    messages.shown.clear();
     EXPECT_EQ(link.image[4018], 4u);  // the write stored the fields before the port failed
     EXPECT_EQ(link.settings.portOpen, 0);
 
     const RegisterImage before = link.image;
     Edit("Edit1")->setText("17");  // an edit not sent
     QTest::mouseClick(Control<QPushButton>("SpeedButton2"), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     EXPECT_EQ(link.image.Bank4000, before.Bank4000);
     EXPECT_EQ(link.image.Bank7500, before.Bank7500);
     EXPECT_EQ(Edit("Edit1")->text(), "1");  // refilled from the image
