@@ -53,6 +53,8 @@ private:
     QStyle::StandardPixmap fallback_;
     bool looked_ = false;
     QIcon icon_;
+};
+
 // A flat button that shows when it has the keyboard (a flat button's style draws no focus of
 // its own) and that Return or Enter presses, as Space does.
 class SpeedButton final : public QPushButton {
