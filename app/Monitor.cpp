@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -267,6 +268,13 @@ MonitorWindow::~MonitorWindow() {
 }
 
 void MonitorWindow::FrameSeen(const FrameRecord& record) {
+    // The dialogs that find, save and load run their exchanges on a worker thread: their frames
+    // come over to the window's thread, in order.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, record] { FrameSeen(record); },
+                                  Qt::QueuedConnection);
+        return;
+    }
     incoming_.push_back(record);
     // While paused nothing is shown, but no more than the row limit is kept either.
     const auto limit = static_cast<std::size_t>(RowLimit->value());

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Engine.h"
+#include "FrameDecode.h"
 #include "Modbus.h"
 
 namespace hb27::cli {
@@ -192,8 +193,12 @@ struct PortJob::Impl {
     Link link;
     Engine engine{link};
 
+    FrameLinePrinter tracePrinter{stderr};
+
     Impl(const Shared& s, QString name, int sl)
-        : shared(s), o(s.options), portName(std::move(name)), slot(sl) {}
+        : shared(s), o(s.options), portName(std::move(name)), slot(sl) {
+        if (o.trace) link.observer = &tracePrinter;
+    }
 
     bool Cancelled() const { return shared.cancel.load(); }
 

@@ -100,7 +100,7 @@ std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
 QString HelpText() {
     return QStringLiteral(
         "Usage: hb27ctl [--port COMn|PATH] [--address N] [--format 8n1|8n2|8e1|8o1] [--baud RATE]\n"
-        "               [--timeout MS] [--retries N] [--json] [--quiet] COMMAND [ARGS]\n"
+        "               [--timeout MS] [--retries N] [--json] [--quiet] [--trace] COMMAND [ARGS]\n"
         "\n"
         "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"
         "\n"
@@ -133,7 +133,9 @@ QString HelpText() {
         "  recalibration: input1.a, input1.b, input2.a, input2.b.\n"
         "\n"
         "Options:\n"
-        "  --port COMn|PATH     serial port; COMn is $HB27_COMn, else /dev/ttyS<n-1> (COM1).\n"
+        "  --port COMn|PATH     serial port (COM1); COMn opens what it opens in hb27: $HB27_COMn,\n"
+        "                       else the device chosen there, else for COM1 the one USB\n"
+        "                       adapter plugged in, else /dev/ttyS<n-1>.\n"
         "                       Give it more than once for several ports, each in a thread.\n"
         "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
         "  --format F           8n1, 8n2, 8e1 or 8o1 (8n2)\n"
@@ -142,6 +144,7 @@ QString HelpText() {
         "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
         "  --json               one JSON document on standard output\n"
         "  --quiet              no progress and no notes, only results and errors\n"
+        "  --trace              every frame on the line, decoded, on standard error\n"
         "  -h, --help           this text\n"
         "  -v, --version        the version\n"
         "\n"
@@ -179,6 +182,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption retries("retries", "retries", "N");
     const QCommandLineOption json("json", "json");
     const QCommandLineOption quiet("quiet", "quiet");
+    const QCommandLineOption trace("trace", "trace");
     const QCommandLineOption addresses("addresses", "addresses", "A-B");
     const QCommandLineOption bauds("bauds", "bauds", "LIST");
     const QCommandLineOption formats("formats", "formats", "LIST");
@@ -191,7 +195,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption toAddress("to-address", "to-address", "N");
     const QCommandLineOption toFormat("to-format", "to-format", "F");
     const QCommandLineOption toBaud("to-baud", "to-baud", "RATE");
-    parser.addOptions({help, version, port, address, format, baud, timeout, retries, json, quiet,
+    parser.addOptions({help, version, port, address, format, baud, timeout, retries, json, quiet, trace,
                        addresses, bauds, formats, all, withComm, dryRun, sync, set, ack, toAddress,
                        toFormat, toBaud});
     if (!parser.parse(arguments)) return usage(parser.errorText() + " (see hb27ctl --help)");
@@ -257,6 +261,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     }
     o.json = parser.isSet(json);
     o.quiet = parser.isSet(quiet);
+    o.trace = parser.isSet(trace);
 
     // Options of one command only.
     const struct {

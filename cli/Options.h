@@ -33,6 +33,7 @@ struct Options {
     std::optional<int> retries;
     bool json = false;
     bool quiet = false;
+    bool trace = false;  // every frame on standard error
 
     // scan
     std::vector<int> scanAddresses;  // 1..247 unless given

@@ -17,6 +17,7 @@
 #include "Commands.h"
 #include "LinkSettings.h"
 #include "Options.h"
+#include "PortDirectory.h"
 #include "SerialLine.h"
 
 namespace {
@@ -97,6 +98,19 @@ int Run(int argc, char** argv) {
                 taken[n] = true;
             }
         }
+    }
+    // A COMn leads where it leads in the windows: HB27_COMn, else the device chosen there, else
+    // (COM1) the one USB adapter plugged in, else /dev/ttyS<n-1>.
+    hb27::SystemDevices devices;
+    hb27::PortBindings bindings(hb27::PortBindings::DefaultFile());
+    const hb27::PortDirectory directory(devices, bindings);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
+        if (indices[i] == 0xFF) continue;
+        const std::string variable = std::string("HB27_") + hb27::PortNames[indices[i]];
+        const char* given = std::getenv(variable.c_str());
+        if (given && *given) continue;
+        const QString path = directory.Resolve(indices[i], devices.Devices()).path;
+        setenv(variable.c_str(), path.toLocal8Bit().constData(), 1);
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
         if (indices[i] != 0xFF) continue;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include "FrameTrace.h"
 #include "Modbus.h"
 
 namespace hb27 {
@@ -94,12 +96,21 @@ void Engine::AwaitSilence() {
     for (;;) {
         // Whatever is waiting belongs to no request of ours: stray bytes, a late reply.
         bool drained = false;
+        std::vector<std::uint8_t> stray;
         while (PendingBytes(link_) > 0) {
-            if (read(port.handle, sink, sizeof sink) <= 0) break;
+            const ssize_t n = read(port.handle, sink, sizeof sink);
+            if (n <= 0) break;
             drained = true;
+            if (link_.observer) stray.insert(stray.end(), sink, sink + n);
         }
         const auto now = Clock::now();
         if (drained) lastActivity_ = now;
+        if (!stray.empty()) {
+            FrameRecord r = RequestRecord(link_);
+            r.direction = FrameDirection::Stray;
+            r.bytes = std::move(stray);
+            link_.observer->FrameSeen(r);
+        }
         const auto quietUntil = lastActivity_ + gap;
         if (now >= quietUntil) return;
         if (!WaitReadable(port.handle,
@@ -179,7 +190,27 @@ EngineResult Engine::Once(Kind kind, RegisterRange range) {
     } else {
         result.status = EngineStatus::BadCrc;  // a good frame, but no answer to this request
     }
+    if (link_.observer) Trace(sentAt, got, expected);
     return result;
+}
+
+void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
+    // Told after the exchange, as the screens' transactions tell it: request, then the reply or
+    // what there was of it.
+    FrameRecord request = RequestRecord(link_);
+    request.time -= std::chrono::duration_cast<std::chrono::system_clock::duration>(Clock::now() -
+                                                                                    sentAt);
+    link_.observer->FrameSeen(request);
+    FrameRecord reply = RequestRecord(link_);
+    reply.direction = got >= expected ? FrameDirection::Reply : FrameDirection::Missing;
+    const auto& rx = link_.port.rxBuffer;
+    reply.bytes.assign(rx.begin(), rx.begin() + std::clamp(got, 0, static_cast<int>(rx.size())));
+    reply.afterMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(lastActivity_ - sentAt).count());
+    reply.complete = got >= expected;
+    reply.expectedLength = expected;
+    reply.waitingBytes = got;
+    link_.observer->FrameSeen(reply);
 }
 
 std::string Describe(const EngineResult& result) {

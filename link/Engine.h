@@ -83,6 +83,8 @@ private:
     EngineResult Run(Kind kind, RegisterRange range);
     EngineResult Once(Kind kind, RegisterRange range);
     void AwaitSilence();
+    // Hands the exchange just made to the link's observer (the monitor, --trace).
+    void Trace(std::chrono::steady_clock::time_point sentAt, int got, int expected);
     bool Cancelled() const;
 
     Link& link_;
