@@ -45,9 +45,9 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
     SpeedButton2 =
         MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Aceptar"),
                         ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton));
-    SpeedButton3 = MakeSpeedButton(
-        this, QStringLiteral("SpeedButton3"), QStringLiteral("Por defecto"),
-        ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
+    SpeedButton3 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Por defecto"),
+                        ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
     SpeedButton3->setToolTip(QStringLiteral("Olvida lo elegido: el puerto vuelve a su regla"));
     SpeedButton4 =
         MakeSpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Cancelar"),
@@ -82,9 +82,11 @@ void DeviceChooser::SetPort(int portIndex) {
     portIndex_ = portIndex;
     const int n = portIndex + 1;
     setWindowTitle(QStringLiteral("Dispositivo de COM %1").arg(n));
-    QString text = QStringLiteral("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
+    QString text =
+        QStringLiteral("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
     if (!EnvironmentPortPath(static_cast<std::size_t>(portIndex)).empty()) {
-        text += QStringLiteral(" Mientras la variable HB27_COM%1 esté definida, manda ella.").arg(n);
+        text +=
+            QStringLiteral(" Mientras la variable HB27_COM%1 esté definida, manda ella.").arg(n);
     }
     Label1->setText(text);
     devices_ = directory_.Devices();

@@ -18,16 +18,17 @@ class DeviceChooser : public QDialog {
 public:
     DeviceChooser(PortDirectory& directory, Messages& messages, QWidget* parent = nullptr);
 
-    // The COM n to choose for (0 is COM 1): lists the devices afresh and marks the one it opens now.
+    // The COM n to choose for (0 is COM 1): lists the devices afresh and marks the one it opens
+    // now.
     void SetPort(int portIndex);
     int Port() const { return portIndex_; }
 
     // The devices as listed last.
     const QList<SerialDevice>& Devices() const { return devices_; }
 
-    QLabel* Label1;         // which COM n, and a word when HB27_COMn overrides the choice
-    QTreeWidget* TreeView1;  // the devices present
-    QLineEdit* Edit1;       // the path to bind
+    QLabel* Label1;             // which COM n, and a word when HB27_COMn overrides the choice
+    QTreeWidget* TreeView1;     // the devices present
+    QLineEdit* Edit1;           // the path to bind
     QPushButton* SpeedButton1;  // refresh
     QPushButton* SpeedButton2;  // accept
     QPushButton* SpeedButton3;  // back to the default

@@ -6,42 +6,58 @@ namespace hb27 {
 
 QString ResultText(const EngineResult& result) {
     switch (result.status) {
-        case EngineStatus::Stored: return QStringLiteral("correcto");
-        case EngineStatus::NoAnswer: return QStringLiteral("sin respuesta");
-        case EngineStatus::BadCrc: return QStringLiteral("respuesta dañada (CRC incorrecto)");
-        case EngineStatus::WrongAddress: return QStringLiteral("respuesta de otra dirección");
-        case EngineStatus::Short: return QStringLiteral("respuesta incompleta");
-        case EngineStatus::NotOpen: return QStringLiteral("el puerto no está abierto");
-        case EngineStatus::Exception: break;
+        case EngineStatus::Stored:
+            return QStringLiteral("correcto");
+        case EngineStatus::NoAnswer:
+            return QStringLiteral("sin respuesta");
+        case EngineStatus::BadCrc:
+            return QStringLiteral("respuesta dañada (CRC incorrecto)");
+        case EngineStatus::WrongAddress:
+            return QStringLiteral("respuesta de otra dirección");
+        case EngineStatus::Short:
+            return QStringLiteral("respuesta incompleta");
+        case EngineStatus::NotOpen:
+            return QStringLiteral("el puerto no está abierto");
+        case EngineStatus::Exception:
+            break;
     }
     const QString text = QStringLiteral("rechazado por el panel (excepción %1%2)");
     switch (result.exceptionCode) {
-        case 1: return text.arg(result.exceptionCode).arg(QStringLiteral(": función no válida"));
+        case 1:
+            return text.arg(result.exceptionCode).arg(QStringLiteral(": función no válida"));
         case 2:
             return text.arg(result.exceptionCode)
                 .arg(QStringLiteral(": dirección de datos no válida"));
-        case 3: return text.arg(result.exceptionCode).arg(QStringLiteral(": valor no válido"));
-        case 4: return text.arg(result.exceptionCode).arg(QStringLiteral(": fallo del equipo"));
-        case 6: return text.arg(result.exceptionCode).arg(QStringLiteral(": equipo ocupado"));
-        default: return text.arg(result.exceptionCode).arg(QString());
+        case 3:
+            return text.arg(result.exceptionCode).arg(QStringLiteral(": valor no válido"));
+        case 4:
+            return text.arg(result.exceptionCode).arg(QStringLiteral(": fallo del equipo"));
+        case 6:
+            return text.arg(result.exceptionCode).arg(QStringLiteral(": equipo ocupado"));
+        default:
+            return text.arg(result.exceptionCode).arg(QString());
     }
 }
 
-QString PortText(int portIndex) { return QStringLiteral("COM %1").arg(portIndex + 1); }
+QString PortText(int portIndex) {
+    return QStringLiteral("COM %1").arg(portIndex + 1);
+}
 
 QString LineText(int frameFormatIndex, int baudIndex) {
-    const int f = frameFormatIndex >= 0 && frameFormatIndex < int(FrameFormats.size())
-                      ? frameFormatIndex
-                      : 1;
+    const int f =
+        frameFormatIndex >= 0 && frameFormatIndex < int(FrameFormats.size()) ? frameFormatIndex : 1;
     const int b = baudIndex >= 0 && baudIndex < int(BaudRates.size()) ? baudIndex : 2;
     return QStringLiteral("%1 %2").arg(BaudRates[b]).arg(QString::fromLatin1(FrameFormats[f].text));
 }
 
 QString PortFailureText(const Link& link) {
-    QString text = QStringLiteral("No se puede abrir el puerto %1").arg(PortText(link.settings.portIndex));
+    QString text =
+        QStringLiteral("No se puede abrir el puerto %1").arg(PortText(link.settings.portIndex));
     const std::string reason = PortFailureReason(link.port);
-    if (!reason.empty()) text += QStringLiteral(": ") + QString::fromStdString(reason);
-    else text += QLatin1Char('.');
+    if (!reason.empty())
+        text += QStringLiteral(": ") + QString::fromStdString(reason);
+    else
+        text += QLatin1Char('.');
     return text;
 }
 

@@ -41,9 +41,8 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     lastAddress = MakeAddressBox(this, QStringLiteral("lastAddress"), 247);
 
     auto* where = new QGridLayout;
-    where->addWidget(MakeLabel(this, QStringLiteral("portLabel"), QStringLiteral("&Puerto"),
-                               portList),
-                     0, 0);
+    where->addWidget(
+        MakeLabel(this, QStringLiteral("portLabel"), QStringLiteral("&Puerto"), portList), 0, 0);
     where->addWidget(portList, 0, 1);
     where->addWidget(MakeLabel(this, QStringLiteral("firstAddressLabel"),
                                QStringLiteral("&Direcciones desde"), firstAddress),
@@ -100,13 +99,15 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     auto* foundLabel = MakeLabel(this, QStringLiteral("foundLabel"),
                                  QStringLiteral("Paneles &encontrados"), foundList);
 
-    searchButton = MakeSpeedButton(this, QStringLiteral("searchButton"), QStringLiteral("&Buscar"),
-                                   ButtonIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
+    searchButton =
+        MakeSpeedButton(this, QStringLiteral("searchButton"), QStringLiteral("&Buscar"),
+                        ButtonIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
     cancelButton =
         MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
                         ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
-    useButton = MakeSpeedButton(this, QStringLiteral("useButton"), QStringLiteral("&Usar este panel"),
-                                ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogApplyButton));
+    useButton =
+        MakeSpeedButton(this, QStringLiteral("useButton"), QStringLiteral("&Usar este panel"),
+                        ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogApplyButton));
     closeButton =
         MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
                         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
@@ -130,10 +131,12 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(allBaudsButton, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* b : baudBoxes) b->setChecked(true);
+        for (QCheckBox* b : baudBoxes)
+            b->setChecked(true);
     });
     connect(allFormatsButton, &QPushButton::clicked, this, [this] {
-        for (QCheckBox* b : formatBoxes) b->setChecked(true);
+        for (QCheckBox* b : formatBoxes)
+            b->setChecked(true);
     });
     connect(searchButton, &QPushButton::clicked, this, &FindPanelDialog::Search);
     connect(cancelButton, &QPushButton::clicked, this, &FindPanelDialog::Cancel);
@@ -170,8 +173,10 @@ void FindPanelDialog::SetSearching(bool searching) {
                                                       allBaudsButton, allFormatsButton,
                                                       keepSearching, searchButton, closeButton})
         w->setEnabled(!searching);
-    for (QCheckBox* b : baudBoxes) b->setEnabled(!searching);
-    for (QCheckBox* b : formatBoxes) b->setEnabled(!searching);
+    for (QCheckBox* b : baudBoxes)
+        b->setEnabled(!searching);
+    for (QCheckBox* b : formatBoxes)
+        b->setEnabled(!searching);
     cancelButton->setEnabled(searching);
     useButton->setEnabled(!searching && foundList->currentRow() >= 0);
 }
@@ -195,8 +200,8 @@ void FindPanelDialog::Search() {
 
     Plan plan;
     plan.portIndex = portList->currentIndex();
-    plan.settings = ScanOrder(formats, bauds,
-                              {link_.settings.frameFormatIndex, link_.settings.baudIndex});
+    plan.settings =
+        ScanOrder(formats, bauds, {link_.settings.frameFormatIndex, link_.settings.baudIndex});
     plan.addresses = AddressOrder(first, last, link_.settings.slaveAddress);
     plan.stopAtFirst = !keepSearching->isChecked();
     plan.budget = answerBudget;
@@ -261,7 +266,8 @@ void FindPanelDialog::Run(Plan plan) {
             if (PanelAnswered(r)) {
                 ++panels;
                 const Found f{plan.portIndex, address, s};
-                QMetaObject::invokeMethod(this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
                 if (plan.stopAtFirst) {
                     stop = true;
                     break;
@@ -272,17 +278,22 @@ void FindPanelDialog::Run(Plan plan) {
     ClosePort(probeLink);
 
     QString state;
-    if (!failure.isEmpty()) state = QStringLiteral("Búsqueda interrumpida.");
-    else if (cancel_) state = QStringLiteral("Búsqueda cancelada.");
-    else if (panels == 0) state = QStringLiteral("Ningún panel ha respondido.");
-    else if (panels == 1) state = QStringLiteral("Un panel encontrado.");
-    else state = QStringLiteral("%1 paneles encontrados.").arg(panels);
-    state += QStringLiteral(" %1 de %2 pruebas en %3.")
-                 .arg(done)
-                 .arg(plan.settings.size() * plan.addresses.size())
-                 .arg(DurationText(std::chrono::duration<double>(
-                                       std::chrono::steady_clock::now() - start)
-                                       .count()));
+    if (!failure.isEmpty())
+        state = QStringLiteral("Búsqueda interrumpida.");
+    else if (cancel_)
+        state = QStringLiteral("Búsqueda cancelada.");
+    else if (panels == 0)
+        state = QStringLiteral("Ningún panel ha respondido.");
+    else if (panels == 1)
+        state = QStringLiteral("Un panel encontrado.");
+    else
+        state = QStringLiteral("%1 paneles encontrados.").arg(panels);
+    state +=
+        QStringLiteral(" %1 de %2 pruebas en %3.")
+            .arg(done)
+            .arg(plan.settings.size() * plan.addresses.size())
+            .arg(DurationText(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()));
     const bool complete = failure.isEmpty() && !cancel_;
     QMetaObject::invokeMethod(
         this, [this, state, failure, complete] { OnEnded(state, failure, complete); },

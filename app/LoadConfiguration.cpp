@@ -21,7 +21,9 @@ QString Name(const BlockInfo& block) {
     return QString::fromLatin1(block.name.data(), static_cast<qsizetype>(block.name.size()));
 }
 
-QString RangeText(RegisterRange r) { return QStringLiteral("%1 x%2").arg(r.first).arg(r.count); }
+QString RangeText(RegisterRange r) {
+    return QStringLiteral("%1 x%2").arg(r.first).arg(r.count);
+}
 
 // The PC's speed index of a speed code of register 4002 (codes 5 and 8 have no speed).
 std::optional<std::uint8_t> BaudIndexOfCode(std::uint32_t code) {
@@ -52,8 +54,8 @@ QString ProblemsText(const QList<backup::Problem>& problems) {
 
 }  // namespace
 
-LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
-                                                 FileDialogs& files, QWidget* parent)
+LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
+                                                 QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("LoadConfiguration"));
     setWindowTitle(QStringLiteral("Cargar configuración"));
@@ -61,10 +63,12 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
 
     fileEdit = MakeEdit(this, QStringLiteral("fileEdit"), 320);
     fileEdit->setReadOnly(true);
-    openButton = MakeSpeedButton(this, QStringLiteral("openButton"), QStringLiteral("&Abrir…"),
-                                 ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
+    openButton =
+        MakeSpeedButton(this, QStringLiteral("openButton"), QStringLiteral("&Abrir…"),
+                        ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(MakeLabel(this, QStringLiteral("fileLabel"), QStringLiteral("A&rchivo"), fileEdit));
+    fileRow->addWidget(
+        MakeLabel(this, QStringLiteral("fileLabel"), QStringLiteral("A&rchivo"), fileEdit));
     fileRow->addWidget(fileEdit, 1);
     fileRow->addWidget(openButton);
 
@@ -79,39 +83,44 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
         blockGrid->addWidget(box, i / 2, i % 2);
         ++i;
     }
-    auto* never = new QLabel(QStringLiteral("El reloj y los indicadores de estado nunca se escriben "
-                                            "desde un archivo."),
-                             blocks);
+    auto* never =
+        new QLabel(QStringLiteral("El reloj y los indicadores de estado nunca se escriben "
+                                  "desde un archivo."),
+                   blocks);
     blockGrid->addWidget(never, (i + 1) / 2, 0, 1, 2);
 
     table = new QTableWidget(0, 4, this);
     table->setObjectName(QStringLiteral("table"));
     table->setHorizontalHeaderLabels({QStringLiteral("Bloque"), QStringLiteral("Campo"),
-                                      QStringLiteral("En el panel"), QStringLiteral("En el archivo")});
+                                      QStringLiteral("En el panel"),
+                                      QStringLiteral("En el archivo")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setMinimumSize(560, 220);
-    auto* tableLabel = MakeLabel(this, QStringLiteral("tableLabel"),
-                                 QStringLiteral("Campos que cambian"), table);
+    auto* tableLabel =
+        MakeLabel(this, QStringLiteral("tableLabel"), QStringLiteral("Campos que cambian"), table);
 
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("progress"));
     progress->setRange(0, 1);
     progress->setValue(0);
     progress->setFormat(QString());
-    stateLabel = new QLabel(QStringLiteral("Abra un archivo guardado con «Guardar configuración»."),
-                            this);
+    stateLabel =
+        new QLabel(QStringLiteral("Abra un archivo guardado con «Guardar configuración»."), this);
     stateLabel->setObjectName(QStringLiteral("stateLabel"));
     stateLabel->setWordWrap(true);
 
-    sendButton = MakeSpeedButton(this, QStringLiteral("sendButton"), QStringLiteral("&Enviar"),
-                                 ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
-    cancelButton = MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
-                                   ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
-    closeButton = MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
-                                  ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+    sendButton =
+        MakeSpeedButton(this, QStringLiteral("sendButton"), QStringLiteral("&Enviar"),
+                        ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
+    cancelButton =
+        MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
+                        ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
+    closeButton =
+        MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
+                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(sendButton);
     buttons->addWidget(cancelButton);
@@ -165,11 +174,13 @@ bool LoadConfigurationDialog::Open(const QString& path) {
         file_.reset();
         table->setRowCount(0);
         fileEdit->clear();
-        for (QCheckBox* box : blockBoxes) box->setChecked(false);
+        for (QCheckBox* box : blockBoxes)
+            box->setChecked(false);
         SetWorking(false);
         stateLabel->setText(QStringLiteral("Archivo rechazado; no se ha enviado nada."));
-        messages_.Error(QStringLiteral("El archivo %1 no se puede cargar; no se ha enviado nada.\n\n%2")
-                            .arg(QDir::toNativeSeparators(path), ProblemsText(problems)));
+        messages_.Error(
+            QStringLiteral("El archivo %1 no se puede cargar; no se ha enviado nada.\n\n%2")
+                .arg(QDir::toNativeSeparators(path), ProblemsText(problems)));
         return false;
     }
     file_ = *loaded.backup;
@@ -196,7 +207,8 @@ void LoadConfigurationDialog::ShowDifferences(const QList<backup::Difference>& d
     for (int row = 0; row < diffs.size(); ++row) {
         const backup::Difference& d = diffs[row];
         const QString cells[] = {d.block, d.field, d.panel, d.file};
-        for (int c = 0; c < 4; ++c) table->setItem(row, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < 4; ++c)
+            table->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
     table->resizeColumnsToContents();
 }
@@ -231,7 +243,8 @@ void LoadConfigurationDialog::ReadPanel() {
                     if (!r.Ok()) {
                         *failure = worker_.cancel
                                        ? QStringLiteral("Lectura cancelada.")
-                                       : QStringLiteral("No se pudo leer el bloque «%1» (registros %2): %3.")
+                                       : QStringLiteral(
+                                             "No se pudo leer el bloque «%1» (registros %2): %3.")
                                              .arg(Name(block), RangeText(range), ResultText(r));
                         return;
                     }
@@ -255,7 +268,8 @@ void LoadConfigurationDialog::ReadPanel() {
             ShowDifferences(diffs);
             for (auto it = blockBoxes.begin(); it != blockBoxes.end(); ++it) {
                 bool differs = false;
-                for (const backup::Difference& d : diffs) differs = differs || d.block == it.key();
+                for (const backup::Difference& d : diffs)
+                    differs = differs || d.block == it.key();
                 // The panel's own address, format and speed only on request.
                 it.value()->setChecked(differs && it.key() != QStringLiteral("comm"));
             }
@@ -288,7 +302,8 @@ void LoadConfigurationDialog::Send() {
     if (withComm) {
         const QList<backup::Problem> problems = backup::CheckForRestore(*file_, true);
         if (!problems.isEmpty()) {
-            messages_.Error(QStringLiteral("No se ha enviado nada:\n\n%1").arg(ProblemsText(problems)));
+            messages_.Error(
+                QStringLiteral("No se ha enviado nada:\n\n%1").arg(ProblemsText(problems)));
             return;
         }
     }
@@ -297,13 +312,13 @@ void LoadConfigurationDialog::Send() {
         return;
     }
 
-    struct Outcome {
+    struct SendOutcome {
         QStringList written;
         QString failure;
         QStringList notWritten;
         std::map<QString, backup::Registers> back;
     };
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<SendOutcome>();
     const backup::Backup file = *file_;
     progress->setRange(0, static_cast<int>(blocks.size()));
     progress->setValue(0);
@@ -334,7 +349,9 @@ void LoadConfigurationDialog::Send() {
                     const auto baud = BaudIndexOfCode(regs.at(4002));
                     const EngineResult first = engine.Write({4000, 3});
                     if (first.status == EngineStatus::Exception)
-                        return fail(i, QStringLiteral("El panel rechazó «comm»: %1.").arg(ResultText(first)));
+                        return fail(
+                            i,
+                            QStringLiteral("El panel rechazó «comm»: %1.").arg(ResultText(first)));
                     ClosePort(link_);
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                     link_.settings.slaveAddress = static_cast<std::uint8_t>(regs.at(4000));
@@ -344,11 +361,12 @@ void LoadConfigurationDialog::Send() {
                     backup::StoreRegisters(regs, link_.image);
                     const EngineResult second = engine.Write({4000, 3});
                     if (!second.Ok())
-                        return fail(i, QStringLiteral("Sin confirmación de «comm» con los nuevos ajustes "
-                                                      "(%1): %2. Búsquelo con «Buscar panel».")
-                                           .arg(LineText(link_.settings.frameFormatIndex,
-                                                         link_.settings.baudIndex),
-                                                ResultText(second)));
+                        return fail(
+                            i, QStringLiteral("Sin confirmación de «comm» con los nuevos ajustes "
+                                              "(%1): %2. Búsquelo con «Buscar panel».")
+                                   .arg(LineText(link_.settings.frameFormatIndex,
+                                                 link_.settings.baudIndex),
+                                        ResultText(second)));
                 } else {
                     QStringList sent;
                     for (const RegisterRange& range : block.write) {
@@ -395,14 +413,16 @@ void LoadConfigurationDialog::Send() {
                 stateLabel->setText(text);
                 messages_.Error(QStringLiteral("Envío interrumpido. ") + text);
             } else if (still.isEmpty()) {
-                stateLabel->setText(QStringLiteral("Enviado: %1. Releído: igual que el archivo.").arg(written));
+                stateLabel->setText(
+                    QStringLiteral("Enviado: %1. Releído: igual que el archivo.").arg(written));
             } else {
                 stateLabel->setText(QStringLiteral("Enviado: %1. Al releer, %2 campos no coinciden "
                                                    "con el archivo (en la tabla).")
                                         .arg(written)
                                         .arg(still.size()));
             }
-            for (QCheckBox* box : blockBoxes) box->setChecked(false);
+            for (QCheckBox* box : blockBoxes)
+                box->setChecked(false);
             emit ended();
         });
 }

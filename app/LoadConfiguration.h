@@ -61,7 +61,8 @@ private:
     void ReadPanel();
     void ShowDifferences(const QList<backup::Difference>& diffs);
     void SetWorking(bool working);
-    QList<backup::Difference> DifferencesWith(const std::map<QString, backup::Registers>& panel) const;
+    QList<backup::Difference> DifferencesWith(
+        const std::map<QString, backup::Registers>& panel) const;
 
     Link& link_;
     Messages& messages_;

@@ -10,10 +10,10 @@
 #include "Czas.h"
 #include "FileDialogs.h"
 #include "FindPanel.h"
-#include "LoadConfiguration.h"
-#include "SaveConfiguration.h"
 #include "Jasnosc.h"
+#include "LoadConfiguration.h"
 #include "Monitor.h"
+#include "SaveConfiguration.h"
 #include "Status.h"
 #include "Uart.h"
 #include "Urzadzenia.h"
@@ -27,12 +27,18 @@ namespace {
 
 QString OutcomeText(Outcome outcome) {
     switch (outcome) {
-        case Outcome::None: return QStringLiteral("sin intercambios");
-        case Outcome::Read: return QStringLiteral("leído");
-        case Outcome::Written: return QStringLiteral("escrito");
-        case Outcome::Missing: return QStringLiteral("sin respuesta");
-        case Outcome::Rejected: return QStringLiteral("respuesta errónea");
-        case Outcome::NoPort: return QStringLiteral("puerto no disponible");
+        case Outcome::None:
+            return QStringLiteral("sin intercambios");
+        case Outcome::Read:
+            return QStringLiteral("leído");
+        case Outcome::Written:
+            return QStringLiteral("escrito");
+        case Outcome::Missing:
+            return QStringLiteral("sin respuesta");
+        case Outcome::Rejected:
+            return QStringLiteral("respuesta errónea");
+        case Outcome::NoPort:
+            return QStringLiteral("puerto no disponible");
     }
     return {};
 }
@@ -51,12 +57,14 @@ QString LinkStateText(const Link& link) {
     const Outcome last = link.journal.last();
     text += OutcomeText(last);
     if (last == Outcome::None) return text;
-    const QString time = QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(
-                                                           link.journal.time().time_since_epoch())
-                                                           .count())
-                             .toString(QStringLiteral("HH:mm:ss"));
+    const QString time =
+        QDateTime::fromSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::seconds>(link.journal.time().time_since_epoch())
+                .count())
+            .toString(QStringLiteral("HH:mm:ss"));
     const bool good = last == Outcome::Read || last == Outcome::Written;
-    return text + QStringLiteral(" %1 %2").arg(time, good ? QStringLiteral("✓") : QStringLiteral("✗"));
+    return text +
+           QStringLiteral(" %1 %2").arg(time, good ? QStringLiteral("✓") : QStringLiteral("✗"));
 }
 
 void TForm1::ShowLinkState() {
@@ -184,8 +192,8 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
         monitor->activateWindow();
     };
     connect(monitorButton, &QPushButton::clicked, monitor, openMonitor);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated,
-            monitor, openMonitor);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, monitor,
+            openMonitor);
     connect(this, &TForm1::closed, monitor, &QWidget::close);
     connect(this, &QObject::destroyed, [monitor] { delete monitor; });
 

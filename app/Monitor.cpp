@@ -271,8 +271,8 @@ void MonitorWindow::FrameSeen(const FrameRecord& record) {
     // The dialogs that find, save and load run their exchanges on a worker thread: their frames
     // come over to the window's thread, in order.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, record] { FrameSeen(record); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, record] { FrameSeen(record); }, Qt::QueuedConnection);
         return;
     }
     incoming_.push_back(record);

@@ -12,12 +12,14 @@
 namespace hb27 {
 namespace {
 
-QString RangeText(RegisterRange r) { return QStringLiteral("%1 x%2").arg(r.first).arg(r.count); }
+QString RangeText(RegisterRange r) {
+    return QStringLiteral("%1 x%2").arg(r.first).arg(r.count);
+}
 
 }  // namespace
 
-SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages,
-                                                 FileDialogs& files, QWidget* parent)
+SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
+                                                 QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("SaveConfiguration"));
     setWindowTitle(QStringLiteral("Guardar configuración"));
@@ -40,13 +42,15 @@ SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages,
     stateLabel->setObjectName(QStringLiteral("stateLabel"));
     stateLabel->setWordWrap(true);
 
-    saveButton = MakeSpeedButton(this, QStringLiteral("saveButton"),
-                                 QStringLiteral("&Leer y guardar…"),
-                                 ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
-    cancelButton = MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
-                                   ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
-    closeButton = MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
-                                  ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+    saveButton =
+        MakeSpeedButton(this, QStringLiteral("saveButton"), QStringLiteral("&Leer y guardar…"),
+                        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
+    cancelButton =
+        MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
+                        ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
+    closeButton =
+        MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
+                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveButton);
     buttons->addWidget(cancelButton);
@@ -69,10 +73,11 @@ SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages,
 
 void SaveConfigurationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    panelLabel->setText(QStringLiteral("Panel: dirección %1 en %2, %3")
-                            .arg(link_.settings.slaveAddress)
-                            .arg(PortText(link_.settings.portIndex))
-                            .arg(LineText(link_.settings.frameFormatIndex, link_.settings.baudIndex)));
+    panelLabel->setText(
+        QStringLiteral("Panel: dirección %1 en %2, %3")
+            .arg(link_.settings.slaveAddress)
+            .arg(PortText(link_.settings.portIndex))
+            .arg(LineText(link_.settings.frameFormatIndex, link_.settings.baudIndex)));
     if (!Working()) {
         progress->setValue(0);
         progress->setFormat(QString());
@@ -119,7 +124,8 @@ void SaveConfigurationDialog::ReadAndSave() {
                 const QString name = QString::fromLatin1(block.name.data(), block.name.size());
                 worker_.Post([this, name, n = *count, total = blocks.size()] {
                     progress->setValue(n);
-                    progress->setFormat(QStringLiteral("Leyendo %1 (%2 de %3)").arg(name).arg(n + 1).arg(total));
+                    progress->setFormat(
+                        QStringLiteral("Leyendo %1 (%2 de %3)").arg(name).arg(n + 1).arg(total));
                 });
                 for (const RegisterRange& range : block.read) {
                     const EngineResult r = engine.Read(range);
@@ -128,8 +134,9 @@ void SaveConfigurationDialog::ReadAndSave() {
                         return;
                     }
                     if (!r.Ok()) {
-                        *failure = QStringLiteral("No se pudo leer el bloque «%1» (registros %2): %3.")
-                                       .arg(name, RangeText(range), ResultText(r));
+                        *failure =
+                            QStringLiteral("No se pudo leer el bloque «%1» (registros %2): %3.")
+                                .arg(name, RangeText(range), ResultText(r));
                         return;
                     }
                 }
@@ -144,7 +151,8 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
                                      int blocksRead) {
     SetWorking(false);
     progress->setValue(blocksRead);
-    progress->setFormat(QStringLiteral("%1 de %2 bloques").arg(blocksRead).arg(progress->maximum()));
+    progress->setFormat(
+        QStringLiteral("%1 de %2 bloques").arg(blocksRead).arg(progress->maximum()));
     if (!failure.isEmpty()) {
         stateLabel->setText(failure);
         const bool cancelled = worker_.cancel;
@@ -162,7 +170,8 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
     const QString path = files_.SaveFileName(this, QStringLiteral("Guardar configuración"),
                                              ProposedPath(), ConfigurationFilter());
     if (path.isEmpty()) {
-        stateLabel->setText(QStringLiteral("Leído, pero no guardado: no se eligió ningún archivo."));
+        stateLabel->setText(
+            QStringLiteral("Leído, pero no guardado: no se eligió ningún archivo."));
         emit ended();
         return;
     }

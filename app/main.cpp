@@ -21,7 +21,8 @@ void DescribeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Configures PX7 and QM9 LED display panels over Modbus RTU on an RS-485 serial line.\n"
         "The tool opens its main menu; every setting lives in the panel.\n"
-        "COMn (n = 1..8) is the device in the environment variable HB27_COMn, else /dev/ttyS<n-1>."));
+        "COMn (n = 1..8) is the device in the environment variable HB27_COMn, else "
+        "/dev/ttyS<n-1>."));
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -33,7 +34,8 @@ void AnswerHelpOrVersion(int argc, char** argv) {
     QCommandLineParser parser;
     DescribeOptions(parser);
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     parser.parse(args);  // only to see whether help or version is asked for
     if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
     char name[] = "hb27";

@@ -63,8 +63,9 @@ QByteArray ToJson(const Backup& backup) {
     QByteArray out = "{\n";
     out += "    \"format\": " + Quoted(kFormatName) + ",\n";
     out += "    \"version\": " + QByteArray::number(kVersion) + ",\n";
-    out += "    \"savedAt\": " +
-           Quoted(at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate)) + ",\n";
+    out +=
+        "    \"savedAt\": " + Quoted(at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate)) +
+        ",\n";
     out += "    \"panel\": " + Indented(panel, 1) + ",\n";
     out += "    \"blocks\": " + Indented(blocks, 1) + "\n";
     out += "}\n";
@@ -80,7 +81,9 @@ Loaded FromJson(const QByteArray& json) {
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
         fail({}, "file",
-             QStringLiteral("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+             QStringLiteral("not valid JSON (%1 at byte %2)")
+                 .arg(error.errorString())
+                 .arg(error.offset));
         return result;
     }
     if (!doc.isObject()) {
@@ -128,8 +131,9 @@ Loaded FromJson(const QByteArray& json) {
         const QString name = it.key();
         const BlockInfo* block = FindBlock(name.toStdString());
         if (!block) {
-            fail(name, {}, "no such block (blocks: comm, bus, lines, clock, brightness, status, "
-                           "slaves, recalibration)");
+            fail(name, {},
+                 "no such block (blocks: comm, bus, lines, clock, brightness, status, "
+                 "slaves, recalibration)");
             continue;
         }
         const QJsonObject content = it.value().toObject();
@@ -153,7 +157,8 @@ Loaded FromJson(const QByteArray& json) {
             }
             const double v = r.value().toDouble(-1);
             const double max = *reg >= 7500 ? 4294967295.0 : 65535.0;
-            if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max || v != std::floor(v)) {
+            if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max ||
+                v != std::floor(v)) {
                 fail(name, where,
                      QStringLiteral("%1 is not a whole number within 0..%2")
                          .arg(r.value().isDouble() ? QString::number(v, 'g', 12)
@@ -190,10 +195,10 @@ Loaded FromJson(const QByteArray& json) {
                     fail(name, "field " + f.key(),
                          QStringLiteral("%1 disagrees with its registers, which hold %2 (edit "
                                         "the registers, or both)")
-                             .arg(QString::fromUtf8(
-                                 QJsonDocument(QJsonArray{f.value()}).toJson(QJsonDocument::Compact)
-                                     .mid(1)
-                                     .chopped(1)))
+                             .arg(QString::fromUtf8(QJsonDocument(QJsonArray{f.value()})
+                                                        .toJson(QJsonDocument::Compact)
+                                                        .mid(1)
+                                                        .chopped(1)))
                              .arg(d->text));
                 }
             }

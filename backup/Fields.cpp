@@ -3,9 +3,9 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -194,7 +194,9 @@ QString TimeText(std::uint32_t v) {
     return QStringLiteral("%1:%2").arg(v / 100, 2, 10, QChar('0')).arg(v % 100, 2, 10, QChar('0'));
 }
 
-bool ValidTime(std::uint32_t v) { return v / 100 < 24 && v % 100 < 60; }
+bool ValidTime(std::uint32_t v) {
+    return v / 100 < 24 && v % 100 < 60;
+}
 
 // A field's registers (the date takes two).
 QList<int> RegistersOfSpec(const Spec& s) {
@@ -218,15 +220,16 @@ FieldValue Decode(const Spec& s, const Registers& regs) {
         case Kind::Int:
             f.value = static_cast<qint64>(v);
             f.text = QString::number(v) + s.unit;
-            f.valid = v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max);
+            f.valid =
+                v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max);
             break;
         case Kind::Choice: {
             f.valid = false;
             for (const Choice& c : s.choices) {
                 if (c.code == v) {
                     f.value = c.value;
-                    f.text = c.value.isString() ? c.value.toString()
-                                                : QString::number(c.value.toInt());
+                    f.text =
+                        c.value.isString() ? c.value.toString() : QString::number(c.value.toInt());
                     f.valid = true;
                 }
             }
@@ -304,8 +307,9 @@ QString Reason(const Spec& s, const Registers& regs) {
                 if (c.code == v) return {};
             return QStringLiteral("%1 is no %2 code").arg(v).arg(s.summary);
         case Kind::Time:
-            return ValidTime(v) ? QString()
-                                : QStringLiteral("%1 is no time of day (hour × 100 + minute)").arg(v);
+            return ValidTime(v)
+                       ? QString()
+                       : QStringLiteral("%1 is no time of day (hour × 100 + minute)").arg(v);
         case Kind::Date: {
             const std::uint32_t md = Get(regs, s.reg + 1);
             if (!QDate(static_cast<int>(v), static_cast<int>(md / 100), static_cast<int>(md % 100))
@@ -320,9 +324,8 @@ QString Reason(const Spec& s, const Registers& regs) {
                        ? QString()
                        : QStringLiteral("%1 is not a finite number").arg(FloatText(AsFloat(v)));
         case Kind::Timeout:
-            return v >= 1 && v <= 50
-                       ? QString()
-                       : QStringLiteral("%1 is outside 1..50 (100..5099 ms)").arg(v);
+            return v >= 1 && v <= 50 ? QString()
+                                     : QStringLiteral("%1 is outside 1..50 (100..5099 ms)").arg(v);
         case Kind::LineRegister:
             return v <= 149 ? QString()
                             : QStringLiteral("%1 is outside 0..149 (registers 7500..7649)").arg(v);

@@ -38,8 +38,8 @@ struct FieldValue {
 
 struct Problem {
     QString block;
-    QString where;   // "register 4006 (line1.digits)", "field line1.digits", "file"
-    QString reason;  // "0 is outside 1..20"
+    QString where;         // "register 4006 (line1.digits)", "field line1.digits", "file"
+    QString reason;        // "0 is outside 1..20"
     QString Text() const;  // "lines: register 4006 (line1.digits): 0 is outside 1..20"
 };
 

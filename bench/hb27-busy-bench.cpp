@@ -47,8 +47,8 @@ public:
     QString last;
 };
 
-// Ticks every millisecond the event loop runs and keeps the longest time between two ticks. A timer of
-// a plain object, not a QTimer: the waiter holds back only QTimers' ticks.
+// Ticks every millisecond the event loop runs and keeps the longest time between two ticks. A timer
+// of a plain object, not a QTimer: the waiter holds back only QTimers' ticks.
 class LoopProbe final : public QObject {
 public:
     void Start() {
@@ -79,7 +79,9 @@ private:
     int id = 0;
 };
 
-double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
+double Ms(qint64 ns) {
+    return static_cast<double>(ns) / 1e6;
+}
 
 }  // namespace
 

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     long before = 0;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 1; i <= frames; ++i) {
-        if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) break;
+        if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+            break;
         std::uint8_t reply[13];
         if (ReadReply(fd, reply, sizeof reply) == sizeof reply) ++answered;
         if (i == 1000) before = ResidentKiB();
@@ -84,9 +85,10 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%ld of %ld answered in %.1f s; RSS after 1000 frames %ld KiB, at the end %ld KiB "
-                "(%+ld KiB)\n",
-                answered, frames, seconds, before, ResidentKiB(), ResidentKiB() - before);
+    std::printf(
+        "%ld of %ld answered in %.1f s; RSS after 1000 frames %ld KiB, at the end %ld KiB "
+        "(%+ld KiB)\n",
+        answered, frames, seconds, before, ResidentKiB(), ResidentKiB() - before);
     close(fd);
     line.Stop();
     std::filesystem::remove_all(dir);

@@ -84,12 +84,14 @@ struct BlockRead {
 };
 
 const BlockRead kReads[] = {
-    {"comm", {4000, 3}, 200},      {"bus", {4003, 3}, 300},        {"lines", {4006, 16}, 500},
-    {"lines", {7610, 8}, 500},     {"clock", {4022, 3}, 1000},     {"brightness", {4025, 4}, 500},
-    {"status", {4029, 2}, 500},    {"slaves", {4300, 50}, 300},    {"recalibration", {7643, 6}, 500},
+    {"comm", {4000, 3}, 200},   {"bus", {4003, 3}, 300},     {"lines", {4006, 16}, 500},
+    {"lines", {7610, 8}, 500},  {"clock", {4022, 3}, 1000},  {"brightness", {4025, 4}, 500},
+    {"status", {4029, 2}, 500}, {"slaves", {4300, 50}, 300}, {"recalibration", {7643, 6}, 500},
 };
 
-int ReplyBytes(hb27::RegisterRange r) { return 5 + (r.Wide() ? 4 : 2) * r.count; }
+int ReplyBytes(hb27::RegisterRange r) {
+    return 5 + (r.Wide() ? 4 : 2) * r.count;
+}
 
 int Usage() {
     std::fputs(
@@ -154,9 +156,10 @@ int main(int argc, char** argv) {
     hb27::sim::PanelLine line(panel, options);
     setenv("HB27_COM1", line.Path().c_str(), 1);
 
-    std::printf("hb27ctl-bench: the simulated panel at 115200 baud 8n2 on a pty, answer delay %d ms, "
-                "%d reads of each block, %s\n\n",
-                delayMs, count, realtime ? "real-time scheduling" : "ordinary scheduling");
+    std::printf(
+        "hb27ctl-bench: the simulated panel at 115200 baud 8n2 on a pty, answer delay %d ms, "
+        "%d reads of each block, %s\n\n",
+        delayMs, count, realtime ? "real-time scheduling" : "ordinary scheduling");
 
     hb27::Link link;
     link.settings.frameFormatIndex = format;
@@ -213,8 +216,8 @@ int main(int argc, char** argv) {
         modbus_free(ctx);
     }
 
-    std::printf("%-14s %-10s %8s %8s %8s %7s %9s %7s\n", "block", "read", "wire", "line",
-                "engine", "/line", "libmodbus", "/line");
+    std::printf("%-14s %-10s %8s %8s %8s %7s %9s %7s\n", "block", "read", "wire", "line", "engine",
+                "/line", "libmodbus", "/line");
     double allOurs = 0, allScreens = 0;
     for (std::size_t k = 0; k < std::size(kReads); ++k) {
         const BlockRead& b = kReads[k];
@@ -234,9 +237,10 @@ int main(int argc, char** argv) {
                         lineMs, e, e / lineMs, m, m / lineMs);
         }
     }
-    std::printf("(ms, medians; line: wire + 2 x 3.5 characters (%.3f ms each) + answer delay; "
-                "failed or retried: %d)\n\n",
-                gapMs, failures);
+    std::printf(
+        "(ms, medians; line: wire + 2 x 3.5 characters (%.3f ms each) + answer delay; "
+        "failed or retried: %d)\n\n",
+        gapMs, failures);
 
     // Every block once, and the same reads through the screens' transactions with their fixed
     // waits (slept in full, as the screens do).
@@ -248,10 +252,11 @@ int main(int argc, char** argv) {
         if (hb27::ReadBlock(link, block) != hb27::ReadResult::Stored) ++screenFailures;
     }
     const double screensMs = Ms(Clock::now() - screensStart).count();
-    std::printf("every block once: engine %.1f ms (sum of medians); the screens' fixed waits %.0f ms "
-                "computed, %.0f ms measured%s: %.0f x faster\n\n",
-                allOurs, allScreens, screensMs, screenFailures ? " (with failures)" : "",
-                screensMs / allOurs);
+    std::printf(
+        "every block once: engine %.1f ms (sum of medians); the screens' fixed waits %.0f ms "
+        "computed, %.0f ms measured%s: %.0f x faster\n\n",
+        allOurs, allScreens, screensMs, screenFailures ? " (with failures)" : "",
+        screensMs / allOurs);
 
     // Scans with nobody answering, as hb27ctl scan runs them: 20 ms answer budget, no retry,
     // silent once no byte has come within the request's wire time plus the budget.
@@ -275,14 +280,15 @@ int main(int argc, char** argv) {
     };
     const double one = scan(format, baudIndex);
     const double floorOne = 247 * (8 * charMs + 20) / 1000;
-    std::printf("scan 1..247 at 115200 8n2, nobody answering: %.2f s (floor %.2f s: request "
-                "on the wire + 20 ms each; goal 6 s)\n",
-                one, floorOne);
+    std::printf(
+        "scan 1..247 at 115200 8n2, nobody answering: %.2f s (floor %.2f s: request "
+        "on the wire + 20 ms each; goal 6 s)\n",
+        one, floorOne);
     double estimate = 0;
     for (std::uint8_t b = 0; b < 8; ++b)
         for (std::uint8_t f = 0; f < 4; ++f)
-            estimate += 247 * (8 * hb27::BitsPerCharacter(f) * 1000.0 / hb27::BaudRates[b] + 20) /
-                        1000;
+            estimate +=
+                247 * (8 * hb27::BitsPerCharacter(f) * 1000.0 / hb27::BaudRates[b] + 20) / 1000;
     estimate += 32 * (one - floorOne);  // the overhead measured above, at every setting
     if (fullScan) {
         double all = 0;
@@ -291,9 +297,10 @@ int main(int argc, char** argv) {
                 all += scan(f, b);
         std::printf("scan 1..247 at every speed and format: %.1f s (goal 240 s)\n", all);
     } else {
-        std::printf("scan 1..247 at every speed and format: %.1f s estimated from the above "
-                    "(goal 240 s; --full-scan measures it)\n",
-                    estimate);
+        std::printf(
+            "scan 1..247 at every speed and format: %.1f s estimated from the above "
+            "(goal 240 s; --full-scan measures it)\n",
+            estimate);
     }
     hb27::ClosePort(scanLink);
     std::error_code ec;

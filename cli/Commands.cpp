@@ -24,7 +24,9 @@ QString Name(const BlockInfo& block) {
     return QString::fromUtf8(block.name.data(), static_cast<int>(block.name.size()));
 }
 
-QString RangeText(RegisterRange r) { return QStringLiteral("%1 x%2").arg(r.first).arg(r.count); }
+QString RangeText(RegisterRange r) {
+    return QStringLiteral("%1 x%2").arg(r.first).arg(r.count);
+}
 
 QString LineText(std::uint8_t formatIndex, std::uint8_t baudIndex) {
     return QStringLiteral("%1 %2").arg(BaudRates[baudIndex]).arg(FrameFormats[formatIndex].text);
@@ -43,10 +45,14 @@ std::optional<std::uint8_t> BaudIndexOfCode(std::uint32_t code) {
 
 int ExitCodeOf(const EngineResult& r) {
     switch (r.status) {
-        case EngineStatus::Stored: return kDone;
-        case EngineStatus::Exception: return kRefused;
-        case EngineStatus::NotOpen: return kPortFailed;
-        default: return kNoAnswer;
+        case EngineStatus::Stored:
+            return kDone;
+        case EngineStatus::Exception:
+            return kRefused;
+        case EngineStatus::NotOpen:
+            return kPortFailed;
+        default:
+            return kNoAnswer;
     }
 }
 
@@ -60,11 +66,15 @@ QString PortProblem(const ModbusPort& port) {
             return path + ": no such device (is the adapter plugged in?)";
         case EACCES:
         case EPERM:
-            return path + ": permission denied (add yourself to the group dialout: "
-                          "sudo usermod -aG dialout $USER, then log in again)";
-        case EBUSY: return path + ": in use by another program";
-        case ENOTTY: return path + ": not a serial port";
-        default: return path + ": " + QString::fromLocal8Bit(std::strerror(port.lastOpenError));
+            return path +
+                   ": permission denied (add yourself to the group dialout: "
+                   "sudo usermod -aG dialout $USER, then log in again)";
+        case EBUSY:
+            return path + ": in use by another program";
+        case ENOTTY:
+            return path + ": not a serial port";
+        default:
+            return path + ": " + QString::fromLocal8Bit(std::strerror(port.lastOpenError));
     }
 }
 
@@ -130,8 +140,9 @@ QString CheckArguments(const Options& o) {
     if (o.command == "read") {
         for (const QString& b : o.arguments)
             if (!blockNamed(b))
-                return QStringLiteral("read: no block '%1' (blocks: comm, bus, lines, clock, "
-                                      "brightness, status, slaves, recalibration)")
+                return QStringLiteral(
+                           "read: no block '%1' (blocks: comm, bus, lines, clock, "
+                           "brightness, status, slaves, recalibration)")
                     .arg(b);
     } else if (o.command == "write") {
         const QString name = o.arguments.first();
@@ -147,9 +158,9 @@ QString CheckArguments(const Options& o) {
         for (const QString& a : o.arguments.mid(1)) {
             const QString field = a.section('=', 0, 0);
             const QString value = a.section('=', 1);
-            if (!backup::FieldWritten(*block, field) &&
-                backup::FieldNames(*block).contains(field))
-                return QStringLiteral("write %1: %2 is never written to the panel").arg(name, field);
+            if (!backup::FieldWritten(*block, field) && backup::FieldNames(*block).contains(field))
+                return QStringLiteral("write %1: %2 is never written to the panel")
+                    .arg(name, field);
             const QString error = backup::SetField(*block, field, value, scratch);
             if (!error.isEmpty()) return QStringLiteral("write %1: %2: %3").arg(name, field, error);
         }
@@ -165,8 +176,9 @@ QString CheckArguments(const Options& o) {
                 if (flag != QLatin1String(f.name)) continue;
                 known = true;
                 if (!f.clearable)
-                    return QStringLiteral("status --ack %1: this flag cannot be cleared (the panel "
-                                          "clears it when the device answers again)")
+                    return QStringLiteral(
+                               "status --ack %1: this flag cannot be cleared (the panel "
+                               "clears it when the device answers again)")
                         .arg(flag);
             }
             if (!known)
@@ -246,9 +258,10 @@ struct PortJob::Impl {
             if (Cancelled()) {
                 failure = Failure{kInterrupted, "interrupted"};
             } else if (!r.Ok()) {
-                failure = Failure{ExitCodeOf(r), QStringLiteral("%1: %2 writing %3 (%4)")
-                                                     .arg(Who(), QString::fromStdString(Describe(r)),
-                                                          Name(block), RangeText(range))};
+                failure =
+                    Failure{ExitCodeOf(r), QStringLiteral("%1: %2 writing %3 (%4)")
+                                               .arg(Who(), QString::fromStdString(Describe(r)),
+                                                    Name(block), RangeText(range))};
             }
             if (failure) {
                 failure->partly = sent.join(", ");
@@ -264,7 +277,8 @@ struct PortJob::Impl {
                                 const Registers& back) {
         QStringList out;
         for (const backup::Difference& d : backup::Diff(block, back, sent))
-            out << QStringLiteral("%1.%2: sent %3, reads back %4").arg(d.block, d.field, d.file, d.panel);
+            out << QStringLiteral("%1.%2: sent %3, reads back %4")
+                       .arg(d.block, d.field, d.file, d.panel);
         return out;
     }
 
@@ -273,8 +287,9 @@ struct PortJob::Impl {
         QStringList regText;
         for (const RegisterRange& range : block.read)
             regText << (range.count == 1 ? QString::number(range.first)
-                                         : QStringLiteral("%1..%2").arg(range.first).arg(
-                                               range.first + range.count - 1));
+                                         : QStringLiteral("%1..%2")
+                                               .arg(range.first)
+                                               .arg(range.first + range.count - 1));
         r.output << QStringLiteral("%1 (%2)").arg(Name(block), regText.join(", "));
         int width = 0;
         for (const auto& f : fields)
@@ -318,7 +333,8 @@ struct PortJob::Impl {
         if (const auto f = ReadBlock(block, regs)) return Fail(r, f->exitCode, f->text);
         const Registers before = regs;
         for (const QString& a : o.arguments.mid(1)) {
-            const QString error = backup::SetField(block, a.section('=', 0, 0), a.section('=', 1), regs);
+            const QString error =
+                backup::SetField(block, a.section('=', 0, 0), a.section('=', 1), regs);
             if (!error.isEmpty()) return Fail(r, kUsage, error);
         }
         const QList<backup::Problem> problems = backup::CheckBlock(block, regs);
@@ -349,9 +365,9 @@ struct PortJob::Impl {
         const auto blocks = PanelBlocks();
         int n = 0;
         for (const BlockInfo& block : blocks) {
-            shared.progress.Set(slot, QStringLiteral("%1 backup %2 %3")
-                                          .arg(Who(), Bar(n, static_cast<int>(blocks.size())),
-                                               Name(block)));
+            shared.progress.Set(
+                slot, QStringLiteral("%1 backup %2 %3")
+                          .arg(Who(), Bar(n, static_cast<int>(blocks.size())), Name(block)));
             Registers regs;
             if (const auto f = ReadBlock(block, regs)) {
                 return Fail(r, f->exitCode, f->text + " (no file written)");
@@ -360,7 +376,8 @@ struct PortJob::Impl {
             ++n;
         }
         shared.progress.Set(slot, {});
-        const QString file = FileForPanel(o.arguments.first(), portName, link.settings.slaveAddress);
+        const QString file =
+            FileForPanel(o.arguments.first(), portName, link.settings.slaveAddress);
         const QString error = backup::SaveFile(file, b);
         if (!error.isEmpty()) return Fail(r, kBadFile, "cannot write " + error);
         r.json.insert("file", file);
@@ -388,7 +405,8 @@ struct PortJob::Impl {
             // comm is shown, but a restore changes it only when asked to.
             const bool onRequest = block->restoreOnRequest && !o.withComm;
             for (const backup::Difference& d : diffs) {
-                QString line = QStringLiteral("%1.%2: %3 -> %4").arg(d.block, d.field, d.panel, d.file);
+                QString line =
+                    QStringLiteral("%1.%2: %3 -> %4").arg(d.block, d.field, d.panel, d.file);
                 if (onRequest) line += "   (restored only with --with-comm)";
                 r.output << line;
                 differences.append(QJsonObject{{"block", d.block},
@@ -400,8 +418,10 @@ struct PortJob::Impl {
             }
         }
         r.json.insert("differences", differences);
-        if (count == 0) Note(r, QStringLiteral("%1: the same as the file").arg(Who()));
-        else Note(r, QStringLiteral("%1: %2 field(s) would change").arg(Who()).arg(count));
+        if (count == 0)
+            Note(r, QStringLiteral("%1: the same as the file").arg(Who()));
+        else
+            Note(r, QStringLiteral("%1: %2 field(s) would change").arg(Who()).arg(count));
     }
 
     void Restore(PanelReport& r) {
@@ -426,9 +446,10 @@ struct PortJob::Impl {
         };
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             const BlockInfo& block = *blocks[i];
-            shared.progress.Set(slot, QStringLiteral("%1 restore %2 %3")
-                                          .arg(Who(), Bar(static_cast<int>(i), static_cast<int>(blocks.size())),
-                                               Name(block)));
+            shared.progress.Set(
+                slot, QStringLiteral("%1 restore %2 %3")
+                          .arg(Who(), Bar(static_cast<int>(i), static_cast<int>(blocks.size())),
+                               Name(block)));
             const Registers& regs = shared.file->blocks.at(Name(block));
             if (block.restoreOnRequest) {
                 if (const auto f = ChangeComm(r, regs.at(4000), regs.at(4001),
@@ -454,8 +475,9 @@ struct PortJob::Impl {
                         QStringLiteral("%1: restored, but the read-back differs: %2")
                             .arg(Who(), differs.join("; ")));
         }
-        Note(r, QStringLiteral("%1: restored %2, read back the same")
-                    .arg(Who(), written.isEmpty() ? QStringLiteral("nothing") : written.join(", ")));
+        Note(r,
+             QStringLiteral("%1: restored %2, read back the same")
+                 .arg(Who(), written.isEmpty() ? QStringLiteral("nothing") : written.join(", ")));
     }
 
     // Writes the panel's address, format and speed at the current settings, then the PC
@@ -466,9 +488,10 @@ struct PortJob::Impl {
         link.image[4000] = address;
         link.image[4001] = formatIndex;
         link.image[4002] = SpeedCode(baudIndex);
-        const QString before = QStringLiteral("address %1, %2")
-                                   .arg(link.settings.slaveAddress)
-                                   .arg(LineText(link.settings.frameFormatIndex, link.settings.baudIndex));
+        const QString before =
+            QStringLiteral("address %1, %2")
+                .arg(link.settings.slaveAddress)
+                .arg(LineText(link.settings.frameFormatIndex, link.settings.baudIndex));
         const EngineResult first = engine.Write({4000, 3});
         if (first.status == EngineStatus::Exception)
             return Failure{kRefused, QStringLiteral("%1: %2 writing comm; nothing changed")
@@ -494,12 +517,11 @@ struct PortJob::Impl {
         }
         if (link.image[4000] != address || link.image[4001] != formatIndex ||
             link.image[4002] != SpeedCode(baudIndex))
-            return Failure{kReadBackDiffers,
-                           QStringLiteral("%1: comm reads back %2, %3, %4")
-                               .arg(Who())
-                               .arg(link.image[4000])
-                               .arg(link.image[4001])
-                               .arg(link.image[4002])};
+            return Failure{kReadBackDiffers, QStringLiteral("%1: comm reads back %2, %3, %4")
+                                                 .arg(Who())
+                                                 .arg(link.image[4000])
+                                                 .arg(link.image[4001])
+                                                 .arg(link.image[4002])};
         r.json.insert("now", QJsonObject{{"address", static_cast<int>(address)},
                                          {"format", FrameFormats[formatIndex].text},
                                          {"baud", static_cast<int>(BaudRates[baudIndex])}});
@@ -515,17 +537,19 @@ struct PortJob::Impl {
         const BlockInfo& comm = *FindBlock("comm");
         Registers now;
         if (const auto f = ReadBlock(comm, now)) return Fail(r, f->exitCode, f->text);
-        const std::uint32_t address = o.toAddress ? static_cast<std::uint32_t>(*o.toAddress) : now[4000];
+        const std::uint32_t address =
+            o.toAddress ? static_cast<std::uint32_t>(*o.toAddress) : now[4000];
         const std::uint32_t format = o.toFormat ? *o.toFormat : now[4001];
         const auto baud = o.toBaud ? o.toBaud : BaudIndexOfCode(now[4002]);
         if (address < 1 || address > 247 || format > 3 || !baud)
-            return Fail(r, kUsage,
-                        QStringLiteral("%1: the panel's own settings (%2, %3, %4) are not all valid: "
-                                       "give all of --to-address, --to-format and --to-baud")
-                            .arg(Who())
-                            .arg(now[4000])
-                            .arg(now[4001])
-                            .arg(now[4002]));
+            return Fail(
+                r, kUsage,
+                QStringLiteral("%1: the panel's own settings (%2, %3, %4) are not all valid: "
+                               "give all of --to-address, --to-format and --to-baud")
+                    .arg(Who())
+                    .arg(now[4000])
+                    .arg(now[4001])
+                    .arg(now[4002]));
         if (const auto f = ChangeComm(r, address, format, *baud)) Fail(r, f->exitCode, f->text);
     }
 
@@ -557,22 +581,25 @@ struct PortJob::Impl {
             }
             shared.progress.Set(slot, {});
         }
-        Registers regs = {{4022, static_cast<std::uint32_t>(at.date().year())},
-                          {4023, static_cast<std::uint32_t>(at.date().month() * 100 + at.date().day())},
-                          {4024, static_cast<std::uint32_t>(at.time().hour() * 100 + at.time().minute())}};
+        Registers regs = {
+            {4022, static_cast<std::uint32_t>(at.date().year())},
+            {4023, static_cast<std::uint32_t>(at.date().month() * 100 + at.date().day())},
+            {4024, static_cast<std::uint32_t>(at.time().hour() * 100 + at.time().minute())}};
         if (const auto f = WriteClock(regs)) return Fail(r, f->exitCode, f->text);
         Registers back;
         if (const auto f = ReadBlock(clock, back)) return Fail(r, f->exitCode, f->text);
         // The panel's clock runs on: a minute may have passed since.
         const QDateTime sent(at.date(), QTime(at.time().hour(), at.time().minute()));
-        const QDateTime got(QDate(static_cast<int>(back[4022]), static_cast<int>(back[4023] / 100),
-                                  static_cast<int>(back[4023] % 100)),
-                            QTime(static_cast<int>(back[4024] / 100), static_cast<int>(back[4024] % 100)));
+        const QDateTime got(
+            QDate(static_cast<int>(back[4022]), static_cast<int>(back[4023] / 100),
+                  static_cast<int>(back[4023] % 100)),
+            QTime(static_cast<int>(back[4024] / 100), static_cast<int>(back[4024] % 100)));
         show(back);
         if (!got.isValid() || got < sent || got > sent.addSecs(60))
-            Fail(r, kReadBackDiffers, QStringLiteral("%1: the clock reads back %2, not %3")
-                                          .arg(Who(), got.toString("yyyy-MM-dd HH:mm"),
-                                               sent.toString("yyyy-MM-dd HH:mm")));
+            Fail(r, kReadBackDiffers,
+                 QStringLiteral("%1: the clock reads back %2, not %3")
+                     .arg(Who(), got.toString("yyyy-MM-dd HH:mm"),
+                          sent.toString("yyyy-MM-dd HH:mm")));
     }
 
     std::optional<Failure> WriteClock(const Registers& regs) {
@@ -604,8 +631,9 @@ struct PortJob::Impl {
             backup::StoreRegisters(next, link.image);
             const EngineResult w = engine.Write({4029, 2});
             if (!w.Ok())
-                return Fail(r, ExitCodeOf(w), QStringLiteral("%1: %2 writing the status flags")
-                                                  .arg(Who(), QString::fromStdString(Describe(w))));
+                return Fail(r, ExitCodeOf(w),
+                            QStringLiteral("%1: %2 writing the status flags")
+                                .arg(Who(), QString::fromStdString(Describe(w))));
             if (const auto f = ReadBlock(status, regs)) return Fail(r, f->exitCode, f->text);
             QStringList again;
             for (const QString& flag : setFlags(regs))
@@ -649,10 +677,10 @@ struct PortJob::Impl {
                     r.json.insert("found", found);
                     return r;
                 }
-                shared.progress.Set(slot, QStringLiteral("%1 scan %2 %3 address %4")
-                                              .arg(portName, Bar(done, total),
-                                                   LineText(s.formatIndex, s.baudIndex))
-                                              .arg(address));
+                shared.progress.Set(
+                    slot, QStringLiteral("%1 scan %2 %3 address %4")
+                              .arg(portName, Bar(done, total), LineText(s.formatIndex, s.baudIndex))
+                              .arg(address));
                 ++done;
                 link.settings.slaveAddress = static_cast<std::uint8_t>(address);
                 const EngineResult probe = engine.Read({4000, 3});
@@ -666,7 +694,8 @@ struct PortJob::Impl {
                                    .arg(baud)
                                    .arg(format);
                 if (probe.status == EngineStatus::Exception)
-                    line += QStringLiteral(" (it refused the read: exception %1)").arg(probe.exceptionCode);
+                    line += QStringLiteral(" (it refused the read: exception %1)")
+                                .arg(probe.exceptionCode);
                 r.output << line;
                 found.append(QJsonObject{{"address", address}, {"format", format}, {"baud", baud}});
                 if (!o.scanAll) {
@@ -682,11 +711,12 @@ struct PortJob::Impl {
             QStringList tried;
             for (const LineSetting& s : order)
                 tried << LineText(s.formatIndex, s.baudIndex);
-            Fail(r, kNoAnswer, QStringLiteral("%1: no panel answered at addresses %2..%3 (%4)")
-                                   .arg(portName)
-                                   .arg(o.scanAddresses.front())
-                                   .arg(o.scanAddresses.back())
-                                   .arg(tried.join(", ")));
+            Fail(r, kNoAnswer,
+                 QStringLiteral("%1: no panel answered at addresses %2..%3 (%4)")
+                     .arg(portName)
+                     .arg(o.scanAddresses.front())
+                     .arg(o.scanAddresses.back())
+                     .arg(tried.join(", ")));
         }
         return r;
     }

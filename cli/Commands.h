@@ -19,13 +19,13 @@ namespace hb27::cli {
 
 // What happened to one panel (or, for scan, one port).
 struct PanelReport {
-    QString port;         // as given
-    QString path;         // the device it opened
-    int address = 0;      // 0 for a scan report
+    QString port;     // as given
+    QString path;     // the device it opened
+    int address = 0;  // 0 for a scan report
     int exitCode = kDone;
-    QStringList output;   // lines for standard output (people)
-    QStringList errors;   // lines for standard error, without the program's name
-    QJsonObject json;     // this panel's part of the --json document
+    QStringList output;  // lines for standard output (people)
+    QStringList errors;  // lines for standard error, without the program's name
+    QJsonObject json;    // this panel's part of the --json document
 };
 
 // A progress line on standard error, shared by the ports' threads; silent when disabled.

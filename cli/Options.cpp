@@ -10,8 +10,8 @@
 namespace hb27::cli {
 namespace {
 
-const QStringList kCommands = {"scan",    "read",    "write", "backup",     "restore",
-                               "diff",    "clock",   "status", "change-comm"};
+const QStringList kCommands = {"scan", "read",  "write",  "backup",     "restore",
+                               "diff", "clock", "status", "change-comm"};
 
 std::optional<int> WholeNumber(const QString& text, int min, int max) {
     static const QRegularExpression re(QStringLiteral("^[0-9]{1,9}$"));
@@ -38,7 +38,9 @@ std::optional<std::vector<std::uint8_t>> IndexList(const QString& text, std::siz
     return out;
 }
 
-QString Quoted(const QString& s) { return "'" + s + "'"; }
+QString Quoted(const QString& s) {
+    return "'" + s + "'";
+}
 
 }  // namespace
 
@@ -77,8 +79,7 @@ std::vector<int> ParseAddressList(const QString& text, QString& error) {
 }
 
 std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
-                                   const std::vector<std::uint8_t>& formats,
-                                   LineSetting current) {
+                                   const std::vector<std::uint8_t>& formats, LineSetting current) {
     auto has = [](const std::vector<std::uint8_t>& v, std::uint8_t x) {
         return std::find(v.begin(), v.end(), x) != v.end();
     };
@@ -195,9 +196,9 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption toAddress("to-address", "to-address", "N");
     const QCommandLineOption toFormat("to-format", "to-format", "F");
     const QCommandLineOption toBaud("to-baud", "to-baud", "RATE");
-    parser.addOptions({help, version, port, address, format, baud, timeout, retries, json, quiet, trace,
-                       addresses, bauds, formats, all, withComm, dryRun, sync, set, ack, toAddress,
-                       toFormat, toBaud});
+    parser.addOptions({help,   version, port,  address,   format,    baud,     timeout, retries,
+                       json,   quiet,   trace, addresses, bauds,     formats,  all,     withComm,
+                       dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud});
     if (!parser.parse(arguments)) return usage(parser.errorText() + " (see hb27ctl --help)");
     if (parser.isSet(help)) {
         result.output = HelpText();
@@ -209,9 +210,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     }
 
     // Each option once, except --port.
-    for (const QCommandLineOption* o :
-         {&address, &format, &baud, &timeout, &retries, &addresses, &bauds, &formats, &set,
-          &toAddress, &toFormat, &toBaud}) {
+    for (const QCommandLineOption* o : {&address, &format, &baud, &timeout, &retries, &addresses,
+                                        &bauds, &formats, &set, &toAddress, &toFormat, &toBaud}) {
         if (parser.values(*o).size() > 1)
             return usage(QStringLiteral("--%1 given more than once").arg(o->names().first()));
     }
@@ -240,7 +240,9 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(format)) {
         const auto f = FormatIndexOf(parser.value(format));
-        if (!f) return usage(QStringLiteral("--format %1: one of 8n1, 8n2, 8e1, 8o1").arg(parser.value(format)));
+        if (!f)
+            return usage(
+                QStringLiteral("--format %1: one of 8n1, 8n2, 8e1, 8o1").arg(parser.value(format)));
         o.formatIndex = *f;
     }
     if (parser.isSet(baud)) {
@@ -268,10 +270,12 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         const QCommandLineOption* option;
         QStringList commands;
     } owned[] = {
-        {&addresses, {"scan"}}, {&bauds, {"scan"}},         {&formats, {"scan"}},
-        {&all, {"scan"}},       {&withComm, {"restore"}},   {&dryRun, {"restore"}},
-        {&sync, {"clock"}},     {&set, {"clock"}},          {&ack, {"status"}},
-        {&toAddress, {"change-comm"}}, {&toFormat, {"change-comm"}}, {&toBaud, {"change-comm"}},
+        {&addresses, {"scan"}},       {&bauds, {"scan"}},
+        {&formats, {"scan"}},         {&all, {"scan"}},
+        {&withComm, {"restore"}},     {&dryRun, {"restore"}},
+        {&sync, {"clock"}},           {&set, {"clock"}},
+        {&ack, {"status"}},           {&toAddress, {"change-comm"}},
+        {&toFormat, {"change-comm"}}, {&toBaud, {"change-comm"}},
     };
     for (const auto& [option, commands] : owned) {
         if (parser.isSet(*option) && !commands.contains(o.command))
@@ -282,7 +286,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const qsizetype n = o.arguments.size();
     if (o.command == "scan") {
         if (n) return usage("scan takes no arguments, only options");
-        if (parser.isSet(address)) return usage("scan: give the addresses to probe with --addresses");
+        if (parser.isSet(address))
+            return usage("scan: give the addresses to probe with --addresses");
         for (int a = 1; a <= 247; ++a)
             o.scanAddresses.push_back(a);
         if (parser.isSet(addresses)) {
@@ -305,7 +310,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     } else if (o.command == "write") {
         if (n < 2) return usage("write: give a block and at least one FIELD=VALUE");
         for (const QString& a : o.arguments.mid(1))
-            if (!a.contains('=')) return usage(QStringLiteral("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
+            if (!a.contains('='))
+                return usage(QStringLiteral("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
     } else if (o.command == "backup" || o.command == "restore" || o.command == "diff") {
         if (n != 1) return usage(o.command + ": give exactly one FILE");
         o.withComm = parser.isSet(withComm);
@@ -337,7 +343,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
             return usage("change-comm: give --to-address, --to-format or --to-baud");
     }
     // A new address for several panels at once would give them all the same one.
-    const bool changesComm = o.command == "change-comm" || (o.command == "restore" && o.withComm && !o.dryRun);
+    const bool changesComm =
+        o.command == "change-comm" || (o.command == "restore" && o.withComm && !o.dryRun);
     if (changesComm && (o.addresses.size() > 1 || o.ports.size() > 1))
         return usage(o.command + (o.command == "restore" ? " --with-comm" : "") +
                      ": one panel at a time (it changes the panel's address and speed)");

@@ -23,9 +23,9 @@ enum ExitCode : int {
 };
 
 struct Options {
-    QString command;          // scan, read, write, backup, restore, diff, clock, status, change-comm
-    QStringList arguments;    // after the command: blocks, FIELD=VALUE, FILE, flags
-    QStringList ports;        // as given: "COM1", "/dev/ttyUSB0"
+    QString command;        // scan, read, write, backup, restore, diff, clock, status, change-comm
+    QStringList arguments;  // after the command: blocks, FIELD=VALUE, FILE, flags
+    QStringList ports;      // as given: "COM1", "/dev/ttyUSB0"
     std::vector<int> addresses;
     std::uint8_t formatIndex = 1;  // 8n2
     std::uint8_t baudIndex = 2;    // 9600
@@ -76,8 +76,7 @@ struct LineSetting {
     bool operator==(const LineSetting&) const = default;
 };
 std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
-                                   const std::vector<std::uint8_t>& formats,
-                                   LineSetting current);
+                                   const std::vector<std::uint8_t>& formats, LineSetting current);
 
 QString HelpText();
 

@@ -24,7 +24,9 @@ namespace {
 
 std::atomic<bool> interrupted{false};
 
-void OnSignal(int) { interrupted = true; }
+void OnSignal(int) {
+    interrupted = true;
+}
 
 // Ctrl+C and SIGTERM end the run between two exchanges, so the ports close and unlock.
 void CatchSignals() {
@@ -71,8 +73,7 @@ int Run(int argc, char** argv) {
         const QString path = o.arguments.first();
         const hb27::backup::Loaded loaded = hb27::backup::LoadFile(path);
         QList<hb27::backup::Problem> problems = loaded.problems;
-        if (loaded.backup)
-            problems = hb27::backup::CheckForRestore(*loaded.backup, o.withComm);
+        if (loaded.backup) problems = hb27::backup::CheckForRestore(*loaded.backup, o.withComm);
         if (!problems.isEmpty()) {
             // The first line says it all; any further problems follow, one a line.
             Err(path + ": " + problems.first().Text() + " (nothing written)");
@@ -138,7 +139,8 @@ int Run(int argc, char** argv) {
                     PanelReport r;
                     r.port = o.ports[i];
                     r.exitCode = kNoAnswer;
-                    r.errors << QStringLiteral("%1: unexpected error: %2").arg(o.ports[i], e.what());
+                    r.errors
+                        << QStringLiteral("%1: unexpected error: %2").arg(o.ports[i], e.what());
                     results[i] = {r};
                 }
             });

@@ -32,8 +32,12 @@ bool InAny(std::span<const RegisterRange> ranges, int reg) {
 
 }  // namespace
 
-bool BlockInfo::Holds(int reg) const { return InAny(read, reg); }
-bool BlockInfo::Writes(int reg) const { return InAny(write, reg); }
+bool BlockInfo::Holds(int reg) const {
+    return InAny(read, reg);
+}
+bool BlockInfo::Writes(int reg) const {
+    return InAny(write, reg);
+}
 
 int BlockInfo::RegisterCount() const {
     int n = 0;
@@ -42,7 +46,9 @@ int BlockInfo::RegisterCount() const {
     return n;
 }
 
-std::span<const BlockInfo> PanelBlocks() { return kBlocks; }
+std::span<const BlockInfo> PanelBlocks() {
+    return kBlocks;
+}
 
 const BlockInfo* FindBlock(std::string_view name) {
     for (const BlockInfo& b : kBlocks)

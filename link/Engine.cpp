@@ -53,7 +53,8 @@ Engine::Engine(Link& link) : link_(link) {}
 microseconds Engine::WireTime(int bytes) const {
     const std::uint8_t b = link_.settings.baudIndex;
     const long long baud = BaudRates[b < BaudRates.size() ? b : 0];
-    const long long bits = static_cast<long long>(BitsPerCharacter(link_.settings.frameFormatIndex));
+    const long long bits =
+        static_cast<long long>(BitsPerCharacter(link_.settings.frameFormatIndex));
     return microseconds((bits * bytes * 1000000 + baud - 1) / baud);
 }
 
@@ -68,10 +69,16 @@ microseconds Engine::ResponseTimeout(int requestBytes, int replyBytes) const {
     return WireTime(requestBytes) + WireTime(replyBytes) + options.answerBudget;
 }
 
-bool Engine::Cancelled() const { return options.cancel && options.cancel->load(); }
+bool Engine::Cancelled() const {
+    return options.cancel && options.cancel->load();
+}
 
-EngineResult Engine::Read(RegisterRange range) { return Run(Kind::Read, range); }
-EngineResult Engine::Write(RegisterRange range) { return Run(Kind::Write, range); }
+EngineResult Engine::Read(RegisterRange range) {
+    return Run(Kind::Read, range);
+}
+EngineResult Engine::Write(RegisterRange range) {
+    return Run(Kind::Write, range);
+}
 
 EngineResult Engine::Run(Kind kind, RegisterRange range) {
     const auto start = Clock::now();
@@ -184,8 +191,7 @@ EngineResult Engine::Once(Kind kind, RegisterRange range) {
     } else if (!write && rx[1] == 3 && rx[2] == expected - 5) {
         StoreReadReply(link_, range.first, expected - 1);
         result.status = EngineStatus::Stored;
-    } else if (write && rx[1] == 16 && Word(rx + 2) == range.first &&
-               Word(rx + 4) == range.count) {
+    } else if (write && rx[1] == 16 && Word(rx + 2) == range.first && Word(rx + 4) == range.count) {
         result.status = EngineStatus::Stored;
     } else {
         result.status = EngineStatus::BadCrc;  // a good frame, but no answer to this request
@@ -198,8 +204,8 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
     // Told after the exchange, as the screens' transactions tell it: request, then the reply or
     // what there was of it.
     FrameRecord request = RequestRecord(link_);
-    request.time -= std::chrono::duration_cast<std::chrono::system_clock::duration>(Clock::now() -
-                                                                                    sentAt);
+    request.time -=
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(Clock::now() - sentAt);
     link_.observer->FrameSeen(request);
     FrameRecord reply = RequestRecord(link_);
     reply.direction = got >= expected ? FrameDirection::Reply : FrameDirection::Missing;
@@ -215,22 +221,35 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
 
 std::string Describe(const EngineResult& result) {
     switch (result.status) {
-        case EngineStatus::Stored: return "done";
-        case EngineStatus::NoAnswer: return "no answer";
-        case EngineStatus::BadCrc: return "a garbled reply (bad CRC)";
-        case EngineStatus::WrongAddress: return "a reply from another address";
-        case EngineStatus::Short: return "a reply cut short";
-        case EngineStatus::NotOpen: return "the port is not open";
-        case EngineStatus::Exception: break;
+        case EngineStatus::Stored:
+            return "done";
+        case EngineStatus::NoAnswer:
+            return "no answer";
+        case EngineStatus::BadCrc:
+            return "a garbled reply (bad CRC)";
+        case EngineStatus::WrongAddress:
+            return "a reply from another address";
+        case EngineStatus::Short:
+            return "a reply cut short";
+        case EngineStatus::NotOpen:
+            return "the port is not open";
+        case EngineStatus::Exception:
+            break;
     }
     std::string text = "refused by the panel (exception " + std::to_string(result.exceptionCode);
     switch (result.exceptionCode) {
-        case 1: return text + ", illegal function)";
-        case 2: return text + ", illegal data address)";
-        case 3: return text + ", illegal data value)";
-        case 4: return text + ", device failure)";
-        case 6: return text + ", device busy)";
-        default: return text + ")";
+        case 1:
+            return text + ", illegal function)";
+        case 2:
+            return text + ", illegal data address)";
+        case 3:
+            return text + ", illegal data value)";
+        case 4:
+            return text + ", device failure)";
+        case 6:
+            return text + ", device busy)";
+        default:
+            return text + ")";
     }
 }
 

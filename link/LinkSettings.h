@@ -8,9 +8,9 @@
 namespace hb27 {
 
 inline constexpr std::array<std::uint32_t, 8> BaudRates = {2400,  4800,  9600,  14400,
-                                                            19200, 38400, 57600, 115200};
+                                                           19200, 38400, 57600, 115200};
 inline constexpr std::array<const char*, 8> PortNames = {"COM1", "COM2", "COM3", "COM4",
-                                                          "COM5", "COM6", "COM7", "COM8"};
+                                                         "COM5", "COM6", "COM7", "COM8"};
 
 // The speed one index of BaudRates stands for. An index past the table runs at its fastest speed,
 // as the serial line opens it, so every wait and wire time agrees with the line.

@@ -27,7 +27,9 @@ std::uint32_t RegisterImage::operator[](int reg) const {
     return const_cast<RegisterImage&>(*this)[reg];
 }
 
-float RegisterImage::Float(int reg) const { return std::bit_cast<float>((*this)[reg]); }
+float RegisterImage::Float(int reg) const {
+    return std::bit_cast<float>((*this)[reg]);
+}
 
 void RegisterImage::SetFloat(int reg, float value) {
     (*this)[reg] = std::bit_cast<std::uint32_t>(value);

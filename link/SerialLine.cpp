@@ -47,7 +47,9 @@ void SetModemLine(int fd, int line, bool on) {
     ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);
 }
 
-bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
+bool ProcessAlive(pid_t pid) {
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
 
 // The UUCP lock file other serial programs on Linux use: LCK..<device name>, holding the pid.
 std::string LockPathFor(const std::string& devicePath) {
@@ -83,7 +85,9 @@ std::string CreateLockFile(const std::string& lockPath) {
 
 // The errors with which a device that has gone away answers: a USB adapter pulled out, a pty
 // whose far end closed.
-bool DeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+bool DeviceGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
 
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 
@@ -131,8 +135,8 @@ long FileLockHolder(const std::string& path) {
         long pid = 0;
         unsigned major = 0, minor = 0;
         unsigned long inode = 0;
-        if (std::sscanf(line.c_str(), "%*d: %15s %15s %15s %ld %x:%x:%lu", kind, mode, access,
-                        &pid, &major, &minor, &inode) != 7) {
+        if (std::sscanf(line.c_str(), "%*d: %15s %15s %15s %ld %x:%x:%lu", kind, mode, access, &pid,
+                        &major, &minor, &inode) != 7) {
             continue;
         }
         if (inode == st.st_ino && major == major(st.st_dev) && minor == minor(st.st_dev) &&
@@ -197,8 +201,9 @@ std::string PermissionReason(const std::string& path) {
     const std::string group = GroupName(st.st_gid);
     const bool groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
     if (group.empty() || st.st_gid == 0 || !groupMayUse) {
-        return denied + " (sólo su propietario puede abrirlo; pida a quien administra el equipo "
-                        "acceso al dispositivo).";
+        return denied +
+               " (sólo su propietario puede abrirlo; pida a quien administra el equipo "
+               "acceso al dispositivo).";
     }
     if (AccountHasGroup(st.st_gid) && !SessionHasGroup(st.st_gid)) {
         return denied + " (su usuario ya está en el grupo " + group +
@@ -303,7 +308,8 @@ std::string PortFailureReason(const ModbusPort& port) {
 
 std::string PortErrorReason(const std::string& path, int error) {
     switch (error) {
-        case 0: return {};
+        case 0:
+            return {};
         case ENOENT:
         case ENOTDIR:
             return path + ": no existe (¿adaptador desconectado?).";
@@ -318,8 +324,10 @@ std::string PortErrorReason(const std::string& path, int error) {
             const std::string holder = DeviceHolder(path);
             return path + ": ocupado por " + (holder.empty() ? "otro programa" : holder) + ".";
         }
-        case ENOTTY: return path + ": no es un puerto serie.";
-        default: return path + ": " + std::strerror(error) + ".";
+        case ENOTTY:
+            return path + ": no es un puerto serie.";
+        default:
+            return path + ": " + std::strerror(error) + ".";
     }
 }
 
@@ -413,8 +421,8 @@ int ReceiveReply(Link& link) {
     ModbusPort& port = link.port;
     const int waiting = PendingBytes(link);
     if (waiting <= 0) return 0;
-    const std::size_t want = std::min<std::size_t>(static_cast<std::size_t>(waiting),
-                                                   ModbusPort::kBufferSize);
+    const std::size_t want =
+        std::min<std::size_t>(static_cast<std::size_t>(waiting), ModbusPort::kBufferSize);
     std::size_t got = 0;
     while (got < want) {
         const ssize_t n = read(port.handle, port.rxBuffer.data() + got, want - got);

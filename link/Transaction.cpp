@@ -8,7 +8,9 @@
 namespace hb27 {
 namespace {
 
-bool Wide(std::uint16_t firstRegister) { return firstRegister >= RegisterImage::kFirst7500; }
+bool Wide(std::uint16_t firstRegister) {
+    return firstRegister >= RegisterImage::kFirst7500;
+}
 
 }  // namespace
 
@@ -34,8 +36,8 @@ void SleepingWaiter::Wait(std::chrono::milliseconds duration, const std::functio
 }
 
 std::chrono::milliseconds WireTime(const LinkSettings& settings, int bytes) {
-    const long long bits = static_cast<long long>(BitsPerCharacter(settings.frameFormatIndex)) *
-                           bytes * 1000;
+    const long long bits =
+        static_cast<long long>(BitsPerCharacter(settings.frameFormatIndex)) * bytes * 1000;
     const long long baud = BaudOfIndex(settings.baudIndex);
     return std::chrono::milliseconds((bits + baud - 1) / baud);
 }
@@ -97,11 +99,11 @@ int SendWriteRequest(Link& link, const Block& block) {
     if (Wide(block.first)) {
         length = BuildWriteRequest32(link, slave, block.first, block.count);
     } else if (block.first < RegisterImage::kFirst4300) {
-        length = BuildWriteRequest16(link, slave, block.first, block.count,
-                                     link.image.Bank4000.data());
+        length =
+            BuildWriteRequest16(link, slave, block.first, block.count, link.image.Bank4000.data());
     } else {
-        length = BuildWriteRequest16(link, slave, block.first, block.count,
-                                     link.image.Bank4300.data());
+        length =
+            BuildWriteRequest16(link, slave, block.first, block.count, link.image.Bank4300.data());
     }
     return SendRequest(link, static_cast<std::size_t>(length));
 }

@@ -37,8 +37,10 @@ bool NaturalLess(const QString& a, const QString& b) {
     while (i < a.size() && j < b.size()) {
         if (a[i].isDigit() && b[j].isDigit()) {
             int ei = i, ej = j;
-            while (ei < a.size() && a[ei].isDigit()) ++ei;
-            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
             const QString na = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+")));
             const QString nb = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+")));
             if (na.size() != nb.size()) return na.size() < nb.size();
@@ -83,11 +85,12 @@ QList<SerialDevice> SystemDevices::Devices() {
     // The stable names udev keeps for USB adapters, by the device they lead to.
     QMap<QString, QString> byId;
     const QFileInfoList links =
-        QDir(byIdFolder_).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot,
-                                        QDir::Name);
+        QDir(byIdFolder_)
+            .entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& link : links) {
         const QString target = link.canonicalFilePath();
-        if (!target.isEmpty() && !byId.contains(target)) byId.insert(target, link.absoluteFilePath());
+        if (!target.isEmpty() && !byId.contains(target))
+            byId.insert(target, link.absoluteFilePath());
     }
 
     QList<SerialDevice> devices;
@@ -143,10 +146,13 @@ QString RuleText(PortRule rule, int portIndex) {
         case PortRule::Environment:
             return QStringLiteral("según la variable HB27_COM%1, que manda sobre lo elegido")
                 .arg(portIndex + 1);
-        case PortRule::Binding: return QStringLiteral("elegido para %1").arg(com);
+        case PortRule::Binding:
+            return QStringLiteral("elegido para %1").arg(com);
         case PortRule::SingleAdapter:
-            return QStringLiteral("el único adaptador USB conectado (nada elegido para %1)").arg(com);
-        case PortRule::Default: return QStringLiteral("puerto por defecto de %1").arg(com);
+            return QStringLiteral("el único adaptador USB conectado (nada elegido para %1)")
+                .arg(com);
+        case PortRule::Default:
+            return QStringLiteral("puerto por defecto de %1").arg(com);
     }
     return {};
 }
@@ -200,8 +206,8 @@ PortChoice PortDirectory::Resolve(int portIndex, const QList<SerialDevice>& devi
 }
 
 PortChoice PortDirectory::Resolve(int portIndex) {
-    const bool needsList = portIndex == 0 &&
-                           EnvironmentPortPath(0).empty() && bindings_.Bound(0).isEmpty();
+    const bool needsList =
+        portIndex == 0 && EnvironmentPortPath(0).empty() && bindings_.Bound(0).isEmpty();
     return Resolve(portIndex, needsList ? source_.Devices() : QList<SerialDevice>());
 }
 

@@ -39,8 +39,11 @@ int MillisecondsToFullMinute(const QTime& now) {
     return (60 - now.second()) * 1000;
 }
 
-TForm5::TForm5(Link& link, Messages& messages, QWidget* parent)
-    : QDialog(parent), link(link), messages(messages), clock(&QDateTime::currentDateTime) {
+TForm5::TForm5(Link& linkContext, Messages& messageBoxes, QWidget* parent)
+    : QDialog(parent),
+      link(linkContext),
+      messages(messageBoxes),
+      clock(&QDateTime::currentDateTime) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Fecha / Hora"));
     SetFixedDialogBorder(this);

@@ -159,8 +159,8 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     auto* fields = new QGridLayout;
     int row = 0;
     for (const auto& r : recordRows) {
-        QLabel* caption = MakeLabel(GroupBox2, QLatin1String(r.label), QString::fromUtf8(r.caption),
-                                    r.field);
+        QLabel* caption =
+            MakeLabel(GroupBox2, QLatin1String(r.label), QString::fromUtf8(r.caption), r.field);
         if (!r.noteLabel) {
             fields->addWidget(caption, row, 0);
             fields->addWidget(r.field, row, 1);

@@ -108,8 +108,8 @@ bool DigitsAccepted(int line, int digits) {
     return digits >= (line == 0 ? 1 : 0) && digits <= kMaxDigits;
 }
 
-TForm4::TForm4(Link& link, Messages& messages, QWidget* parent)
-    : QDialog(parent), link(link), messages(messages) {
+TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
+    : QDialog(parent), link(linkContext), messages(messageBoxes) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Configurar Visualización"));
     SetFixedDialogBorder(this);

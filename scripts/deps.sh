@@ -7,6 +7,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 packages+=(help2man dpkg-dev file desktop-file-utils appstream)
 # The device chooser lists serial devices through Qt.
 packages+=(qt6-serialport-dev)
+# The sources' format is checked before the build.
+packages+=(clang-format)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds, runs the suite, then builds and runs it again
+# Runs every test: installs what is missing, checks the sources' format, builds, runs the suite, then builds and runs it again
 # under AddressSanitizer and UndefinedBehaviorSanitizer.
 # After the first run it makes the Debian package and checks it (scripts/package-check.sh).
 set -euo pipefail
@@ -7,6 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+# The sources follow .clang-format; a file that does not is named here and stops the run.
+(cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
 run() {  # build-dir, extra cmake args...
     local dir=$1; shift

@@ -109,8 +109,8 @@ std::string Controller::Execute(const std::string& command) {
             std::string out = "address " + std::to_string(c.address) + ", " +
                               DescribeLine(BaudOfSpeedCode(c.speedCode), c.frameFormat) +
                               ", answer delay " + std::to_string(line_.AnswerDelay().count()) +
-                              " ms, " + std::to_string(line_.ExchangeCount()) +
-                              " exchanges, on " + line_.Path() + "\n";
+                              " ms, " + std::to_string(line_.ExchangeCount()) + " exchanges, on " +
+                              line_.Path() + "\n";
             const auto faults = panel_.Faults();
             out += faults.empty() ? "no faults\n" : "faults:";
             for (const Fault& f : faults)

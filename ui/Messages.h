@@ -49,8 +49,7 @@ public:
 
 // A failed exchange: `text` with caption "Error" and `icon`; when the port could not be opened,
 // the reason (no such device, permission, busy) goes along as the box's detail text.
-void CommunicationError(Messages& messages, const Link& link,
-                        MessageIcon icon = MessageIcon::Error,
+void CommunicationError(Messages& messages, const Link& link, MessageIcon icon = MessageIcon::Error,
                         const QString& text = QStringLiteral("Error de Comunicaciones"));
 
 // A box about a field's contents; afterwards the keyboard is back in that field, its text

@@ -25,10 +25,10 @@ TEST(ScanOrder, LikelySettingsFirstThenFastestDown) {
     const std::vector<std::uint8_t> allFormats{0, 1, 2, 3}, allBauds{0, 1, 2, 3, 4, 5, 6, 7};
     const auto order = ScanOrder(allFormats, allBauds, {k8o1, k19200});
     ASSERT_EQ(order.size(), 32u);
-    const ScanSetting start[] = {{k8o1, k19200}, {k8n2, k9600}, {k8o1, k115200},
-                                 {k8n2, k115200}, {k8e1, k115200}, {k8n1, k115200},
-                                 {k8o1, k57600}};
-    for (std::size_t i = 0; i < std::size(start); ++i) EXPECT_EQ(order[i], start[i]) << i;
+    const ScanSetting start[] = {{k8o1, k19200},  {k8n2, k9600},   {k8o1, k115200}, {k8n2, k115200},
+                                 {k8e1, k115200}, {k8n1, k115200}, {k8o1, k57600}};
+    for (std::size_t i = 0; i < std::size(start); ++i)
+        EXPECT_EQ(order[i], start[i]) << i;
     EXPECT_EQ(order.back(), (ScanSetting{k8n1, k2400}));
 }
 
@@ -54,7 +54,8 @@ protected:
     ~FindPanel() override { dialog.hide(); }
 
     bool WaitForEnd(std::chrono::milliseconds timeout) {
-        return QTest::qWaitFor([&] { return !dialog.Searching(); }, static_cast<int>(timeout.count()));
+        return QTest::qWaitFor([&] { return !dialog.Searching(); },
+                               static_cast<int>(timeout.count()));
     }
 
     // Panel at address 37, 19200 baud, 8e1 (speed code 4).
@@ -85,7 +86,8 @@ TEST_F(FindPanel, FindsAPanelAtAnotherAddressSpeedAndFormatAndSetsTheConnection)
 
     ASSERT_TRUE(WaitForEnd(60s));
     ASSERT_EQ(dialog.FoundPanels().size(), 1u);
-    EXPECT_EQ(dialog.foundList->item(0)->text(), QStringLiteral("Dirección 37 · 19200 8e1 · COM 1"));
+    EXPECT_EQ(dialog.foundList->item(0)->text(),
+              QStringLiteral("Dirección 37 · 19200 8e1 · COM 1"));
     EXPECT_EQ(link.settings.slaveAddress, 1);  // nothing changes until a panel is picked
     EXPECT_EQ(link.settings.baudIndex, k9600);
     EXPECT_EQ(link.port.isOpen, 0);
@@ -158,7 +160,8 @@ TEST_F(FindPanel, APortThatCannotBeOpenedIsSaidAndNothingChanges) {
     ASSERT_TRUE(WaitForEnd(5s));
     qunsetenv("HB27_COM8");
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("No se puede abrir el puerto COM 8: ")))
+    EXPECT_TRUE(
+        messages.shown[0].text.startsWith(QStringLiteral("No se puede abrir el puerto COM 8: ")))
         << messages.shown[0].text.toStdString();
     EXPECT_EQ(link.settings.portIndex, 0);
 }

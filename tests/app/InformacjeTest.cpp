@@ -14,7 +14,9 @@ using namespace hb27;
 
 namespace {
 
-QColor TitleColour(const TForm10& form) { return form.Label2->palette().color(QPalette::WindowText); }
+QColor TitleColour(const TForm10& form) {
+    return form.Label2->palette().color(QPalette::WindowText);
+}
 
 }  // namespace
 

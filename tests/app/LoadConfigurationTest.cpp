@@ -23,7 +23,8 @@ QByteArray FileOf(sim::Panel& panel, const std::function<void(backup::Backup&)>&
     for (const BlockInfo& block : PanelBlocks()) {
         backup::Registers regs;
         for (const RegisterRange& r : block.read)
-            for (int reg = r.first; reg < r.first + r.count; ++reg) regs[reg] = panel.Register(reg);
+            for (int reg = r.first; reg < r.first + r.count; ++reg)
+                regs[reg] = panel.Register(reg);
         b.blocks[QString::fromLatin1(block.name.data())] = regs;
     }
     if (change) change(b);
@@ -59,7 +60,8 @@ protected:
         std::vector<QStringList> rows;
         for (int r = 0; r < dialog.table->rowCount(); ++r) {
             QStringList row;
-            for (int c = 0; c < 4; ++c) row << dialog.table->item(r, c)->text();
+            for (int c = 0; c < 4; ++c)
+                row << dialog.table->item(r, c)->text();
             rows.push_back(row);
         }
         return rows;
@@ -68,7 +70,8 @@ protected:
     std::vector<int> WritesSeen() {
         std::vector<int> firsts;
         for (const sim::Exchange& e : sim.line->Exchanges())
-            if (e.request.size() > 4 && e.request[1] == 16) firsts.push_back(e.request[2] << 8 | e.request[3]);
+            if (e.request.size() > 4 && e.request[1] == 16)
+                firsts.push_back(e.request[2] << 8 | e.request[3]);
         return firsts;
     }
 
@@ -76,7 +79,8 @@ protected:
 };
 
 TEST_F(LoadConfiguration, ShowsExactlyTheChangedFieldsAndWritesOnlyTheTickedBlocks) {
-    // Since the file was saved, day brightness, line 1's digits and the panel's address were changed.
+    // Since the file was saved, day brightness, line 1's digits and the panel's address were
+    // changed.
     sim.panel.SetRegister(4025, 55);
     sim.panel.SetRegister(4006, 3);
     sim.panel.SetRegister(4014, 2);  // line 3's digits
@@ -211,9 +215,13 @@ TEST_F(LoadConfiguration, ABadFileIsRefusedWithWhereAndWhyAndNothingIsSentOrRead
         {"wrong format", QByteArray(good).replace("hb27-backup", "other-thing"), "format"},
         {"wrong version", QByteArray(good).replace("\"version\": 1", "\"version\": 7"), "version"},
         {"unknown block", QByteArray(good).replace("\"brightness\"", "\"lights\""), "lights"},
-        {"out of range", FileOf(sim.panel, [](backup::Backup& b) { b.blocks["brightness"][4025] = 101; }), "4025"},
-        {"digits 0 on line 1", FileOf(sim.panel, [](backup::Backup& b) { b.blocks["lines"][4006] = 0; }), "4006"},
-        {"not finite", FileOf(sim.panel, [](backup::Backup& b) { b.blocks["recalibration"][7643] = 0x7F800000; }), "7643"},
+        {"out of range",
+         FileOf(sim.panel, [](backup::Backup& b) { b.blocks["brightness"][4025] = 101; }), "4025"},
+        {"digits 0 on line 1",
+         FileOf(sim.panel, [](backup::Backup& b) { b.blocks["lines"][4006] = 0; }), "4006"},
+        {"not finite",
+         FileOf(sim.panel, [](backup::Backup& b) { b.blocks["recalibration"][7643] = 0x7F800000; }),
+         "7643"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,7 +230,8 @@ TEST_F(LoadConfiguration, ABadFileIsRefusedWithWhereAndWhyAndNothingIsSentOrRead
         EXPECT_FALSE(dialog.Open(Write(c.content)));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
-        EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("no se puede cargar; no se ha enviado nada")));
+        EXPECT_TRUE(messages.shown[0].text.contains(
+            QStringLiteral("no se puede cargar; no se ha enviado nada")));
         EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(c.says)))
             << messages.shown[0].text.toStdString();
         EXPECT_EQ(dialog.table->rowCount(), 0);

@@ -32,9 +32,9 @@ protected:
 
 TEST_F(MainConfiguration, ThreeButtonsAfterTheScreens) {
     form.show();
-    const QPushButton* order[] = {form.SpeedButton4, form.SpeedButton1,  form.SpeedButton2,
-                                  form.SpeedButton3, form.SpeedButton5,  form.SpeedButton6,
-                                  form.SpeedButton7, form.SpeedButton8,  form.findPanelButton,
+    const QPushButton* order[] = {form.SpeedButton4, form.SpeedButton1, form.SpeedButton2,
+                                  form.SpeedButton3, form.SpeedButton5, form.SpeedButton6,
+                                  form.SpeedButton7, form.SpeedButton8, form.findPanelButton,
                                   form.saveButton,   form.loadButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         EXPECT_LT(order[i - 1]->y(), order[i]->y()) << i;

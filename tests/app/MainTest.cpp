@@ -51,8 +51,10 @@ TEST_F(MainMenu, StartsAtCom1EightN2At9600Address1WithThePortClosed) {
         const std::uint32_t expected = reg == 4000 ? 1 : reg == 4001 ? 1 : reg == 4002 ? 2 : 0;
         EXPECT_EQ(link.image[reg], expected) << reg;
     }
-    for (int reg = 4300; reg < 4350; ++reg) EXPECT_EQ(link.image[reg], 0u) << reg;
-    for (int reg = 7500; reg < 7700; ++reg) EXPECT_EQ(link.image[reg], 0u) << reg;
+    for (int reg = 4300; reg < 4350; ++reg)
+        EXPECT_EQ(link.image[reg], 0u) << reg;
+    for (int reg = 7500; reg < 7700; ++reg)
+        EXPECT_EQ(link.image[reg], 0u) << reg;
 }
 
 TEST_F(MainMenu, SixButtonsInOrderThenRecalibrationAndAbout) {
@@ -66,9 +68,12 @@ TEST_F(MainMenu, SixButtonsInOrderThenRecalibrationAndAbout) {
                               "Brillo                                         ",
                               "Mostrar estado                         ",
                               "Anadir Dispositivos                  "};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(order[i]->text(), QString::fromUtf8(captions[i])) << i;
-    for (int i = 1; i < 8; ++i) EXPECT_LT(order[i - 1]->y(), order[i]->y()) << i;
-    for (const QPushButton* b : order) EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(order[i]->text(), QString::fromUtf8(captions[i])) << i;
+    for (int i = 1; i < 8; ++i)
+        EXPECT_LT(order[i - 1]->y(), order[i]->y()) << i;
+    for (const QPushButton* b : order)
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
 }
 
 TEST_F(MainMenu, EachButtonOpensItsScreenModallyAndTheMenuIsUsableAgain) {

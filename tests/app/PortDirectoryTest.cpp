@@ -17,8 +17,12 @@ const QString kFtdiById =
     QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
 
 SerialDevice Ftdi(const QString& ttyUsb = QStringLiteral("/dev/ttyUSB0")) {
-    return {kFtdiById, ttyUsb, QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"),
-            QStringLiteral("A50285BI"), true};
+    return {kFtdiById,
+            ttyUsb,
+            QStringLiteral("FT232R USB UART"),
+            QStringLiteral("FTDI"),
+            QStringLiteral("A50285BI"),
+            true};
 }
 
 SerialDevice Plain(const QString& path, bool adapter) {
@@ -47,21 +51,22 @@ protected:
         }
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : saved)
+            setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<std::pair<std::string, std::string>> saved;
 };
 
 TEST(SortDevices, StableNamesFirstThenAdaptersThenOthersThenBuiltInPorts) {
     QList<SerialDevice> devices = {
-        Plain("/dev/ttyS1", false),     Plain("/dev/ttyUSB10", true),
-        Plain("/dev/ttyAMA0", false),   Plain("/dev/ttyS0", false),
-        Plain("/dev/ttyACM0", true),    Plain("/dev/ttyUSB2", true),
+        Plain("/dev/ttyS1", false), Plain("/dev/ttyUSB10", true), Plain("/dev/ttyAMA0", false),
+        Plain("/dev/ttyS0", false), Plain("/dev/ttyACM0", true),  Plain("/dev/ttyUSB2", true),
         Ftdi("/dev/ttyUSB3"),
     };
     SortDevices(devices);
     std::vector<std::string> paths;
-    for (const SerialDevice& d : devices) paths.push_back(d.path.toStdString());
+    for (const SerialDevice& d : devices)
+        paths.push_back(d.path.toStdString());
     EXPECT_EQ(paths, (std::vector<std::string>{kFtdiById.toStdString(), "/dev/ttyACM0",
                                                "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyAMA0",
                                                "/dev/ttyS0", "/dev/ttyS1"}));
@@ -95,22 +100,43 @@ TEST_F(PortRules, TheEnvironmentThenTheChoiceThenTheSingleAdapterThenTheDefault)
         QString path;
         PortRule rule;
     } cases[] = {
-        {"one adapter, COM 1", {Plain("/dev/ttyS0", false), Ftdi()}, nullptr, {}, 0, kFtdiById,
+        {"one adapter, COM 1",
+         {Plain("/dev/ttyS0", false), Ftdi()},
+         nullptr,
+         {},
+         0,
+         kFtdiById,
          PortRule::SingleAdapter},
         {"one adapter, COM 2", {Ftdi()}, nullptr, {}, 1, "/dev/ttyS1", PortRule::Default},
-        {"two adapters", {Ftdi(), Plain("/dev/ttyACM0", true)}, nullptr, {}, 0, "/dev/ttyS0",
+        {"two adapters",
+         {Ftdi(), Plain("/dev/ttyACM0", true)},
+         nullptr,
+         {},
+         0,
+         "/dev/ttyS0",
          PortRule::Default},
-        {"built-in ports only", {Plain("/dev/ttyS0", false), Plain("/dev/ttyS1", false)}, nullptr,
-         {}, 0, "/dev/ttyS0", PortRule::Default},
+        {"built-in ports only",
+         {Plain("/dev/ttyS0", false), Plain("/dev/ttyS1", false)},
+         nullptr,
+         {},
+         0,
+         "/dev/ttyS0",
+         PortRule::Default},
         {"chosen", {Ftdi()}, nullptr, "/tmp/pty-link", 0, "/tmp/pty-link", PortRule::Binding},
         {"chosen, COM 8", {}, nullptr, "/dev/ttyUSB5", 7, "/dev/ttyUSB5", PortRule::Binding},
-        {"environment over choice", {Ftdi()}, "/tmp/from-env", "/dev/ttyUSB0", 0, "/tmp/from-env",
+        {"environment over choice",
+         {Ftdi()},
+         "/tmp/from-env",
+         "/dev/ttyUSB0",
+         0,
+         "/tmp/from-env",
          PortRule::Environment},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         source.devices = c.devices;
-        for (int i = 0; i < 8; ++i) bindings.Bind(i, {});
+        for (int i = 0; i < 8; ++i)
+            bindings.Bind(i, {});
         bindings.Bind(c.port, c.bound);
         const std::string variable = "HB27_COM" + std::to_string(c.port + 1);
         if (c.environment) setenv(variable.c_str(), c.environment, 1);
@@ -136,8 +162,8 @@ TEST_F(PortRules, AChoiceIsRememberedByItsStableNameAndSurvivesANewKernelName) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("hb27/hb27.conf"));
     {
-        PortBindings saved(file);
-        PortDirectory first(source, saved);
+        PortBindings onDisk(file);
+        PortDirectory first(source, onDisk);
         // Picked by its kernel name, bound by its by-id name.
         first.Bind(2, QStringLiteral(" /dev/ttyUSB0 "), {Plain("/dev/ttyS0", false), Ftdi()});
         first.Bind(3, QStringLiteral("/tmp/hb27/COM1"), {Ftdi()});

@@ -94,7 +94,8 @@ TEST_F(SaveConfiguration, AFailedReadNamesTheBlockAndSavesNothingUnlessAsked) {
         ASSERT_TRUE(ended);
         ASSERT_EQ(messages.shown.size(), 1u);
         const QString text = messages.shown[0].text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("No se pudo leer el bloque «lines» (registros ")))
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("No se pudo leer el bloque «lines» (registros ")))
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("sin respuesta"))) << text.toStdString();
         EXPECT_EQ(QFile::exists(files.answer), saveAnyway);
@@ -103,7 +104,8 @@ TEST_F(SaveConfiguration, AFailedReadNamesTheBlockAndSavesNothingUnlessAsked) {
             ASSERT_TRUE(loaded.problems.isEmpty());
             EXPECT_EQ(loaded.backup->blocks.size(), 2u);  // comm and bus
         } else {
-            EXPECT_TRUE(dialog.stateLabel->text().endsWith(QStringLiteral("No se ha guardado nada.")));
+            EXPECT_TRUE(
+                dialog.stateLabel->text().endsWith(QStringLiteral("No se ha guardado nada.")));
         }
     }
 }

@@ -60,8 +60,10 @@ TEST_F(ConnectionSettings, ShowsTheLinkSettingsAndNamesEachPortsDevice) {
         EXPECT_EQ(form.ComboBox1->itemData(7, Qt::ToolTipRole).toString(),
                   QStringLiteral("/dev/ttyS7\npuerto por defecto de COM 8"));
     }
-    const QStringList bauds = {"2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"};
-    for (int i = 0; i < bauds.size(); ++i) EXPECT_EQ(form.ComboBox3->itemText(i), bauds[i]);
+    const QStringList bauds = {"2400",  "4800",  "9600",  "14400",
+                               "19200", "38400", "57600", "115200"};
+    for (int i = 0; i < bauds.size(); ++i)
+        EXPECT_EQ(form.ComboBox3->itemText(i), bauds[i]);
 }
 
 TEST_F(ConnectionSettings, AddressIsCheckedAndARefusalChangesNothing) {
@@ -89,9 +91,9 @@ TEST_F(ConnectionSettings, AddressIsCheckedAndARefusalChangesNothing) {
         EXPECT_FALSE(form.isVisible());  // closes whatever the outcome
         if (c.message) {
             ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_EQ(messages.shown[0], (test::ShownMessage{QString::fromUtf8(c.message),
-                                                             QStringLiteral("Error"),
-                                                             MessageIcon::Error}));
+            EXPECT_EQ(messages.shown[0],
+                      (test::ShownMessage{QString::fromUtf8(c.message), QStringLiteral("Error"),
+                                          MessageIcon::Error}));
             EXPECT_EQ(link.settings.slaveAddress, 9);
             EXPECT_EQ(link.settings.portIndex, 0);
             EXPECT_EQ(link.settings.frameFormatIndex, 1);
@@ -178,7 +180,8 @@ protected:
     }
     void TearDown() override {
         ConnectionSettings::TearDown();
-        for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : saved)
+            setenv(name.c_str(), value.c_str(), 1);
     }
 
     void Pick(int port) {
@@ -237,8 +240,9 @@ TEST_F(ConnectionDevices, WithNothingChosenCom1OpensTheOneAdapter) {
     unsetenv("HB27_COM1");
     source.devices.front().path = QString::fromStdString(com2.path);  // the adapter, on a pty
     Pick(0);
-    EXPECT_TRUE(form.Label5->text().endsWith(
-        "FT232R USB UART, FTDI, A50285BI\nEl único adaptador USB conectado (nada elegido para COM 1)."));
+    EXPECT_TRUE(
+        form.Label5->text().endsWith("FT232R USB UART, FTDI, A50285BI\nEl único adaptador USB "
+                                     "conectado (nada elegido para COM 1)."));
     EXPECT_FALSE(form.Label6->isVisibleTo(&form));
     ASSERT_TRUE(EnsurePortOpen(link));
     EXPECT_TRUE(com2.IsSlave(link.port.handle));

@@ -66,9 +66,9 @@ TEST_F(CommChange, ABadAddressOrACancelSendsNothing) {
         Choose(2, 4, QString::fromLatin1(address));
         QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0], (test::ShownMessage{QStringLiteral("Error en el Dirección"),
-                                                         QStringLiteral("Error"),
-                                                         MessageIcon::Error}));
+        EXPECT_EQ(messages.shown[0],
+                  (test::ShownMessage{QStringLiteral("Error en el Dirección"),
+                                      QStringLiteral("Error"), MessageIcon::Error}));
         EXPECT_EQ(link.image[4000], 1u);
         EXPECT_EQ(link.image[4001], 2u);  // already stored
         EXPECT_EQ(link.image[4002], 4u);
@@ -107,9 +107,9 @@ TEST_F(CommChange, APanelThatRefusesWithAnExceptionKeepsThePcWhereItWas) {
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
 
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1], (test::ShownMessage{QStringLiteral("Error de Communicaciones"),
-                                                     QStringLiteral("Error"),
-                                                     MessageIcon::Information}));
+    EXPECT_EQ(messages.shown[1],
+              (test::ShownMessage{QStringLiteral("Error de Communicaciones"),
+                                  QStringLiteral("Error"), MessageIcon::Information}));
     EXPECT_EQ(sim.line->Exchanges().size(), 1u) << "no second write";
     EXPECT_EQ(link.settings.frameFormatIndex, 0);
     EXPECT_EQ(link.settings.baudIndex, 2);
@@ -144,8 +144,9 @@ TEST_F(CommChange, WritesAtTheOldSettingsSwitchesAndWritesAgainAtTheNewOnes) {
 
     // The question, the closing message, then the offer to take the new address (answered No).
     ASSERT_EQ(messages.shown.size(), 3u);
-    EXPECT_EQ(messages.shown[1], (test::ShownMessage{QStringLiteral("Enviar configurción comunicaciones"),
-                                                     QString(), MessageIcon::Information}));
+    EXPECT_EQ(messages.shown[1],
+              (test::ShownMessage{QStringLiteral("Enviar configurción comunicaciones"), QString(),
+                                  MessageIcon::Information}));
     EXPECT_EQ(messages.questions, 1);
     EXPECT_TRUE(messages.shown[2].text.contains(QStringLiteral("dirección 7")));
     // The read-back at the new settings from the new address confirmed the change.

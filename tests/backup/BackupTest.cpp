@@ -48,7 +48,8 @@ Backup GoodBackup() {
     slaves[4303] = 6;
     slaves[4304] = 10;
     b.blocks["slaves"] = slaves;
-    b.blocks["recalibration"] = {{7643, FloatBits(1.25f)}, {7644, FloatBits(-1.0f)},
+    b.blocks["recalibration"] = {{7643, FloatBits(1.25f)},
+                                 {7644, FloatBits(-1.0f)},
                                  {7645, 0x7FC00000},  // a NaN nobody writes
                                  {7646, 0},
                                  {7647, FloatBits(1.0f)},
@@ -56,7 +57,9 @@ Backup GoodBackup() {
     return b;
 }
 
-QJsonObject Parse(const QByteArray& json) { return QJsonDocument::fromJson(json).object(); }
+QJsonObject Parse(const QByteArray& json) {
+    return QJsonDocument::fromJson(json).object();
+}
 
 TEST(BackupFile, RoundTripKeepsEveryRegisterAndReadsAsPeopleDo) {
     const Backup b = GoodBackup();
@@ -111,7 +114,8 @@ TEST(BackupFile, SaveAndLoadThroughAFile) {
     EXPECT_EQ(loaded.backup->blocks, GoodBackup().blocks);
     const Loaded missing = LoadFile(dir.filePath("none.json"));
     ASSERT_EQ(missing.problems.size(), 1);
-    EXPECT_TRUE(missing.problems[0].Text().startsWith("file: ")) << missing.problems[0].Text().toStdString();
+    EXPECT_TRUE(missing.problems[0].Text().startsWith("file: "))
+        << missing.problems[0].Text().toStdString();
     EXPECT_FALSE(SaveFile(dir.filePath("no/such/folder/x.json"), GoodBackup()).isEmpty());
 }
 
@@ -136,9 +140,11 @@ TEST(BackupFile, BadFilesAreRefusedWithWhereAndWhy) {
         {"foreign format",
          [](QByteArray t) { return Replace(t, "\"hb27-backup\"", "\"other-backup\""); },
          "file: not an hb27 backup"},
-        {"newer version", [](QByteArray t) { return Replace(t, "\"version\": 1,", "\"version\": 2,"); },
+        {"newer version",
+         [](QByteArray t) { return Replace(t, "\"version\": 1,", "\"version\": 2,"); },
          "file: version 2 is not one this program reads"},
-        {"unknown block", [](QByteArray t) { return Replace(t, "\"brightness\": {", "\"glow\": {"); },
+        {"unknown block",
+         [](QByteArray t) { return Replace(t, "\"brightness\": {", "\"glow\": {"); },
          "glow: no such block"},
         {"register of no block",
          [](QByteArray t) { return Replace(t, "\"4025\": 80", "\"4040\": 80"); },
@@ -207,7 +213,7 @@ TEST(BackupFile, ValuesOutsideWhatTheScreensAcceptAreNotRestored) {
         {"comm", 4000, 0, false, ""},                    // comm only with --with-comm
         {"comm", 4000, 0, true, "comm: register 4000 (address): 0 is outside 1..247"},
         {"comm", 4002, 5, true, "4002 (baud): 5 is no speed code"},
-        {"clock", 4023, 1332, true, ""},   // never restored
+        {"clock", 4023, 1332, true, ""},  // never restored
         {"status", 4029, 0xFFFF, true, ""},
     };
     for (const Case& c : cases) {
@@ -283,8 +289,8 @@ TEST(Diff, ShowsTheWrittenFieldsThatWouldChange) {
     SetField(*FindBlock("brightness"), "day", "75", file.blocks["brightness"]);
     SetField(*FindBlock("brightness"), "dayStart", "07:00", file.blocks["brightness"]);
     file.blocks["recalibration"][7645] = 0;  // read but never written: not a change
-    const QList<Difference> b = Diff(*FindBlock("brightness"), panel.blocks.at("brightness"),
-                                     file.blocks.at("brightness"));
+    const QList<Difference> b =
+        Diff(*FindBlock("brightness"), panel.blocks.at("brightness"), file.blocks.at("brightness"));
     ASSERT_EQ(b.size(), 2);
     EXPECT_EQ(b[0].field, "day");
     EXPECT_EQ(b[0].panel, "80 %");

@@ -9,8 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <fstream>
 #include <sys/file.h>
+#include <fstream>
 
 #include "Backup.h"
 #include "CliTestSupport.h"
@@ -50,10 +50,10 @@ protected:
 TEST_F(Cli, HelpNamesEveryCommandAndExitCode) {
     const Ran r = Hb27ctl({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* text : {"scan", "read", "write", "backup", "restore", "diff", "clock",
-                             "status", "change-comm", "Exit codes", "0  done", "1  usage",
-                             "2  the port", "3  no answer", "4  the panel refused", "5  a bad file",
-                             "6  a restore or write whose read-back differs"})
+    for (const char* text :
+         {"scan", "read", "write", "backup", "restore", "diff", "clock", "status", "change-comm",
+          "Exit codes", "0  done", "1  usage", "2  the port", "3  no answer",
+          "4  the panel refused", "5  a bad file", "6  a restore or write whose read-back differs"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     const Ran v = Hb27ctl({"--version"});
     EXPECT_EQ(v.exitCode, 0);
@@ -148,10 +148,22 @@ TEST_F(Cli, ReadShowsDecodedFieldsAndJsonHasRegistersToo) {
     EXPECT_EQ(panel.value("address").toInt(), 1);
     const QJsonObject blocks = panel.value("blocks").toObject();
     EXPECT_EQ(blocks.keys().size(), 8);
-    EXPECT_EQ(blocks.value("brightness").toObject().value("registers").toObject().value("4027").toInt(), 630);
-    EXPECT_EQ(blocks.value("slaves").toObject().value("fields").toObject().value("slave1.type").toString(),
+    EXPECT_EQ(
+        blocks.value("brightness").toObject().value("registers").toObject().value("4027").toInt(),
+        630);
+    EXPECT_EQ(blocks.value("slaves")
+                  .toObject()
+                  .value("fields")
+                  .toObject()
+                  .value("slave1.type")
+                  .toString(),
               "float");
-    EXPECT_EQ(blocks.value("recalibration").toObject().value("fields").toObject().value("input1.a").toDouble(),
+    EXPECT_EQ(blocks.value("recalibration")
+                  .toObject()
+                  .value("fields")
+                  .toObject()
+                  .value("input1.a")
+                  .toDouble(),
               1.25);
 }
 
@@ -169,7 +181,8 @@ TEST_F(Cli, WriteChangesOnlyTheFieldsNamedAndReadsBack) {
     sim.line->ClearExchanges();
     const Ran refused = Hb27ctl({"write", "slaves", "slave4.address=9"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("slave4.count): 0 is outside 1..10"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("slave4.count): 0 is outside 1..10"), std::string::npos)
+        << refused.err;
     EXPECT_TRUE(Writes(*sim.line).empty());
 }
 
@@ -222,8 +235,8 @@ TEST_F(Cli, BackupRestoreWritesExactlyTheBlocksCommOnlyWhenAskedAndLast) {
     sim.line->ClearExchanges();
     const Ran r = Hb27ctl({"restore", file});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<Request> restored = {{16, 4003, 3},  {16, 4006, 16}, {16, 7610, 8},
-                                           {16, 4025, 4},  {16, 4300, 50}, {16, 7643, 2},
+    const std::vector<Request> restored = {{16, 4003, 3}, {16, 4006, 16}, {16, 7610, 8},
+                                           {16, 4025, 4}, {16, 4300, 50}, {16, 7643, 2},
                                            {16, 7647, 2}};
     EXPECT_EQ(Writes(*sim.line), restored);
     EXPECT_EQ(Reg(4025), 80u);
@@ -354,18 +367,23 @@ TEST_F(Cli, ABadFileIsRefusedWhereAndWhyWithNothingWritten) {
         {"truncated", text.substr(0, text.size() / 3), "not valid JSON"},
         {"foreign", "{\"registers\": {\"4000\": 1}}", "not an hb27 backup"},
         {"version", replaced("\"version\": 1,", "\"version\": 7,"), "version 7 is not one"},
-        {"unknown block", replaced("\"brightness\": {", "\"sparkle\": {"), "sparkle: no such block"},
+        {"unknown block", replaced("\"brightness\": {", "\"sparkle\": {"),
+         "sparkle: no such block"},
         {"unknown register", replaced("\"4025\": 80", "\"4039\": 80"),
          "brightness: register 4039: not a register of this block"},
         {"field and register disagree", replaced("\"4006\": 5", "\"4006\": 6"),
          "lines: field line1.digits: 5 disagrees with its registers, which hold 6"},
-        {"digits", replaced("\"4006\": 5", "\"4006\": 0", "\"line1.digits\": 5", "\"line1.digits\": 0"),
+        {"digits",
+         replaced("\"4006\": 5", "\"4006\": 0", "\"line1.digits\": 5", "\"line1.digits\": 0"),
          "lines: register 4006 (line1.digits): 0 is outside 1..20"},
         {"brightness", replaced("\"4026\": 20", "\"4026\": 120", "\"night\": 20", "\"night\": 120"),
          "brightness: register 4026 (night): 120 is outside 0..100"},
-        {"not finite", replaced("\"7643\": 1067450368", "\"7643\": 2139095040", "\"input1.a\": 1.25", "\"input1.a\": \"inf\""),
+        {"not finite",
+         replaced("\"7643\": 1067450368", "\"7643\": 2139095040", "\"input1.a\": 1.25",
+                  "\"input1.a\": \"inf\""),
          "recalibration: register 7643 (input1.a): inf is not a finite number"},
-        {"time-out", replaced("\"4003\": 3", "\"4003\": 60", "\"timeout\": 300", "\"timeout\": 6000"),
+        {"time-out",
+         replaced("\"4003\": 3", "\"4003\": 60", "\"timeout\": 300", "\"timeout\": 6000"),
          "bus: register 4003 (timeout): 60 is outside 1..50"},
     };
     for (const auto& c : cases) {
@@ -406,25 +424,28 @@ TEST_F(Cli, ClockAndStatus) {
 }
 
 TEST_F(Cli, ChangeCommMovesThePanelAndThePcFollows) {
-    const Ran r = Hb27ctl({"change-comm", "--to-address", "9", "--to-baud", "19200", "--to-format", "8o1"});
+    const Ran r =
+        Hb27ctl({"change-comm", "--to-address", "9", "--to-baud", "19200", "--to-format", "8o1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(sim.panel.Comm().address, 9);
     EXPECT_EQ(sim.panel.Comm().speedCode, 4);
     EXPECT_EQ(sim.panel.Comm().frameFormat, 3);
     EXPECT_NE(r.out.find("--address 9 --format 8o1 --baud 19200"), std::string::npos) << r.out;
     EXPECT_EQ(Hb27ctl({"read", "comm"}).exitCode, 3);
-    EXPECT_EQ(Hb27ctl({"--address", "9", "--baud", "19200", "--format", "8o1", "read", "comm"}).exitCode, 0);
+    EXPECT_EQ(
+        Hb27ctl({"--address", "9", "--baud", "19200", "--format", "8o1", "read", "comm"}).exitCode,
+        0);
 }
 
 TEST_F(Cli, ScanFindsAPanelAtAnotherAddressSpeedAndFormat) {
     // The panel takes 4000..4002 as its settings when they are written.
-    ASSERT_EQ(Hb27ctl({"change-comm", "--to-address", "11", "--to-baud", "19200", "--to-format",
-                       "8o1"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        Hb27ctl({"change-comm", "--to-address", "11", "--to-baud", "19200", "--to-format", "8o1"})
+            .exitCode,
+        0);
     sim.line->ClearExchanges();
-    const Ran r = Hb27ctl({"--json", "scan", "--addresses", "8-12", "--bauds", "all", "--formats",
-                           "all"});
+    const Ran r =
+        Hb27ctl({"--json", "scan", "--addresses", "8-12", "--bauds", "all", "--formats", "all"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QJsonArray found =
         JsonOf(r).value("panels").toArray().at(0).toObject().value("found").toArray();
@@ -469,15 +490,24 @@ TEST_F(Cli, SeveralPanelsAndPortsInOneRun) {
     const QJsonArray panels = JsonOf(r).value("panels").toArray();
     ASSERT_EQ(panels.size(), 2);
     auto day = [&](int i) {
-        return panels[i].toObject().value("blocks").toObject().value("brightness").toObject()
-            .value("fields").toObject().value("day").toInt();
+        return panels[i]
+            .toObject()
+            .value("blocks")
+            .toObject()
+            .value("brightness")
+            .toObject()
+            .value("fields")
+            .toObject()
+            .value("day")
+            .toInt();
     };
     EXPECT_EQ(panels[0].toObject().value("port").toString(), "COM1");
     EXPECT_EQ(day(0), 80);
     EXPECT_EQ(day(1), 79);
 
     // Two addresses on one bus, one of them silent: the exit code covers both.
-    const Ran two = Hb27ctl({"--json", "--address", "1,2", "--timeout", "100", "read", "brightness"});
+    const Ran two =
+        Hb27ctl({"--json", "--address", "1,2", "--timeout", "100", "read", "brightness"});
     EXPECT_EQ(two.exitCode, 3);
     const QJsonArray both = JsonOf(two).value("panels").toArray();
     ASSERT_EQ(both.size(), 2);
@@ -485,7 +515,8 @@ TEST_F(Cli, SeveralPanelsAndPortsInOneRun) {
     EXPECT_EQ(both[1].toObject().value("exitCode").toInt(), 3);
 
     // One file per panel.
-    const Ran b = Hb27ctl({"--port", "COM1", "--port", "COM2", "backup", folder / "{port}-{address}.json"});
+    const Ran b =
+        Hb27ctl({"--port", "COM1", "--port", "COM2", "backup", folder / "{port}-{address}.json"});
     ASSERT_EQ(b.exitCode, 0) << b.err;
     EXPECT_TRUE(std::filesystem::exists(folder / "COM1-1.json"));
     EXPECT_TRUE(std::filesystem::exists(folder / "COM2-1.json"));

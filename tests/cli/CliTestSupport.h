@@ -35,7 +35,8 @@ class Process {
 public:
     explicit Process(const std::vector<std::string>& args) {
         int out[2], err[2];
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
         std::vector<char*> argv;
         std::string program = HB27CTL;
         argv.push_back(program.data());
@@ -78,13 +79,17 @@ public:
             char buffer[4096];
             if (p[0].revents) {
                 const ssize_t n = read(out_, buffer, sizeof buffer);
-                if (n > 0) ran_.out.append(buffer, static_cast<std::size_t>(n));
-                else outOpen = false;
+                if (n > 0)
+                    ran_.out.append(buffer, static_cast<std::size_t>(n));
+                else
+                    outOpen = false;
             }
             if (p[1].revents) {
                 const ssize_t n = read(err_, buffer, sizeof buffer);
-                if (n > 0) ran_.err.append(buffer, static_cast<std::size_t>(n));
-                else errOpen = false;
+                if (n > 0)
+                    ran_.err.append(buffer, static_cast<std::size_t>(n));
+                else
+                    errOpen = false;
             }
         }
         int status = 0;
@@ -112,7 +117,9 @@ private:
 // so that a machine busy with other work cannot starve the simulated panel into a time-out
 // (a scan keeps its own budget).
 inline Ran Hb27ctl(std::vector<std::string> args) {
-    const auto has = [&](const char* a) { return std::find(args.begin(), args.end(), a) != args.end(); };
+    const auto has = [&](const char* a) {
+        return std::find(args.begin(), args.end(), a) != args.end();
+    };
     if (!has("--timeout") && !has("scan")) args.insert(args.begin(), {"--timeout", "500"});
     Process p(args);
     return p.Wait();
@@ -127,14 +134,18 @@ struct Request {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Request& r) {
-    return os << (r.function == 16 ? "W" : r.function == 3 ? "R" : "F") << r.first << "x" << r.count;
+    return os << (r.function == 16  ? "W"
+                  : r.function == 3 ? "R"
+                                    : "F")
+              << r.first << "x" << r.count;
 }
 
 inline std::vector<Request> Requests(const sim::PanelLine& line) {
     std::vector<Request> out;
     for (const sim::Exchange& e : line.Exchanges()) {
         if (e.request.size() < 6) continue;
-        out.push_back({e.request[1], e.request[2] << 8 | e.request[3], e.request[4] << 8 | e.request[5]});
+        out.push_back(
+            {e.request[1], e.request[2] << 8 | e.request[3], e.request[4] << 8 | e.request[5]});
     }
     return out;
 }

@@ -39,9 +39,18 @@ TEST(Options, AddressLists) {
         const char* text;
         std::vector<int> addresses;
     } cases[] = {
-        {"5", {5}},           {"1,2,5", {1, 2, 5}}, {"1-4", {1, 2, 3, 4}}, {"3,1-2,3", {3, 1, 2}},
-        {"247", {247}},       {"0", {}},            {"248", {}},           {"5-3", {}},
-        {"1,,2", {}},         {"a", {}},            {"-1", {}},            {"1-300", {}},
+        {"5", {5}},
+        {"1,2,5", {1, 2, 5}},
+        {"1-4", {1, 2, 3, 4}},
+        {"3,1-2,3", {3, 1, 2}},
+        {"247", {247}},
+        {"0", {}},
+        {"248", {}},
+        {"5-3", {}},
+        {"1,,2", {}},
+        {"a", {}},
+        {"-1", {}},
+        {"1-300", {}},
     };
     for (const auto& c : cases) {
         QString error;
@@ -55,10 +64,10 @@ TEST(Options, ScanTriesTheLikelySettingsFirst) {
     const auto order = ScanOrder(allBauds, allFormats, {3, 4});  // now at 19200 8o1
     ASSERT_EQ(order.size(), 32u);
     EXPECT_EQ(order[0], (LineSetting{3, 4}));
-    EXPECT_EQ(order[1], (LineSetting{1, 2}));   // 9600 8n2
-    EXPECT_EQ(order[2], (LineSetting{3, 7}));   // 115200, the current format first
-    EXPECT_EQ(order[3], (LineSetting{1, 7}));   // then 8n2
-    EXPECT_EQ(order[31].baudIndex, 0);          // 2400 last
+    EXPECT_EQ(order[1], (LineSetting{1, 2}));  // 9600 8n2
+    EXPECT_EQ(order[2], (LineSetting{3, 7}));  // 115200, the current format first
+    EXPECT_EQ(order[3], (LineSetting{1, 7}));  // then 8n2
+    EXPECT_EQ(order[31].baudIndex, 0);         // 2400 last
     // Only what was asked for.
     const auto one = ScanOrder({7}, {1}, {1, 2});
     ASSERT_EQ(one.size(), 1u);
@@ -71,7 +80,8 @@ TEST(Options, ScanDefaults) {
     EXPECT_EQ(p.options->scanAddresses.size(), 247u);
     EXPECT_EQ(p.options->scanBauds, std::vector<std::uint8_t>{7});
     EXPECT_EQ(p.options->scanFormats, std::vector<std::uint8_t>{1});
-    const Parsed all = Parse({"scan", "--bauds", "all", "--formats", "8n1,8o1", "--addresses", "10-20"});
+    const Parsed all =
+        Parse({"scan", "--bauds", "all", "--formats", "8n1,8o1", "--addresses", "10-20"});
     ASSERT_TRUE(all.options);
     EXPECT_EQ(all.options->scanBauds.size(), 8u);
     EXPECT_EQ(all.options->scanFormats, (std::vector<std::uint8_t>{0, 3}));

@@ -36,7 +36,8 @@ public:
 
     // True when fd is open on this pair's slave device.
     bool IsSlave(int fd) const {
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_rdev == b.st_rdev;
     }
 

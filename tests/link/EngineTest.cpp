@@ -192,8 +192,8 @@ TEST(Engine, TimesFollowTheLine) {
     EXPECT_EQ(engine.FrameGap().count(), 4011);
     engine.options.answerBudget = 100ms;
     EXPECT_EQ(engine.ResponseTimeout(8, 105).count(), 9167 + 120313 + 100000);
-    link.settings.frameFormatIndex = 0;  // 10 bits
-    link.settings.baudIndex = 7;         // 115200
+    link.settings.frameFormatIndex = 0;             // 10 bits
+    link.settings.baudIndex = 7;                    // 115200
     EXPECT_EQ(engine.WireTime(113).count(), 9810);  // rounded up
 }
 

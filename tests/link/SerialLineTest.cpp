@@ -145,18 +145,19 @@ TEST_F(SerialLine, PermissionDeniedNamesTheDevicesGroupAndTheCommand) {
     std::ofstream(device) << "";
     // The group is looked up on the device itself, whatever group that is.
     const group* g = getgrnam("dialout");
-    if (!g || chown(device.c_str(), static_cast<uid_t>(-1), g->gr_gid) != 0 ||
-        getuid() != 0) {
+    if (!g || chown(device.c_str(), static_cast<uid_t>(-1), g->gr_gid) != 0 || getuid() != 0) {
         GTEST_SKIP() << "needs root and a dialout group to give the device to it";
     }
     chmod(device.c_str(), 0660);
     EXPECT_EQ(PortErrorReason(device, EACCES),
-              device + ": permiso denegado (añada su usuario al grupo dialout: sudo usermod -aG "
-                       "dialout $USER, y vuelva a iniciar la sesión).");
+              device +
+                  ": permiso denegado (añada su usuario al grupo dialout: sudo usermod -aG "
+                  "dialout $USER, y vuelva a iniciar la sesión).");
     chmod(device.c_str(), 0600);  // no group can use it
     EXPECT_EQ(PortErrorReason(device, EACCES),
-              device + ": permiso denegado (sólo su propietario puede abrirlo; pida a quien "
-                       "administra el equipo acceso al dispositivo).");
+              device +
+                  ": permiso denegado (sólo su propietario puede abrirlo; pida a quien "
+                  "administra el equipo acceso al dispositivo).");
 }
 
 TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
@@ -164,8 +165,8 @@ TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
         std::uint8_t format, baud;
         bool twoStopBits, odd;
     } cases[] = {
-        {0, 0, false, false}, {1, 2, true, false}, {2, 5, false, false}, {3, 6, false, true},
-        {1, 7, true, false},  {0, 1, false, false}, {1, 4, true, false}, {1, 3, true, false},
+        {0, 0, false, false}, {1, 2, true, false},  {2, 5, false, false}, {3, 6, false, true},
+        {1, 7, true, false},  {0, 1, false, false}, {1, 4, true, false},  {1, 3, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "format " << int(c.format) << " baud " << int(c.baud));
@@ -325,9 +326,8 @@ TEST_F(SerialLine, ABusyPortNamesTheProcessThatHoldsIt) {
     std::ifstream comm("/proc/" + std::to_string(holder.pid()) + "/comm");
     std::string name;
     std::getline(comm, name);
-    EXPECT_EQ(PortFailureReason(link.port),
-              pty.slavePath() + ": ocupado por el programa " + name + " (proceso " +
-                  std::to_string(holder.pid()) + ").");
+    EXPECT_EQ(PortFailureReason(link.port), pty.slavePath() + ": ocupado por el programa " + name +
+                                                " (proceso " + std::to_string(holder.pid()) + ").");
     holder.Release();
 
     // Without a lock file (a lock folder nobody may write), the kernel's file locks still tell.
@@ -335,9 +335,9 @@ TEST_F(SerialLine, ABusyPortNamesTheProcessThatHoldsIt) {
     OpenCom1();
     Link second;
     EXPECT_EQ(OpenPort(second, 0, 1, 2), -1);
-    EXPECT_EQ(PortFailureReason(second.port),
-              pty.slavePath() + ": ocupado por este mismo programa (proceso " +
-                  std::to_string(getpid()) + ").");
+    EXPECT_EQ(PortFailureReason(second.port), pty.slavePath() +
+                                                  ": ocupado por este mismo programa (proceso " +
+                                                  std::to_string(getpid()) + ").");
 }
 
 TEST_F(SerialLine, AnotherProgramsLockFileIsHonouredWhileItsOwnerLives) {

@@ -250,8 +250,8 @@ TEST(EnsurePortOpen, OpensWithTheLinksIndicesOnlyWhenClosed) {
 // the expected 13-byte length finds a good CRC depends only on byte 12, left from earlier.
 test::Bytes OneShortWithGoodCrc(std::uint8_t* matchingStale) {
     for (int seed = 0; seed < 65536; ++seed) {
-        test::Bytes frame = {0x01, 0x03, 0x07, 0x00, 0x11, 0x00, 0x22, 0x00, 0x33,
-                             static_cast<std::uint8_t>(seed >> 8)};
+        test::Bytes frame = {0x01, 0x03, 0x07, 0x00, 0x11,
+                             0x00, 0x22, 0x00, 0x33, static_cast<std::uint8_t>(seed >> 8)};
         frame[3] = static_cast<std::uint8_t>(seed);
         const std::uint16_t crc = ModbusCrc16(9, frame.data());
         frame.push_back(static_cast<std::uint8_t>(crc >> 8));

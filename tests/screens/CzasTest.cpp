@@ -86,7 +86,9 @@ TEST(MillisecondsToFullMinute, WholeSecondsToTheNextMinute) {
 
 class DateTimeScreen : public test::ScreenTest<TForm5> {
 protected:
-    void SetUp() override { form.SetClock([this] { return now; }); }
+    void SetUp() override {
+        form.SetClock([this] { return now; });
+    }
 
     test::Com1LeadsNowhere nowhere;
 
@@ -151,7 +153,8 @@ TEST_F(DateTimeScreen, EnviarStoresTheCodedCellsEvenWhenThePortCannotBeOpened) {
         EXPECT_EQ(link.image[4024], c.hourMinute);
     }
     // Each press says the port could not be opened, and why.
-    EXPECT_EQ(messages.shown, std::vector<test::ShownMessage>(std::size(cases), test::PortFailure(link)));
+    EXPECT_EQ(messages.shown,
+              std::vector<test::ShownMessage>(std::size(cases), test::PortFailure(link)));
     EXPECT_EQ(link.settings.portOpen, 0);
     form.close();
 }

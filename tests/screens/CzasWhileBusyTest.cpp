@@ -23,7 +23,8 @@ protected:
 
     // Handles events until the panel has seen n exchanges or two seconds pass.
     bool ExchangesReach(std::size_t n) {
-        for (int i = 0; i < 100 && Exchanges().size() < n; ++i) QTest::qWait(20);
+        for (int i = 0; i < 100 && Exchanges().size() < n; ++i)
+            QTest::qWait(20);
         return Exchanges().size() >= n;
     }
 

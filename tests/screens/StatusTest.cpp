@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QShowEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -180,8 +180,8 @@ TEST_F(StatusWithoutPort, LeerReportsThePort) {
     SetCells(0x8000, 0x0001);
     form.show();
     QTest::mouseClick(Button("SpeedButton2"), Qt::LeftButton);
-    EXPECT_EQ(messages.shown, (std::vector<test::ShownMessage>{
-                                  test::PortFailure(link, MessageIcon::Information)}));
+    EXPECT_EQ(messages.shown,
+              (std::vector<test::ShownMessage>{test::PortFailure(link, MessageIcon::Information)}));
     EXPECT_TRUE(Box(1)->isChecked());
     EXPECT_TRUE(form.isVisible());
     form.close();

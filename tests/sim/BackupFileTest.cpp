@@ -12,8 +12,7 @@ using namespace hb27::sim;
 
 namespace {
 
-const std::string kExample =
-    std::string(HB27_SOURCE_DIR) + "/docs/example-panel.json";
+const std::string kExample = std::string(HB27_SOURCE_DIR) + "/docs/example-panel.json";
 
 std::string Temp(const std::string& name, const std::string& content) {
     const auto path = std::filesystem::temp_directory_path() /

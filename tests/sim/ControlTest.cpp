@@ -143,8 +143,8 @@ TEST(ProgramOptions, RefuseMistakes) {
 TEST(ProgramOptions, RecordWhichLineSettingsWereGiven) {
     const ProgramOptions none = ParseProgramOptions({"--link", "/tmp/x/COM1"});
     EXPECT_FALSE(none.addressGiven || none.formatGiven || none.baudGiven);
-    const ProgramOptions some = ParseProgramOptions({"--link", "/tmp/x/COM1", "--address=1",
-                                                     "--baud", "9600"});
+    const ProgramOptions some =
+        ParseProgramOptions({"--link", "/tmp/x/COM1", "--address=1", "--baud", "9600"});
     EXPECT_TRUE(some.addressGiven);  // even when it is the default
     EXPECT_FALSE(some.formatGiven);
     EXPECT_TRUE(some.baudGiven);

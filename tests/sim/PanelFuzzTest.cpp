@@ -40,9 +40,9 @@ public:
 
     // A first register near the edges of the map's banks, or anywhere.
     int First() {
-        static constexpr int kEdges[] = {0,    3999, 4000, 4001, 4003, 4022, 4024, 4038, 4039,
-                                         4040, 4299, 4300, 4348, 4349, 4350, 7499, 7500, 7501,
-                                         7637, 7698, 7699, 7700, 65535};
+        static constexpr int kEdges[] = {0,    3999, 4000, 4001, 4003, 4022, 4024, 4038,
+                                         4039, 4040, 4299, 4300, 4348, 4349, 4350, 7499,
+                                         7500, 7501, 7637, 7698, 7699, 7700, 65535};
         if (OneIn(4)) return Int(0, 65535);
         return kEdges[Int(0, static_cast<int>(std::size(kEdges)) - 1)];
     }

@@ -35,8 +35,9 @@ TEST_F(EscapedError, IsReportedCaptionedHB27AndTheProgramGoesOn) {
     });
     QTest::mouseClick(&button, Qt::LeftButton);
     ASSERT_EQ(reports.shown.size(), 1u);
-    EXPECT_EQ(reports.shown[0], (test::ShownMessage{QStringLiteral("'abc' is not a valid integer value"),
-                                                    QStringLiteral("HB27"), MessageIcon::Error}));
+    EXPECT_EQ(reports.shown[0],
+              (test::ShownMessage{QStringLiteral("'abc' is not a valid integer value"),
+                                  QStringLiteral("HB27"), MessageIcon::Error}));
     QTest::mouseClick(&button, Qt::LeftButton);  // still alive, still handling events
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(reports.shown.size(), 1u);

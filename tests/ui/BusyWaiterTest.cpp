@@ -51,7 +51,8 @@ TEST_F(BusyWaiterTest, WindowsPaintAndQueuedWorkRunsForExactlyTheWait) {
     const auto start = Clock::now();
     WaitWith(300ms, 50ms, [&] {
         window.update();
-        QMetaObject::invokeMethod(qApp, [&] { ++queuedRuns; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { ++queuedRuns; }, Qt::QueuedConnection);
         busyInside = waiter.Busy();
     });
     const auto waited = Clock::now() - start;
