@@ -133,22 +133,6 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
         layout->addWidget(*b.button);
     }
 
-    // Below the buttons: the connection in use and how the last exchange went.
-    StatusLine = new QLabel(this);
-    StatusLine->setObjectName(QStringLiteral("StatusLine"));
-    StatusLine->setWordWrap(true);
-    StatusLine->setFrameShape(QFrame::StyledPanel);
-    StatusLine->setFrameShadow(QFrame::Sunken);
-    StatusLine->setMargin(3);
-    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    StatusLine->setFixedWidth(260);
-    // Room for three lines, so a longer device path or outcome never clips the window.
-    StatusLine->setMinimumHeight(StatusLine->fontMetrics().lineSpacing() * 3 + 2 * 3 + 4);
-    layout->addWidget(StatusLine);
-    ShowLinkState();
-    // Every exchange of every screen (and the clock's timed write) lands here.
-    link_.journal.changed = [this] { ShowLinkState(); };
-
     AddConfigurationButtons(layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -198,6 +182,22 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     connect(this, &QObject::destroyed, [monitor] { delete monitor; });
 
     CreateConfigurationDialogs(messages);
+
+    // Below the buttons: the connection in use and how the last exchange went.
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setWordWrap(true);
+    StatusLine->setFrameShape(QFrame::StyledPanel);
+    StatusLine->setFrameShadow(QFrame::Sunken);
+    StatusLine->setMargin(3);
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusLine->setFixedWidth(260);
+    // Room for three lines, so a longer device path or outcome never clips the window.
+    StatusLine->setMinimumHeight(StatusLine->fontMetrics().lineSpacing() * 3 + 2 * 3 + 4);
+    layout->addWidget(StatusLine);
+    ShowLinkState();
+    // Every exchange of every screen (and the clock's timed write) lands here.
+    link_.journal.changed = [this] { ShowLinkState(); };
 }
 
 TForm1::~TForm1() {
