@@ -4,6 +4,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "FrameTrace.h"
 #include "Texts.h"
 #include "Widgets.h"
 
@@ -124,7 +125,7 @@ void TForm3::SpeedButton1Click() {
     }
     messages_.Show(QStringLiteral("Enviar configurción comunicaciones"), QString(),
                    MessageIcon::Information);
-    ReceiveReply(link_);
+    DrainReply(link_);
     CheckChange();
 }
 

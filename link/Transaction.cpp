@@ -136,7 +136,7 @@ bool WriteBlocks(Link& link, std::initializer_list<Block> blocks, WriteCheck che
         const WriteResult result = WriteBlock(link, block, check);
         if (result == WriteResult::Done) continue;
         all = false;
-        if (result == WriteResult::Missing) ReceiveReply(link);
+        if (result == WriteResult::Missing) DrainReply(link);
         if (!failed(block, result)) break;
     }
     return all;
@@ -155,11 +155,16 @@ CommChangeResult SendCommChange(Link& link) {
     // The panel answers at its old settings, then takes the new ones; the reply is looked at only
     // for a refusal.
     SendWriteRequest(link, kPanelCommBlock);
-    CommChangeWait(link, 200);
-    if (PendingBytes(link) > 0 && CheckReply(link, link.settings.slaveAddress) < 0 &&
-        link.port.rxBuffer[1] == 0x90) {
-        link.journal.Record(Outcome::Rejected);
-        return CommChangeResult::Refused;
+    {
+        FrameTrace trace(link, kWriteReplyBytes);  // the monitor's view, told after the exchange
+        CommChangeWait(link, 200);
+        trace.WaitOver();
+        if (PendingBytes(link) > 0 &&
+            trace.Checked(CheckReply(link, link.settings.slaveAddress)) < 0 &&
+            link.port.rxBuffer[1] == 0x90) {
+            link.journal.Record(Outcome::Rejected);
+            return CommChangeResult::Refused;
+        }
     }
     ClosePort(link);
 
@@ -169,17 +174,20 @@ CommChangeResult SendCommChange(Link& link) {
     link.settings.baudIndex = baud;
     OpenPort(link, link.settings.portIndex, format, baud);
     CommChangeWait(link, 200);
-    ReceiveReply(link);
+    DrainReply(link);
 
     // Once more at the new settings, in case the first never reached the panel.
     SendWriteRequest(link, kPanelCommBlock);
+    FrameTrace trace(link, kWriteReplyBytes);
     CommChangeWait(link, 500);
+    trace.WaitOver();
+    if (PendingBytes(link) > 0) trace.Receive();  // ReceiveReply
     return CommChangeResult::Sent;
 }
 
 bool ConfirmCommChange(Link& link) {
     if (!EnsurePortOpen(link)) return false;
-    ReceiveReply(link);
+    DrainReply(link);
     const std::uint32_t written[] = {link.image[4000], link.image[4001], link.image[4002]};
     const auto address = static_cast<std::uint8_t>(written[0]);
     const ReadResult result = ReadBlockFrom(link, address, {4000, 3, 300});

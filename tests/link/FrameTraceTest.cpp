@@ -158,5 +158,21 @@ TEST(FrameTrace, DrainedBytesAreStray) {
     EXPECT_EQ(b.recorder.records[2].bytes.size(), 5u);
 }
 
+TEST(FrameTrace, TheCommunicationChangeIsSeenToo) {
+    Bench b;
+    b.link.image[4000] = 7;
+    b.link.image[4001] = 2;
+    b.link.image[4002] = 4;
+    ASSERT_TRUE(EnsurePortOpen(b.link));
+    ASSERT_EQ(SendCommChange(b.link), CommChangeResult::Sent);
+    // The first write at the old settings, answered; the second at the new ones, to an address
+    // the panel has just left, so unanswered.
+    ASSERT_EQ(Directions(b.recorder.records), "request reply request missing");
+    EXPECT_EQ(b.recorder.records[0].baud, 9600u);
+    EXPECT_EQ(b.recorder.records[1].bytes.size(), 8u);
+    EXPECT_EQ(b.recorder.records[2].baud, 19200u);
+    EXPECT_EQ(b.recorder.records[2].bytes, b.recorder.records[0].bytes);
+}
+
 }  // namespace
 }  // namespace hb27
