@@ -32,7 +32,7 @@ struct Choice {
     std::uint32_t code;
 };
 
-struct Spec {
+struct FieldRule {
     QString name;
     int reg = 0;
     Kind kind = Kind::Int;
@@ -71,37 +71,37 @@ const std::vector<Choice>& BusSpeeds() {
     return c;
 }
 
-Spec Simple(const QString& name, int reg, Kind kind) {
-    Spec s;
+FieldRule Simple(const QString& name, int reg, Kind kind) {
+    FieldRule s;
     s.name = name;
     s.reg = reg;
     s.kind = kind;
     return s;
 }
 
-Spec Number(const QString& name, int reg, int min, int max, const QString& unit = {}) {
-    Spec s = Simple(name, reg, Kind::Int);
+FieldRule Number(const QString& name, int reg, int min, int max, const QString& unit = {}) {
+    FieldRule s = Simple(name, reg, Kind::Int);
     s.min = min;
     s.max = max;
     s.unit = unit;
     return s;
 }
 
-Spec OneOf(const QString& name, int reg, std::vector<Choice> choices, const QString& summary) {
-    Spec s = Simple(name, reg, Kind::Choice);
+FieldRule OneOf(const QString& name, int reg, std::vector<Choice> choices, const QString& summary) {
+    FieldRule s = Simple(name, reg, Kind::Choice);
     s.choices = std::move(choices);
     s.summary = summary;
     return s;
 }
 
-Spec Bit(const QString& name, int reg, int bit) {
-    Spec s = Simple(name, reg, Kind::Flag);
+FieldRule Bit(const QString& name, int reg, int bit) {
+    FieldRule s = Simple(name, reg, Kind::Flag);
     s.bit = bit;
     return s;
 }
 
-std::vector<Spec> MakeSpecs(std::string_view block) {
-    std::vector<Spec> s;
+std::vector<FieldRule> MakeRules(std::string_view block) {
+    std::vector<FieldRule> s;
     if (block == "comm") {
         s.push_back(Number("address", 4000, 1, 247));
         s.push_back(OneOf("format", 4001, FrameFormats(), "frame format"));
@@ -157,18 +157,18 @@ std::vector<Spec> MakeSpecs(std::string_view block) {
     return s;
 }
 
-const std::vector<Spec>& Specs(const BlockInfo& block) {
-    static const std::map<std::string_view, std::vector<Spec>> all = [] {
-        std::map<std::string_view, std::vector<Spec>> m;
+const std::vector<FieldRule>& Rules(const BlockInfo& block) {
+    static const std::map<std::string_view, std::vector<FieldRule>> all = [] {
+        std::map<std::string_view, std::vector<FieldRule>> m;
         for (const BlockInfo& b : PanelBlocks())
-            m[b.name] = MakeSpecs(b.name);
+            m[b.name] = MakeRules(b.name);
         return m;
     }();
     return all.at(block.name);
 }
 
-const Spec* FindSpec(const BlockInfo& block, const QString& name) {
-    for (const Spec& s : Specs(block))
+const FieldRule* FindRule(const BlockInfo& block, const QString& name) {
+    for (const FieldRule& s : Rules(block))
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -199,22 +199,22 @@ bool ValidTime(std::uint32_t v) {
 }
 
 // A field's registers (the date takes two).
-QList<int> RegistersOfSpec(const Spec& s) {
+QList<int> RegistersOfRule(const FieldRule& s) {
     if (s.kind == Kind::Date) return {s.reg, s.reg + 1};
     return {s.reg};
 }
 
-QString ChoiceList(const Spec& s) {
+QString ChoiceList(const FieldRule& s) {
     QStringList names;
     for (const Choice& c : s.choices)
         names << (c.value.isString() ? c.value.toString() : QString::number(c.value.toInt()));
     return names.join(", ");
 }
 
-FieldValue Decode(const Spec& s, const Registers& regs) {
+FieldValue Decode(const FieldRule& s, const Registers& regs) {
     FieldValue f;
     f.name = s.name;
-    f.registers = RegistersOfSpec(s);
+    f.registers = RegistersOfRule(s);
     const std::uint32_t v = Get(regs, s.reg);
     switch (s.kind) {
         case Kind::Int:
@@ -295,7 +295,7 @@ FieldValue Decode(const Spec& s, const Registers& regs) {
 }
 
 // Why the field's registers hold something its screen would not send; empty when fine.
-QString Reason(const Spec& s, const Registers& regs) {
+QString Reason(const FieldRule& s, const Registers& regs) {
     const std::uint32_t v = Get(regs, s.reg);
     switch (s.kind) {
         case Kind::Int:
@@ -361,7 +361,7 @@ std::optional<float> SingleNumber(const QString& text, QString& error) {
     return f;
 }
 
-QString Set(const Spec& s, const QString& text, Registers& regs) {
+QString Set(const FieldRule& s, const QString& text, Registers& regs) {
     const QString t = text.trimmed();
     QString error;
     switch (s.kind) {
@@ -478,26 +478,26 @@ QList<StatusFlag> StatusFlags() {
 
 QList<FieldValue> DecodeBlock(const BlockInfo& block, const Registers& regs) {
     QList<FieldValue> out;
-    for (const Spec& s : Specs(block))
+    for (const FieldRule& s : Rules(block))
         out.push_back(Decode(s, regs));
     return out;
 }
 
 QStringList FieldNames(const BlockInfo& block) {
     QStringList names;
-    for (const Spec& s : Specs(block))
+    for (const FieldRule& s : Rules(block))
         names << s.name;
     return names;
 }
 
 bool FieldWritten(const BlockInfo& block, const QString& field) {
-    const Spec* s = FindSpec(block, field);
+    const FieldRule* s = FindRule(block, field);
     return s && block.Writes(s->reg);
 }
 
 QString SetField(const BlockInfo& block, const QString& field, const QString& text,
                  Registers& regs) {
-    const Spec* s = FindSpec(block, field);
+    const FieldRule* s = FindRule(block, field);
     if (!s) {
         return QStringLiteral("no field '%1' in %2 (fields: %3)")
             .arg(field, QString::fromUtf8(block.name.data(), static_cast<int>(block.name.size())),
@@ -527,7 +527,7 @@ QList<Problem> CheckBlock(const BlockInfo& block, const Registers& regs) {
 
     // Ranges only where a value reaches the panel; an unpolled slave record (address 0) is not
     // looked at beyond its address, since the panel does not use it.
-    for (const Spec& s : Specs(block)) {
+    for (const FieldRule& s : Rules(block)) {
         if (!block.Writes(s.reg)) continue;
         if (block.name == "slaves" && !s.name.endsWith(".address")) {
             const int record = (s.reg - 4300) / 5;
