@@ -68,11 +68,11 @@ QString DurationText(double seconds) {
 }
 
 bool OpenLinkPort(Link& link) {
-    if (!link.settings.portOpen) {
+    if (!link.portOpen()) {
         OpenPort(link, link.settings.portIndex, link.settings.frameFormatIndex,
                  link.settings.baudIndex);
     }
-    return link.settings.portOpen != 0;
+    return link.portOpen();
 }
 
 }  // namespace hb27

@@ -207,7 +207,7 @@ void FindPanelDialog::Search() {
     plan.budget = answerBudget;
 
     // One port, one owner: the program's link lets go of it while the search has it.
-    wasOpen_ = link_.settings.portOpen != 0;
+    wasOpen_ = link_.portOpen();
     if (wasOpen_) ClosePort(link_);
 
     found_.clear();
@@ -331,7 +331,7 @@ void FindPanelDialog::OnEnded(const QString& state, const QString& failure, bool
     SetSearching(false);
     if (!failure.isEmpty()) messages_.Error(failure);
     // Until a panel is picked the program's link keeps its settings, and its port as it was.
-    if (wasOpen_ && !link_.settings.portOpen) OpenLinkPort(link_);
+    if (wasOpen_ && !link_.portOpen()) OpenLinkPort(link_);
     if (!found_.empty()) foundList->setFocus();
     emit searchEnded();
 }
@@ -353,7 +353,7 @@ void FindPanelDialog::reject() {
         Join();
         finished_ = true;
         SetSearching(false);
-        if (wasOpen_ && !link_.settings.portOpen) OpenLinkPort(link_);
+        if (wasOpen_ && !link_.portOpen()) OpenLinkPort(link_);
     }
     QDialog::reject();
 }
@@ -363,7 +363,7 @@ void FindPanelDialog::UsePanel() {
     if (Searching() || row < 0 || row >= static_cast<int>(found_.size())) return;
     const Found& f = found_[static_cast<std::size_t>(row)];
     // As if entered on the connection settings screen: the port reopens when it was open.
-    const bool open = link_.settings.portOpen != 0;
+    const bool open = link_.portOpen();
     link_.settings.portIndex = static_cast<std::uint8_t>(f.portIndex);
     link_.settings.frameFormatIndex = f.setting.frameFormatIndex;
     link_.settings.baudIndex = f.setting.baudIndex;

@@ -165,8 +165,8 @@ void TForm2::ShowDevice() {
     const std::string path = choice.path.toLocal8Bit().toStdString();
     const ModbusPort& port = link_.port;
     const bool ours = port.lastOpenPath == path;
-    int error = ours && link_.settings.portOpen ? 0 : CheckPortPath(path);
-    if (error == 0 && ours && !link_.settings.portOpen) error = port.lastOpenError;
+    int error = ours && link_.portOpen() ? 0 : CheckPortPath(path);
+    if (error == 0 && ours && !link_.portOpen()) error = port.lastOpenError;
     const QString reason = QString::fromStdString(PortErrorReason(path, error));
     Label6->setText(reason);
     Label6->setVisible(!reason.isEmpty());
@@ -181,7 +181,7 @@ void TForm2::ChooserAccepted() {
     devices_ = chooser_->Devices();
     ShowDevice();
     // The port open on that COM n moves to the device chosen now.
-    if (link_.settings.portOpen && link_.settings.portIndex == chooser_->Port()) {
+    if (link_.portOpen() && link_.settings.portIndex == chooser_->Port()) {
         ClosePort(link_);
         OpenPort(link_, link_.settings.portIndex, link_.settings.frameFormatIndex,
                  link_.settings.baudIndex);
@@ -202,7 +202,7 @@ bool TForm2::ApplyConnectionSettings() {
     link_.settings.portIndex = static_cast<std::uint8_t>(ComboBox1->currentIndex());
     link_.settings.frameFormatIndex = static_cast<std::uint8_t>(ComboBox2->currentIndex());
     link_.settings.baudIndex = static_cast<std::uint8_t>(ComboBox3->currentIndex());
-    if (link_.settings.portOpen) {
+    if (link_.portOpen()) {
         // A port that fails to reopen stays closed; the next transaction tries again.
         ClosePort(link_);
         OpenPort(link_, link_.settings.portIndex, link_.settings.frameFormatIndex,

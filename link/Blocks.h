@@ -13,6 +13,8 @@
 #include <span>
 #include <string_view>
 
+#include "RegisterImage.h"
+
 namespace hb27 {
 
 // count registers from first; from 7500 on they are 32 bits wide.
@@ -20,7 +22,7 @@ struct RegisterRange {
     std::uint16_t first;
     std::uint16_t count;
 
-    bool Wide() const { return first >= 7500; }
+    bool Wide() const { return RegisterImage::BankOf(first).wide; }
     bool Contains(int reg) const { return reg >= first && reg < first + count; }
 };
 

@@ -130,24 +130,15 @@ void Engine::AwaitSilence() {
 EngineResult Engine::Once(Kind kind, RegisterRange range) {
     EngineResult result;
     ModbusPort& port = link_.port;
-    if (!port.isOpen || !link_.settings.portOpen) return result;  // NotOpen
+    if (!link_.portOpen()) return result;  // NotOpen
 
     const bool write = kind == Kind::Write;
     const std::uint8_t slave = link_.settings.slaveAddress;
     AwaitSilence();
 
-    int length;
-    if (!write) {
-        length = BuildReadRequest(link_, slave, range.first, range.count);
-    } else if (range.Wide()) {
-        length = BuildWriteRequest32(link_, slave, range.first, range.count);
-    } else if (range.first < RegisterImage::kFirst4300) {
-        length = BuildWriteRequest16(link_, slave, range.first, range.count,
-                                     link_.image.Bank4000.data());
-    } else {
-        length = BuildWriteRequest16(link_, slave, range.first, range.count,
-                                     link_.image.Bank4300.data());
-    }
+    const int length =
+        write ? BuildWriteRequest(port.txBuffer, link_.image, slave, range.first, range.count)
+              : BuildReadRequest(port.txBuffer, slave, range.first, range.count);
     const auto sentAt = Clock::now();
     SendRequest(link_, static_cast<std::size_t>(length));
     lastActivity_ = Clock::now();
@@ -189,7 +180,7 @@ EngineResult Engine::Once(Kind kind, RegisterRange range) {
         result.status = EngineStatus::Exception;
         result.exceptionCode = rx[2];
     } else if (!write && rx[1] == 3 && rx[2] == expected - 5) {
-        StoreReadReply(link_, range.first, expected - 1);
+        StoreReadReply(link_.image, port.rxBuffer, range.first, expected - 1);
         result.status = EngineStatus::Stored;
     } else if (write && rx[1] == 16 && Word(rx + 2) == range.first && Word(rx + 4) == range.count) {
         result.status = EngineStatus::Stored;

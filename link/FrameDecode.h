@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FrameObserver.h"
+#include "RegisterImage.h"
 
 namespace hb27 {
 
@@ -31,9 +32,9 @@ inline constexpr NamedBlock FrameBlocks[] = {
 // Name of the block that holds the register; empty when none does.
 std::string BlockName(std::uint16_t reg);
 
-// Registers from 7500 on are 32 bits wide: four bytes each on the line.
+// Registers of the 32-bit bank take four bytes each on the line.
 constexpr bool IsWideRegister(std::uint16_t reg) {
-    return reg >= 7500;
+    return RegisterImage::BankOf(reg).wide;
 }
 
 // The Modbus exception codes in words; "desconocida" for a code without a name.

@@ -41,7 +41,7 @@ FrameRecord RequestRecord(const Link& link) {
 
 FrameTrace::FrameTrace(Link& link, int replyLength)
     : link_(link),
-      active_(link.observer != nullptr && link.port.isOpen),
+      active_(link.observer != nullptr && link.port.isOpen()),
       replyLength_(replyLength) {
     if (!active_) return;
     sent_ = SteadyClock::now();

@@ -51,9 +51,12 @@ int AppendCrc(std::uint8_t* tx, int length) {
     return length;
 }
 
-// A register outside the bank has no cell: it is sent as 0 rather than read from beyond the bank.
-std::uint32_t CellOrZero(const std::uint32_t* bank, int bankSize, int index) {
-    return index >= 0 && index < bankSize ? bank[index] : 0;
+// The value of register reg for a write starting at firstRegister: a register outside that bank
+// has no cell there and is sent as 0 rather than read from beyond the bank.
+std::uint32_t CellOrZero(const RegisterImage& image, int firstRegister, int reg) {
+    if (!RegisterImage::BankOf(firstRegister).Holds(reg)) return 0;
+    const std::uint32_t* cell = image.Cell(reg);
+    return cell ? *cell : 0;
 }
 
 bool CrcMatches(const std::uint8_t* bytes, int lastIndex) {
@@ -74,47 +77,45 @@ std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(hi << 8 | lo);
 }
 
-int BuildReadRequest(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
+int BuildReadRequest(FrameBuffer& tx, std::uint8_t slave, std::uint16_t firstRegister,
                      std::uint16_t count) {
-    std::uint8_t* tx = link.port.txBuffer.data();
-    PutHeader(tx, slave, 3, firstRegister, count);
-    return AppendCrc(tx, 8);
+    PutHeader(tx.data(), slave, 3, firstRegister, count);
+    return AppendCrc(tx.data(), 8);
 }
 
-int BuildWriteRequest16(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
-                        std::uint16_t count, const std::uint32_t* bank) {
+int BuildWriteRequest16(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
+                        std::uint16_t firstRegister, std::uint16_t count) {
     count = std::min<std::uint16_t>(count, kMaxCount16);
-    std::uint8_t* tx = link.port.txBuffer.data();
-    PutHeader(tx, slave, 16, firstRegister, count);
+    PutHeader(tx.data(), slave, 16, firstRegister, count);
     tx[6] = static_cast<std::uint8_t>(2 * count);
-    // The bank holds the registers from 4000 or from 4300; the caller names which.
-    const bool low = firstRegister < RegisterImage::kFirst4300;
-    const int offset =
-        firstRegister - (low ? RegisterImage::kFirst4000 : RegisterImage::kFirst4300);
-    const int bankSize = low ? RegisterImage::kCount4000 : RegisterImage::kCount4300;
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t cell = CellOrZero(bank, bankSize, offset + i);
+        const std::uint32_t cell = CellOrZero(image, firstRegister, firstRegister + i);
         tx[7 + 2 * i] = static_cast<std::uint8_t>(cell >> 8);
         tx[8 + 2 * i] = static_cast<std::uint8_t>(cell);
     }
-    return AppendCrc(tx, 2 * count + 9);
+    return AppendCrc(tx.data(), 2 * count + 9);
 }
 
-int BuildWriteRequest32(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
-                        std::uint16_t count) {
+int BuildWriteRequest32(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
+                        std::uint16_t firstRegister, std::uint16_t count) {
     count = std::min<std::uint16_t>(count, kMaxCount32);
-    std::uint8_t* tx = link.port.txBuffer.data();
-    PutHeader(tx, slave, 16, firstRegister, count);
+    PutHeader(tx.data(), slave, 16, firstRegister, count);
     tx[6] = static_cast<std::uint8_t>(4 * count);
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t cell = CellOrZero(link.image.Bank7500.data(), RegisterImage::kCount7500,
-                                              firstRegister - RegisterImage::kFirst7500 + i);
+        const std::uint32_t cell = CellOrZero(image, firstRegister, firstRegister + i);
         tx[7 + 4 * i] = static_cast<std::uint8_t>(cell >> 24);
         tx[8 + 4 * i] = static_cast<std::uint8_t>(cell >> 16);
         tx[9 + 4 * i] = static_cast<std::uint8_t>(cell >> 8);
         tx[10 + 4 * i] = static_cast<std::uint8_t>(cell);
     }
-    return AppendCrc(tx, 4 * count + 9);
+    return AppendCrc(tx.data(), 4 * count + 9);
+}
+
+int BuildWriteRequest(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
+                      std::uint16_t firstRegister, std::uint16_t count) {
+    return RegisterImage::BankOf(firstRegister).wide
+               ? BuildWriteRequest32(tx, image, slave, firstRegister, count)
+               : BuildWriteRequest16(tx, image, slave, firstRegister, count);
 }
 
 int ExpectedReplyIndex(int count, int valueKind) {
@@ -134,11 +135,10 @@ int ExpectedReplyIndex(int count, int valueKind) {
     }
 }
 
-int CheckReply(Link& link, std::uint8_t slave) {
-    const int n = ReceiveReply(link);
-    const std::uint8_t* rx = link.port.rxBuffer.data();
+int CheckReplyFrame(const FrameBuffer& rx, int length, std::uint8_t slave) {
     if (rx[0] != slave) return 0;
-    if (n < 3 || !CrcMatches(rx, n - 1)) return 0;
+    if (length < 3 || length > static_cast<int>(rx.size()) || !CrcMatches(rx.data(), length - 1))
+        return 0;
     switch (rx[1]) {
         case 3:
         case 16:
@@ -152,43 +152,32 @@ int CheckReply(Link& link, std::uint8_t slave) {
     }
 }
 
-int StoreReadReply(Link& link, std::uint16_t firstRegister, int lastIndex) {
-    const std::uint8_t* rx = link.port.rxBuffer.data();
+int CheckReply(Link& link, std::uint8_t slave) {
+    const int n = ReceiveReply(link);
+    return CheckReplyFrame(link.port.rxBuffer, n, slave);
+}
+
+int StoreReadReply(RegisterImage& image, const FrameBuffer& rx, std::uint16_t firstRegister,
+                   int lastIndex) {
     // A last index outside the buffer cannot be a reply of ours.
-    if (lastIndex < 2 || lastIndex >= static_cast<int>(ModbusPort::kBufferSize)) return -1;
-    if (!CrcMatches(rx, lastIndex)) return -1;
+    if (lastIndex < 2 || lastIndex >= static_cast<int>(rx.size())) return -1;
+    if (!CrcMatches(rx.data(), lastIndex)) return -1;
 
-    const bool wide = firstRegister >= RegisterImage::kFirst7500;
-    const int width = wide ? 4 : 2;
-    std::uint32_t* bank;
-    int bankFirst, bankCount;
-    if (firstRegister < RegisterImage::kFirst4300) {
-        bank = link.image.Bank4000.data();
-        bankFirst = RegisterImage::kFirst4000;
-        bankCount = RegisterImage::kCount4000;
-    } else if (!wide) {
-        bank = link.image.Bank4300.data();
-        bankFirst = RegisterImage::kFirst4300;
-        bankCount = RegisterImage::kCount4300;
-    } else {
-        bank = link.image.Bank7500.data();
-        bankFirst = RegisterImage::kFirst7500;
-        bankCount = RegisterImage::kCount7500;
-    }
-
+    const BankRange bank = RegisterImage::BankOf(firstRegister);
+    const int width = bank.wide ? 4 : 2;
     // The byte count says how many values there are, but only the data bytes inside the frame
     // whose CRC was checked count: a byte count larger than the frame cannot reach beyond the block
     // that was asked for. Values outside the bank are dropped as well.
     const int values = std::min<int>(rx[2], lastIndex - 4) / width;
     for (int i = 0; i < values; ++i) {
-        const int cell = firstRegister - bankFirst + i;
+        const int reg = firstRegister + i;
+        if (reg < bank.first) continue;
+        if (!bank.Holds(reg)) break;
         const int at = 3 + width * i;
-        if (cell < 0) continue;
-        if (cell >= bankCount || at + width > static_cast<int>(ModbusPort::kBufferSize)) break;
         std::uint32_t v = 0;
         for (int b = 0; b < width; ++b)
-            v = v << 8 | rx[at + b];
-        bank[cell] = v;
+            v = v << 8 | rx[static_cast<std::size_t>(at + b)];
+        *image.Cell(reg) = v;
     }
     return 1;
 }

@@ -2,8 +2,11 @@
 // Modbus RTU frames: the CRC, the request builders, the reply check and the copy of a read
 // reply into the register image.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "RegisterImage.h"
 
 namespace hb27 {
 
@@ -23,26 +26,41 @@ enum ValueKind : int {
 // CRC over bytes[0..lastIndex]; the high byte of the result is the one sent first.
 std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes);
 
-// Builders fill txBuffer and return the frame's length. A count that would not fit the frame's
-// byte count or txBuffer is clamped to the largest that does (127 or 63), so nothing is ever
-// written past txBuffer; registers beyond the bank go out as 0, so nothing is read past it.
-int BuildReadRequest(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
+// Frames are built in, and read from, a buffer of this size (the port's transmit and receive
+// buffers).
+inline constexpr std::size_t kFrameBufferSize = 300;
+using FrameBuffer = std::array<std::uint8_t, kFrameBufferSize>;
+
+// Builders fill tx from byte 0 and return the frame's length; they read nothing but their
+// arguments. A count that would not fit the frame's byte count is clamped to the largest that
+// does (127 or 63), so nothing is ever written past tx. The values of a write come from the bank
+// RegisterImage::BankOf(firstRegister) names; registers past its end go out as 0.
+int BuildReadRequest(FrameBuffer& tx, std::uint8_t slave, std::uint16_t firstRegister,
                      std::uint16_t count);
-int BuildWriteRequest16(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
-                        std::uint16_t count, const std::uint32_t* bank);
-int BuildWriteRequest32(Link& link, std::uint8_t slave, std::uint16_t firstRegister,
-                        std::uint16_t count);
+int BuildWriteRequest16(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
+                        std::uint16_t firstRegister, std::uint16_t count);
+int BuildWriteRequest32(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
+                        std::uint16_t firstRegister, std::uint16_t count);
+// The write request for a block: 32-bit registers from 7500 on, 16-bit below.
+int BuildWriteRequest(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
+                      std::uint16_t firstRegister, std::uint16_t count);
 
 // Index of the last byte of the reply to a read of count values of that kind.
 int ExpectedReplyIndex(int count, int valueKind);
 
-// Reads the reply with ReceiveReply: the function code (3, 16, 17), 0 for a reply from another
-// address, with a bad CRC or under 3 bytes, minus the exception code, or -1 for anything else.
+// Judges the first length bytes of rx as a reply from slave: the function code (3, 16, 17), 0 for
+// a reply from another address, with a bad CRC or under 3 bytes, minus the exception code, or -1
+// for anything else.
+int CheckReplyFrame(const FrameBuffer& rx, int length, std::uint8_t slave);
+
+// Reads the reply with ReceiveReply into the port's rxBuffer and judges it as CheckReplyFrame.
 int CheckReply(Link& link, std::uint8_t slave);
 
-// Copies the function 3 reply in rxBuffer into the image: 1, or -1 on a CRC mismatch. The byte
-// count is trusted only as far as the checked frame reaches (lastIndex), so a reply never writes
-// beyond the block it answers; values that would fall outside the bank are dropped.
-int StoreReadReply(Link& link, std::uint16_t firstRegister, int lastIndex);
+// Copies the function 3 reply in rx (bytes 0..lastIndex) into the image: 1, or -1 on a CRC
+// mismatch. The byte count is trusted only as far as the checked frame reaches, so a reply never
+// writes beyond the block it answers; values that would fall outside the bank
+// RegisterImage::BankOf(firstRegister) are dropped.
+int StoreReadReply(RegisterImage& image, const FrameBuffer& rx, std::uint16_t firstRegister,
+                   int lastIndex);
 
 }  // namespace hb27

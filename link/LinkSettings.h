@@ -82,11 +82,12 @@ constexpr int BitsPerCharacter(std::uint8_t frameFormatIndex) {
     return 1 + 8 + (f.parity == Parity::None ? 0 : 1) + f.stopBits;
 }
 
+// Whether the port is open is the port's own state (ModbusPort::isOpen, Link::portOpen), not a
+// setting.
 struct LinkSettings {
     std::uint8_t portIndex = 0;
     std::uint8_t frameFormatIndex = 1;
     std::uint8_t baudIndex = 7;
-    std::uint8_t portOpen = 0;  // set and cleared only by OpenPort and ClosePort
     std::uint8_t slaveAddress = 1;
 };
 

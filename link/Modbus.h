@@ -20,7 +20,12 @@ struct Link {
     LinkSettings settings;
     RegisterImage image;
     ModbusPort port;
-    LinkJournal journal;  // last outcome for the operator, registers known from the panel
+    LinkJournal journal;
+
+    // True while the port is open (OpenPort succeeded and no ClosePort since); the screens ask
+    // this before a transaction.
+    bool portOpen() const { return port.isOpen(); }
+    // last outcome for the operator, registers known from the panel
 
     // Every fixed wait of a transaction goes through this; tests may put a quicker one in.
     Waiter* waiter;

@@ -6,6 +6,15 @@
 
 namespace hb27 {
 
+// The registers of one bank: first .. first + count - 1, 32-bit ones when wide.
+struct BankRange {
+    int first;
+    int count;
+    bool wide;
+
+    constexpr bool Holds(int reg) const { return reg >= first && reg < first + count; }
+};
+
 struct RegisterImage {
     static constexpr int kFirst4000 = 4000, kCount4000 = 40;
     static constexpr int kFirst4300 = 4300, kCount4300 = 50;
@@ -14,6 +23,15 @@ struct RegisterImage {
     std::array<std::uint32_t, kCount4000> Bank4000{};  // 4000..4039, 16-bit registers
     std::array<std::uint32_t, kCount4300> Bank4300{};  // 4300..4349, 16-bit registers
     std::array<std::uint32_t, kCount7500> Bank7500{};  // 7500..7699, 32-bit registers
+
+    // The bank a request starting at firstRegister moves: Bank4000 below 4300, Bank4300 below
+    // 7500, Bank7500 from there on. Registers of the request past the bank's end have no cell in
+    // it, even where another bank has one.
+    static constexpr BankRange BankOf(int firstRegister) {
+        if (firstRegister < kFirst4300) return {kFirst4000, kCount4000, false};
+        if (firstRegister < kFirst7500) return {kFirst4300, kCount4300, false};
+        return {kFirst7500, kCount7500, true};
+    }
 
     // The cell of a register, or nullptr for a register without one.
     std::uint32_t* Cell(int reg);

@@ -253,14 +253,11 @@ std::string LockDirectory() {
 int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
              std::uint8_t baudIndex) {
     ModbusPort& port = link.port;
-    if (port.isOpen) ClosePort(link);
+    if (port.isOpen()) ClosePort(link);
 
     auto fail = [&](int fd, int error) {
         port.lastOpenError = error;
         if (fd >= 0) close(fd);
-        port.handle = ModbusPort::kNoHandle;
-        port.isOpen = 0;
-        link.settings.portOpen = 0;
         return -1;
     };
 
@@ -290,13 +287,11 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
     if (!port.kernelRs485) SetModemLine(fd, TIOCM_RTS, false);
     tcflush(fd, TCIOFLUSH);
 
-    port.isOpen = 1;
     port.lastOpenError = 0;
     port.lostError = 0;
     link.settings.portIndex = portIndex;
     link.settings.frameFormatIndex = frameFormatIndex;
     link.settings.baudIndex = baudIndex;
-    link.settings.portOpen = 1;
     return 1;
 }
 
@@ -343,21 +338,19 @@ int CheckPortPath(const std::string& path) {
 
 int ClosePort(Link& link) {
     ModbusPort& port = link.port;
-    if (port.handle == ModbusPort::kNoHandle) return 0;
-    if (link.settings.portOpen) {
-        ioctl(port.handle, TIOCNXCL);  // the other side may keep the device open
-        close(port.handle);
-        if (!port.lockFile.empty()) unlink(port.lockFile.c_str());
-        port.lockFile.clear();
-    }
-    link.settings.portOpen = 0;
-    port.isOpen = 0;
+    if (!port.isOpen()) return 0;
+    ioctl(port.handle, TIOCNXCL);  // the other side may keep the device open
+    close(port.handle);
+    // The number may soon belong to another file: a closed port keeps none.
+    port.handle = ModbusPort::kNoHandle;
+    if (!port.lockFile.empty()) unlink(port.lockFile.c_str());
+    port.lockFile.clear();
     return 1;
 }
 
 int SendRequest(Link& link, std::size_t length) {
     ModbusPort& port = link.port;
-    if (!port.isOpen) return 0;
+    if (!port.isOpen()) return 0;
     length = std::min(length, ModbusPort::kBufferSize);
     const int fd = port.handle;
 
@@ -394,14 +387,14 @@ int SendRequest(Link& link, std::size_t length) {
 }
 
 int PendingBytes(const Link& link) {
-    if (!link.port.isOpen) return 0;
+    if (!link.port.isOpen()) return 0;
     int n = 0;
     if (ioctl(link.port.handle, FIONREAD, &n) != 0 || HungUp(link.port.handle)) return 0;
     return n;
 }
 
 int PendingBytes(Link& link) {
-    if (!link.port.isOpen) return 0;
+    if (!link.port.isOpen()) return 0;
     const int fd = link.port.handle;
     int n = 0;
     if (ioctl(fd, FIONREAD, &n) != 0) {

@@ -9,19 +9,23 @@
 
 #include <termios.h>
 
+#include "Frames.h"
+
 namespace hb27 {
 
 struct Link;
 
 struct ModbusPort {
     static constexpr int kNoHandle = -1;
-    static constexpr std::size_t kBufferSize = 300;
+    static constexpr std::size_t kBufferSize = kFrameBufferSize;
 
+    // The open device, kNoHandle whenever the port is closed: the one record of whether it is open.
     int handle = kNoHandle;
     termios lineSettings{};
-    std::array<std::uint8_t, kBufferSize> rxBuffer{};
-    std::array<std::uint8_t, kBufferSize> txBuffer{};
-    std::uint8_t isOpen = 0;
+    FrameBuffer rxBuffer{};
+    FrameBuffer txBuffer{};
+
+    bool isOpen() const { return handle != kNoHandle; }
 
     // Bookkeeping of the open device.
     bool kernelRs485 = false;  // the driver keys the transmitter itself
@@ -83,7 +87,7 @@ int PendingBytes(const Link& link);
 
 // A device that vanishes (a pulled USB adapter, a pty whose far end closed) shows as EIO, ENXIO or
 // ENODEV, or as a hang-up, on SendRequest, ReceiveReply or PendingBytes: the port is then closed
-// as ClosePort does (lock file removed, both open flags cleared), the call reports nothing sent or
+// as ClosePort does (lock file removed, handle let go), the call reports nothing sent or
 // waiting, and the next transaction opens the device again by its path.
 
 }  // namespace hb27

@@ -6,14 +6,6 @@
 #include "Modbus.h"
 
 namespace hb27 {
-namespace {
-
-bool Wide(std::uint16_t firstRegister) {
-    return firstRegister >= RegisterImage::kFirst7500;
-}
-
-}  // namespace
-
 void LinkJournal::Record(Outcome outcome) {
     last_ = outcome;
     time_ = std::chrono::system_clock::now();
@@ -47,17 +39,18 @@ std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, i
 }
 
 bool EnsurePortOpen(Link& link) {
-    if (!link.settings.portOpen) {
+    if (!link.portOpen()) {
         OpenPort(link, link.settings.portIndex, link.settings.frameFormatIndex,
                  link.settings.baudIndex);
     }
-    if (!link.settings.portOpen) link.journal.Record(Outcome::NoPort);
-    return link.settings.portOpen != 0;
+    if (!link.portOpen()) link.journal.Record(Outcome::NoPort);
+    return link.portOpen();
 }
 
 ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
-    const int expected = ExpectedReplyIndex(block.count, Wide(block.first) ? kFloat : kUnsignedInt);
-    SendRequest(link, BuildReadRequest(link, slave, block.first, block.count));
+    const int expected = ExpectedReplyIndex(
+        block.count, RegisterImage::BankOf(block.first).wide ? kFloat : kUnsignedInt);
+    SendRequest(link, BuildReadRequest(link.port.txBuffer, slave, block.first, block.count));
     FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
     // Complete means every byte of the reply, one more than the length test below asks for.
     link.waiter->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
@@ -72,7 +65,7 @@ ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
     link.port.rxBuffer.fill(0);
     const std::uint8_t* rx = link.port.rxBuffer.data();
     if (trace.Checked(CheckReply(link, slave)) != 3 || rx[2] != expected - 4 ||
-        StoreReadReply(link, block.first, expected) != 1) {
+        StoreReadReply(link.image, link.port.rxBuffer, block.first, expected) != 1) {
         link.journal.Record(Outcome::Rejected);
         return ReadResult::Rejected;
     }
@@ -94,17 +87,8 @@ ReadResult ReadBlocks(Link& link, std::initializer_list<Block> blocks) {
 }
 
 int SendWriteRequest(Link& link, const Block& block) {
-    const std::uint8_t slave = link.settings.slaveAddress;
-    int length;
-    if (Wide(block.first)) {
-        length = BuildWriteRequest32(link, slave, block.first, block.count);
-    } else if (block.first < RegisterImage::kFirst4300) {
-        length =
-            BuildWriteRequest16(link, slave, block.first, block.count, link.image.Bank4000.data());
-    } else {
-        length =
-            BuildWriteRequest16(link, slave, block.first, block.count, link.image.Bank4300.data());
-    }
+    const int length = BuildWriteRequest(link.port.txBuffer, link.image, link.settings.slaveAddress,
+                                         block.first, block.count);
     return SendRequest(link, static_cast<std::size_t>(length));
 }
 

@@ -171,7 +171,7 @@ void TForm5::Timer1Timer() {
     StoreDateTime();
     // The port may have been closed since "Sincronizar" opened it: nothing can go out, which is
     // reported like a reply that never came.
-    if (!link.settings.portOpen) {
+    if (!link.portOpen()) {
         messages.Error(kCommunicationError);
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "FrameBytes.h"
 #include "LinkSettings.h"
+#include "RegisterImage.h"
 
 namespace hb27::sim {
 namespace {
@@ -223,7 +224,7 @@ Bytes Panel::ReadLocked(const Bytes& request) {
     const std::size_t payload = request.size() - 4;  // between function code and CRC
     const int first = request.size() >= 8 ? Word(request, 2) : 0;
     const int count = request.size() >= 8 ? Word(request, 4) : 0;
-    const bool wide = first >= 7500;
+    const bool wide = RegisterImage::BankOf(first).wide;
     const int error = payload != 4 ? kIllegalValue : CheckRange(first, count, wide);
     if (error) return ExceptionReply(address, function, error);
     Bytes reply{address, function, static_cast<std::uint8_t>(count * (wide ? 4 : 2))};
@@ -242,7 +243,7 @@ Bytes Panel::WriteLocked(const Bytes& request) {
     if (payload < 5) return ExceptionReply(address, function, kIllegalValue);
     const int first = Word(request, 2);
     const int count = Word(request, 4);
-    const bool wide = first >= 7500;
+    const bool wide = RegisterImage::BankOf(first).wide;
     const int width = wide ? 4 : 2;
     const std::size_t byteCount = request[6];
     int error = 0;

@@ -90,7 +90,7 @@ TEST_F(FindPanel, FindsAPanelAtAnotherAddressSpeedAndFormatAndSetsTheConnection)
               QStringLiteral("Dirección 37 · 19200 8e1 · COM 1"));
     EXPECT_EQ(link.settings.slaveAddress, 1);  // nothing changes until a panel is picked
     EXPECT_EQ(link.settings.baudIndex, k9600);
-    EXPECT_EQ(link.port.isOpen, 0);
+    EXPECT_FALSE(link.port.isOpen());
     EXPECT_TRUE(messages.shown.empty());
 
     dialog.foundList->setCurrentRow(0);
@@ -99,7 +99,7 @@ TEST_F(FindPanel, FindsAPanelAtAnotherAddressSpeedAndFormatAndSetsTheConnection)
     EXPECT_EQ(link.settings.slaveAddress, 37);
     EXPECT_EQ(link.settings.baudIndex, k19200);
     EXPECT_EQ(link.settings.frameFormatIndex, k8e1);
-    EXPECT_EQ(link.settings.portOpen, 0);  // it was closed, and stays so
+    EXPECT_FALSE(link.portOpen());  // it was closed, and stays so
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("Comunicaciones ajustadas al panel encontrado: COM 1, 19200 8e1, "
@@ -120,13 +120,13 @@ TEST_F(FindPanel, AnOpenPortIsLentToTheSearchAndReopenedWithThePanelsSettings) {
     dialog.firstAddress->setValue(36);
     dialog.lastAddress->setValue(38);
     QTest::mouseClick(dialog.searchButton, Qt::LeftButton);
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     ASSERT_TRUE(WaitForEnd(30s));
     ASSERT_EQ(dialog.FoundPanels().size(), 1u);
-    EXPECT_EQ(link.settings.portOpen, 1);  // given back as it was
+    EXPECT_TRUE(link.portOpen());  // given back as it was
     QTest::keyClick(dialog.foundList, Qt::Key_Return);
     EXPECT_EQ(link.settings.slaveAddress, 37);
-    EXPECT_EQ(link.settings.portOpen, 1);
+    EXPECT_TRUE(link.portOpen());
     Engine engine(link);
     EXPECT_TRUE(engine.Read({4000, 3}).Ok());
 }

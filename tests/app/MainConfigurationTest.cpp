@@ -42,7 +42,7 @@ TEST_F(MainConfiguration, ThreeButtonsAfterTheScreens) {
     EXPECT_EQ(form.saveButton->text(), QStringLiteral("Guardar configuración"));
     EXPECT_EQ(form.loadButton->text(), QStringLiteral("Cargar configuración"));
     // The start-up state is untouched.
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     EXPECT_EQ(link.settings.baudIndex, 2);
     EXPECT_EQ(link.image[4002], 2u);
 }

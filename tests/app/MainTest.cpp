@@ -45,8 +45,8 @@ TEST_F(MainMenu, StartsAtCom1EightN2At9600Address1WithThePortClosed) {
     EXPECT_EQ(link.settings.frameFormatIndex, 1);
     EXPECT_EQ(link.settings.baudIndex, 2);
     EXPECT_EQ(link.settings.slaveAddress, 1);
-    EXPECT_EQ(link.settings.portOpen, 0);
-    EXPECT_EQ(link.port.isOpen, 0);
+    EXPECT_FALSE(link.portOpen());
+    EXPECT_FALSE(link.port.isOpen());
     for (int reg = 4000; reg < 4040; ++reg) {
         const std::uint32_t expected = reg == 4000 ? 1 : reg == 4001 ? 1 : reg == 4002 ? 2 : 0;
         EXPECT_EQ(link.image[reg], expected) << reg;

@@ -114,7 +114,7 @@ TEST_F(ConnectionSettings, AnOpenPortIsReopenedAtOnceAClosedOneIsLeftClosed) {
     form.show();
     Enter(1, 0, 7, QStringLiteral("5"));
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    ASSERT_TRUE(link.settings.portOpen);
+    ASSERT_TRUE(link.portOpen());
     EXPECT_TRUE(com2.IsSlave(link.port.handle));
     termios t{};
     tcgetattr(com2.master, &t);
@@ -124,7 +124,7 @@ TEST_F(ConnectionSettings, AnOpenPortIsReopenedAtOnceAClosedOneIsLeftClosed) {
     form.show();
     Enter(0, 1, 2, QStringLiteral("5"));
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(link.portOpen());
     EXPECT_EQ(link.settings.portIndex, 0);
 }
 
@@ -288,7 +288,7 @@ TEST_F(ConnectionDevices, AChoiceForTheOpenPortMovesItThereAtOnce) {
     DeviceChooser& chooser = OpenChooser(2);
     chooser.Edit1->setText(QString::fromStdString(com2.path));
     QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
-    ASSERT_TRUE(link.settings.portOpen);
+    ASSERT_TRUE(link.portOpen());
     EXPECT_TRUE(com2.IsSlave(link.port.handle));
 }
 

@@ -82,7 +82,7 @@ TEST_F(CommChange, ABadAddressOrACancelSendsNothing) {
     EXPECT_EQ(messages.shown[0], (test::ShownMessage{QStringLiteral("Enviar configuración?."),
                                                      QString(), MessageIcon::Question}));
     EXPECT_EQ(link.image[4002], 9u);
-    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(link.portOpen());
     EXPECT_FALSE(sim.line->WaitForExchanges(1, 100ms));
 }
 
@@ -175,7 +175,7 @@ TEST_F(CommChange, WritesAtTheOldSettingsSwitchesAndWritesAgainAtTheNewOnes) {
     EXPECT_EQ(link.settings.frameFormatIndex, 2);
     EXPECT_EQ(link.settings.baudIndex, 4);
     EXPECT_EQ(link.settings.slaveAddress, 5);
-    EXPECT_TRUE(link.settings.portOpen);
+    EXPECT_TRUE(link.portOpen());
     const sim::PanelComm comm = sim.panel.Comm();
     EXPECT_EQ(comm.address, 7);
     EXPECT_EQ(comm.frameFormat, 2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -58,142 +59,234 @@ TEST(ModbusCrc16, KnownFrames) {
     }
 }
 
+// A frame buffer with guard bytes behind it, to see that nothing is written past its end.
+struct GuardedBuffer {
+    FrameBuffer bytes{};
+    std::array<std::uint8_t, 64> guard{};
+    GuardedBuffer() {
+        bytes.fill(0xEE);
+        guard.fill(0x5A);
+    }
+    bool GuardIntact() const {
+        return std::all_of(guard.begin(), guard.end(), [](std::uint8_t b) { return b == 0x5A; });
+    }
+    Bytes Frame(int length) const { return Bytes(bytes.begin(), bytes.begin() + length); }
+};
+
+using Build = std::function<int(FrameBuffer&, const RegisterImage&)>;
+
 class Builders : public ::testing::Test {
 protected:
-    Link link;
+    RegisterImage image;
+    GuardedBuffer tx;
     void SetUp() override {
         for (int i = 0; i < 50; ++i)
-            link.image.Bank4300[i] = 0xABCD0000u + 0x0101u * i;
+            image.Bank4300[i] = 0xABCD0000u + 0x0101u * i;
         for (int i = 0; i < 40; ++i)
-            link.image.Bank4000[i] = 0x00010000u + 0x0100u * i + i;
-        link.image[7643] = 0x3FC00000u;  // 1.5f
-        link.image[7644] = 0xC0490FDBu;  // -pi
+            image.Bank4000[i] = 0x00010000u + 0x0100u * i + i;
+        image[7643] = 0x3FC00000u;  // 1.5f
+        image[7644] = 0xC0490FDBu;  // -pi
     }
 };
 
 TEST_F(Builders, FillTheTransmitBufferAsTheFrameTablesSay) {
     const struct {
         const char* name;
-        std::function<int(Link&)> build;
+        Build build;
         Bytes start;  // the frame's first bytes
         int length;
     } cases[] = {
         {"read 4006 x 16",
-         [](Link& l) { return BuildReadRequest(l, 1, 4006, 16); },
+         [](FrameBuffer& t, const RegisterImage&) { return BuildReadRequest(t, 1, 4006, 16); },
          {0x01, 0x03, 0x0F, 0xA6, 0x00, 0x10, 0xA7, 0x31},
          8},
         {"read 7610 x 8 from 247",
-         [](Link& l) { return BuildReadRequest(l, 247, 7610, 8); },
+         [](FrameBuffer& t, const RegisterImage&) { return BuildReadRequest(t, 247, 7610, 8); },
          {0xF7, 0x03, 0x1D, 0xBA, 0x00, 0x08},
          8},
         {"write 4300 x 50",
-         [](Link& l) { return BuildWriteRequest16(l, 1, 4300, 50, l.image.Bank4300.data()); },
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4300, 50);
+         },
          {0x01, 0x10, 0x10, 0xCC, 0x00, 0x32, 100, 0x00, 0x00, 0x01, 0x01, 0x02, 0x02},
          109},
         {"write 4025 x 4 from Bank4000",
-         [](Link& l) { return BuildWriteRequest16(l, 2, 4025, 4, l.image.Bank4000.data()); },
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 2, 4025, 4);
+         },
          {0x02, 0x10, 0x0F, 0xB9, 0x00, 0x04, 8, 0x19, 0x19, 0x1A, 0x1A, 0x1B, 0x1B, 0x1C, 0x1C},
          17},
         {"write 7643 x 2",
-         [](Link& l) { return BuildWriteRequest32(l, 1, 7643, 2); },
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7643, 2);
+         },
          {0x01, 0x10, 0x1D, 0xDB, 0x00, 0x02, 0x08, 0x3F, 0xC0, 0x00, 0x00, 0xC0, 0x49, 0x0F, 0xDB,
           0x77, 0xF8},
          17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        link.port.txBuffer.fill(0xEE);
-        const int length = c.build(link);
+        tx.bytes.fill(0xEE);
+        const int length = c.build(tx.bytes, image);
         ASSERT_EQ(length, c.length);
-        const Bytes frame = test::TxBytes(link, length);
+        const Bytes frame = tx.Frame(length);
         EXPECT_EQ(Bytes(frame.begin(), frame.begin() + c.start.size()), c.start);
         EXPECT_EQ(StandardCrc(frame.data(), frame.size()), 0) << "CRC";
-        EXPECT_EQ(link.port.txBuffer[length], 0xEE) << "written past the frame";
+        EXPECT_EQ(tx.bytes[length], 0xEE) << "written past the frame";
+    }
+}
+
+TEST_F(Builders, AWriteTakesTheWidthOfItsFirstRegistersBank) {
+    const struct {
+        std::uint16_t first, count;
+        Build same;  // the width-specific builder that must give the same frame
+    } cases[] = {
+        {4025, 4,
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4025, 4);
+         }},
+        {4300, 50,
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4300, 50);
+         }},
+        {7499, 1,
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 7499, 1);
+         }},
+        {7500, 3,
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7500, 3);
+         }},
+        {7643, 6,
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7643, 6);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        FrameBuffer want{};
+        const int length = c.same(want, image);
+        ASSERT_EQ(BuildWriteRequest(tx.bytes, image, 1, c.first, c.count), length);
+        EXPECT_EQ(tx.Frame(length), Bytes(want.begin(), want.begin() + length));
     }
 }
 
 TEST_F(Builders, SendOnlyTheLowHalfOfA16BitCell) {
-    ASSERT_EQ(BuildWriteRequest16(link, 1, 4300, 50, link.image.Bank4300.data()), 109);
+    ASSERT_EQ(BuildWriteRequest16(tx.bytes, image, 1, 4300, 50), 109);
     // Cell 4300 is 0xABCD0000, cell 4349 0xABCD3131: the upper halves stay home.
-    EXPECT_EQ(link.port.txBuffer[7], 0x00);
-    EXPECT_EQ(link.port.txBuffer[8], 0x00);
-    EXPECT_EQ(link.port.txBuffer[105], 0x31);
-    EXPECT_EQ(link.port.txBuffer[106], 0x31);
+    EXPECT_EQ(tx.bytes[7], 0x00);
+    EXPECT_EQ(tx.bytes[8], 0x00);
+    EXPECT_EQ(tx.bytes[105], 0x31);
+    EXPECT_EQ(tx.bytes[106], 0x31);
 }
 
 TEST_F(Builders, RegistersBeyondTheBankGoOutAsZeroAndNothingIsReadPastIt) {
-    Link l;
+    // Every cell of every bank is set, so a register taken from the wrong bank would show.
+    RegisterImage full;
+    full.Bank4000.fill(0x1111);
+    full.Bank4300.fill(0x2222);
+    full.Bank7500.fill(0xA0B0C0D0u);
     for (int r = 4030; r < 4040; ++r)
-        l.image[r] = 0x1100u + static_cast<std::uint32_t>(r - 4030);
-    for (int r = 7690; r < 7700; ++r)
-        l.image[r] = 0xA0B0C0D0u;
+        full[r] = 0x1100u + static_cast<std::uint32_t>(r - 4030);
     const struct {
         const char* name;
-        std::function<int(Link&)> build;
+        Build build;
         int width, inside, count;  // data bytes per register, registers with a cell, all
     } cases[] = {
         {"4030 x 20",
-         [](Link& k) { return BuildWriteRequest16(k, 1, 4030, 20, k.image.Bank4000.data()); }, 2,
-         10, 20},
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4030, 20);
+         },
+         2, 10, 20},
         {"4340 x 30",
-         [](Link& k) { return BuildWriteRequest16(k, 1, 4340, 30, k.image.Bank4300.data()); }, 2,
-         10, 30},
-        {"7690 x 20", [](Link& k) { return BuildWriteRequest32(k, 1, 7690, 20); }, 4, 10, 20},
-        {"7400 x 5", [](Link& k) { return BuildWriteRequest32(k, 1, 7400, 5); }, 4, 0, 5},
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4340, 30);
+         },
+         2, 10, 30},
+        {"4290 x 20: 4300.. are not Bank4000's",
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4290, 20);
+         },
+         2, 0, 20},
+        {"7690 x 20",
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7690, 20);
+         },
+         4, 10, 20},
+        {"7400 x 5",
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7400, 5);
+         },
+         4, 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int length = c.build(l);
+        const int length = c.build(tx.bytes, full);
         ASSERT_EQ(length, c.width * c.count + 9);
-        const Bytes frame = test::TxBytes(l, length);
+        const Bytes frame = tx.Frame(length);
         for (int i = c.inside; i < c.count; ++i)
             for (int b = 0; b < c.width; ++b)
                 EXPECT_EQ(frame[7 + c.width * i + b], 0) << i;
         EXPECT_EQ(StandardCrc(frame.data(), frame.size()), 0);
     }
     // The cells that exist still go out.
-    BuildWriteRequest16(l, 1, 4030, 20, l.image.Bank4000.data());
-    EXPECT_EQ(l.port.txBuffer[7], 0x11);
-    EXPECT_EQ(l.port.txBuffer[8], 0x00);
+    BuildWriteRequest16(tx.bytes, full, 1, 4030, 20);
+    EXPECT_EQ(tx.bytes[7], 0x11);
+    EXPECT_EQ(tx.bytes[8], 0x00);
 }
 
 TEST_F(Builders, CountsTooLargeForTheFrameAreClampedInsideTheBuffer) {
-    std::array<std::uint32_t, 1000> bigBank{};  // so the builder reads only cells that exist
-    for (std::size_t i = 0; i < bigBank.size(); ++i)
-        bigBank[i] = static_cast<std::uint32_t>(i);
     const struct {
         const char* name;
-        std::function<int(Link&)> build;
+        Build build;
         int width;      // data bytes per register
         int wantCount;  // what fits: the largest count whose byte count has 8 bits
     } cases[] = {
         {"16-bit 127",
-         [&](Link& l) { return BuildWriteRequest16(l, 1, 4000, 127, bigBank.data()); }, 2, 127},
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4000, 127);
+         },
+         2, 127},
         {"16-bit 128",
-         [&](Link& l) { return BuildWriteRequest16(l, 1, 4000, 128, bigBank.data()); }, 2, 127},
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4000, 128);
+         },
+         2, 127},
         {"16-bit 65535",
-         [&](Link& l) { return BuildWriteRequest16(l, 1, 4000, 65535, bigBank.data()); }, 2, 127},
-        {"32-bit 63", [](Link& l) { return BuildWriteRequest32(l, 1, 7500, 63); }, 4, 63},
-        {"32-bit 64", [](Link& l) { return BuildWriteRequest32(l, 1, 7500, 64); }, 4, 63},
-        {"32-bit 65535", [](Link& l) { return BuildWriteRequest32(l, 1, 7500, 65535); }, 4, 63},
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest16(t, i, 1, 4000, 65535);
+         },
+         2, 127},
+        {"32-bit 63",
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7500, 63);
+         },
+         4, 63},
+        {"32-bit 64",
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7500, 64);
+         },
+         4, 63},
+        {"32-bit 65535",
+         [](FrameBuffer& t, const RegisterImage& i) {
+             return BuildWriteRequest32(t, i, 1, 7500, 65535);
+         },
+         4, 63},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Link fresh;
-        fresh.port.rxBuffer.fill(0x5A);
-        const int length = c.build(fresh);
-        ASSERT_LE(length, static_cast<int>(ModbusPort::kBufferSize));
-        const Bytes frame = test::TxBytes(fresh, length);
+        GuardedBuffer fresh;
+        const int length = c.build(fresh.bytes, image);
+        ASSERT_LE(length, static_cast<int>(kFrameBufferSize));
+        const Bytes frame = fresh.Frame(length);
         // The frame still says what it carries, consistently.
         const int count = frame[4] << 8 | frame[5];
         EXPECT_EQ(count, c.wantCount);
         EXPECT_EQ(frame[6], c.width * count);
         EXPECT_EQ(length, c.width * count + 9);
         EXPECT_EQ(StandardCrc(frame.data(), frame.size()), 0);
-        // Nothing around the transmit buffer moved.
-        EXPECT_EQ(fresh.port.isOpen, 0);
-        EXPECT_EQ(fresh.port.rxBuffer[299], 0x5A);
-        EXPECT_TRUE(fresh.port.lockFile.empty());
+        // Nothing behind the transmit buffer moved.
+        EXPECT_TRUE(fresh.GuardIntact());
     }
 }
 
@@ -237,8 +330,10 @@ Bytes Counting(int n, std::uint8_t from = 1) {
     return data;
 }
 
-void PutReply(Link& link, const Bytes& reply) {
-    std::copy(reply.begin(), reply.end(), link.port.rxBuffer.begin());
+FrameBuffer Received(const Bytes& reply) {
+    FrameBuffer rx{};
+    std::copy(reply.begin(), reply.end(), rx.begin());
+    return rx;
 }
 
 TEST(StoreReadReply, PutsTheValuesIntoTheirCellsAndNowhereElse) {
@@ -317,14 +412,13 @@ TEST(StoreReadReply, PutsTheValuesIntoTheirCellsAndNowhereElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Link link;
+        RegisterImage image;
         ASSERT_EQ(static_cast<int>(c.reply.size()), c.lastIndex + 1);
-        PutReply(link, c.reply);
-        auto want = test::Cells(link.image);
+        auto want = test::Cells(image);
         for (const auto& [reg, value] : c.stored)
             want[reg] = value;
-        EXPECT_EQ(StoreReadReply(link, c.first, c.lastIndex), 1);
-        EXPECT_EQ(test::Cells(link.image), want);
+        EXPECT_EQ(StoreReadReply(image, Received(c.reply), c.first, c.lastIndex), 1);
+        EXPECT_EQ(test::Cells(image), want);
     }
 }
 
@@ -342,21 +436,26 @@ TEST(StoreReadReply, AReplyLongerThanTheBankStopsAtItsEnd) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Link link;
-        link.image.Bank4000.fill(7);
-        link.image.Bank4300.fill(7);
-        link.image.Bank7500.fill(7);
+        struct {
+            RegisterImage image;
+            std::array<std::uint32_t, 16> behind;  // what lies behind the image
+        } guarded;
+        guarded.image.Bank4000.fill(7);
+        guarded.image.Bank4300.fill(7);
+        guarded.image.Bank7500.fill(7);
+        guarded.behind.fill(7);
         const int dataBytes = c.width == 2 ? 250 : 248;
         const Bytes reply = ReadReply(static_cast<std::uint8_t>(dataBytes), Bytes(dataBytes, 0));
-        PutReply(link, reply);
-        const int handle = link.port.handle;
         const int end = std::min(c.first + dataBytes / c.width - 1, c.lastReg);
-        EXPECT_EQ(StoreReadReply(link, c.first, static_cast<int>(reply.size()) - 1), 1);
-        for (const auto& [reg, value] : test::Cells(link.image)) {
+        EXPECT_EQ(StoreReadReply(guarded.image, Received(reply), c.first,
+                                 static_cast<int>(reply.size()) - 1),
+                  1);
+        for (const auto& [reg, value] : test::Cells(guarded.image)) {
             const bool inside = reg >= c.first && reg <= end;
             ASSERT_EQ(value, inside ? 0u : 7u) << "register " << reg;
         }
-        EXPECT_EQ(link.port.handle, handle);  // what lies behind the image
+        for (const std::uint32_t cell : guarded.behind)
+            EXPECT_EQ(cell, 7u);
     }
 }
 
@@ -379,11 +478,10 @@ TEST(StoreReadReply, ABadCrcOrAnImpossibleLengthStoresNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Link link;
-        PutReply(link, c.reply);
-        const auto before = test::Cells(link.image);
-        EXPECT_EQ(StoreReadReply(link, 4025, c.lastIndex), -1);
-        EXPECT_EQ(test::Cells(link.image), before);
+        RegisterImage image;
+        const auto before = test::Cells(image);
+        EXPECT_EQ(StoreReadReply(image, Received(c.reply), 4025, c.lastIndex), -1);
+        EXPECT_EQ(test::Cells(image), before);
     }
 }
 

@@ -12,11 +12,11 @@ TEST(FreshLink, HoldsTheLoadValues) {
     EXPECT_EQ(link.settings.portIndex, 0);
     EXPECT_EQ(link.settings.frameFormatIndex, 1);
     EXPECT_EQ(link.settings.baudIndex, 7);  // start-up sets 2 later, the program's business
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     EXPECT_EQ(link.settings.slaveAddress, 1);
 
     EXPECT_EQ(link.port.handle, ModbusPort::kNoHandle);
-    EXPECT_EQ(link.port.isOpen, 0);
+    EXPECT_FALSE(link.port.isOpen());
     ASSERT_NE(link.waiter, nullptr);
     EXPECT_NE(dynamic_cast<const SleepingWaiter*>(link.waiter), nullptr);
 }

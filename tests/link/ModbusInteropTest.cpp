@@ -133,9 +133,9 @@ TEST_F(AgainstLibmodbus, AnswersOurReadsAndWeAcceptItsReplies) {
     for (const auto& b : blocks) {
         SCOPED_TRACE(::testing::Message() << b.first << " x " << b.count);
         const int expected = ExpectedReplyIndex(b.count, kUnsignedInt);
-        Exchange(BuildReadRequest(link, 1, b.first, b.count), expected + 1);
+        Exchange(BuildReadRequest(link.port.txBuffer, 1, b.first, b.count), expected + 1);
         ASSERT_EQ(CheckReply(link, 1), 3);
-        ASSERT_EQ(StoreReadReply(link, b.first, expected), 1);
+        ASSERT_EQ(StoreReadReply(link.image, link.port.rxBuffer, b.first, expected), 1);
         for (int r = b.first; r < b.first + b.count; ++r) {
             SCOPED_TRACE(r);
             EXPECT_EQ(link.image[r], slave.Get(r));
@@ -148,9 +148,7 @@ TEST_F(AgainstLibmodbus, AnswersOurReadsAndWeAcceptItsReplies) {
 TEST_F(AgainstLibmodbus, TakesOurWritesAndWeAcceptItsReplies) {
     const struct {
         std::uint16_t first, count;
-        bool bank4300;
-    } blocks[] = {
-        {4003, 3, false}, {4300, 50, true}, {4025, 4, false}, {4006, 16, false}, {4000, 3, false}};
+    } blocks[] = {{4003, 3}, {4300, 50}, {4025, 4}, {4006, 16}, {4000, 3}};
     for (int i = 0; i < 40; ++i)
         link.image.Bank4000[i] = 0xABCD0000u | (0xFFFFu - i);
     for (int i = 0; i < 50; ++i)
@@ -158,9 +156,7 @@ TEST_F(AgainstLibmodbus, TakesOurWritesAndWeAcceptItsReplies) {
 
     for (const auto& b : blocks) {
         SCOPED_TRACE(::testing::Message() << b.first << " x " << b.count);
-        const std::uint32_t* bank =
-            b.bank4300 ? link.image.Bank4300.data() : link.image.Bank4000.data();
-        Exchange(BuildWriteRequest16(link, 1, b.first, b.count, bank), 8);
+        Exchange(BuildWriteRequest16(link.port.txBuffer, link.image, 1, b.first, b.count), 8);
         ASSERT_EQ(CheckReply(link, 1), 16);
         // The reply repeats the first register and the count.
         EXPECT_EQ(test::RxBytes(link, 6), (Bytes{1, 16, static_cast<std::uint8_t>(b.first >> 8),
@@ -179,11 +175,14 @@ TEST_F(AgainstLibmodbus, ItsExceptionsComeBackAsMinusTheirCode) {
         std::function<int(Link&)> build;
         int result;
     } cases[] = {
-        {"read past its registers", [](Link& l) { return BuildReadRequest(l, 1, 4349, 2); }, -2},
-        {"read below its registers", [](Link& l) { return BuildReadRequest(l, 1, 3999, 1); }, -2},
-        {"read of 200 registers", [](Link& l) { return BuildReadRequest(l, 1, 4000, 200); }, -3},
+        {"read past its registers",
+         [](Link& l) { return BuildReadRequest(l.port.txBuffer, 1, 4349, 2); }, -2},
+        {"read below its registers",
+         [](Link& l) { return BuildReadRequest(l.port.txBuffer, 1, 3999, 1); }, -2},
+        {"read of 200 registers",
+         [](Link& l) { return BuildReadRequest(l.port.txBuffer, 1, 4000, 200); }, -3},
         {"write past its registers",
-         [](Link& l) { return BuildWriteRequest16(l, 1, 4348, 3, l.image.Bank4300.data()); }, -2},
+         [](Link& l) { return BuildWriteRequest16(l.port.txBuffer, l.image, 1, 4348, 3); }, -2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

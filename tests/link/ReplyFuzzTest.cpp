@@ -190,7 +190,8 @@ TEST(ReplyFuzz, StoreReadReplyNeverWritesOutsideTheAddressedBlock) {
         const auto rxBefore = link.port.rxBuffer;
         const auto txBefore = link.port.txBuffer;
 
-        const int result = StoreReadReply(link, static_cast<std::uint16_t>(first), lastIndex);
+        const int result = StoreReadReply(link.image, link.port.rxBuffer,
+                                          static_cast<std::uint16_t>(first), lastIndex);
 
         const auto where = [&] {
             return ::testing::Message() << "round " << round << ", first " << first

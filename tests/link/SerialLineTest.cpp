@@ -171,8 +171,8 @@ TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "format " << int(c.format) << " baud " << int(c.baud));
         ASSERT_EQ(OpenPort(link, 0, c.format, c.baud), 1);
-        EXPECT_EQ(link.settings.portOpen, 1);
-        EXPECT_EQ(link.port.isOpen, 1);
+        EXPECT_TRUE(link.portOpen());
+        EXPECT_TRUE(link.port.isOpen());
         EXPECT_EQ(link.settings.portIndex, 0);
         EXPECT_EQ(link.settings.frameFormatIndex, c.format);
         EXPECT_EQ(link.settings.baudIndex, c.baud);
@@ -194,8 +194,8 @@ TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
 TEST_F(SerialLine, OpenOfAMissingDeviceFailsAndChangesNoIndex) {
     const ScopedEnv missing("HB27_COM1", lockDir / "no-such-device");
     EXPECT_EQ(OpenPort(link, 0, 3, 0), -1);
-    EXPECT_EQ(link.settings.portOpen, 0);
-    EXPECT_EQ(link.port.isOpen, 0);
+    EXPECT_FALSE(link.portOpen());
+    EXPECT_FALSE(link.port.isOpen());
     EXPECT_EQ(link.settings.portIndex, 0);
     EXPECT_EQ(link.settings.frameFormatIndex, 1);
     EXPECT_EQ(link.settings.baudIndex, 7);
@@ -209,8 +209,8 @@ TEST_F(SerialLine, FailedOpenWhileOpenLeavesThePortClosed) {
     ASSERT_EQ(OpenPort(link, 1, 0, 4), 1);
     const ScopedEnv missing("HB27_COM1", lockDir / "no-such-device");
     EXPECT_EQ(OpenPort(link, 0, 3, 0), -1);
-    EXPECT_EQ(link.settings.portOpen, 0);
-    EXPECT_EQ(link.port.isOpen, 0);
+    EXPECT_FALSE(link.portOpen());
+    EXPECT_FALSE(link.port.isOpen());
     EXPECT_EQ(link.settings.portIndex, 1);  // still those of the last good open
     EXPECT_EQ(link.settings.frameFormatIndex, 0);
     EXPECT_EQ(link.settings.baudIndex, 4);
@@ -223,14 +223,14 @@ TEST_F(SerialLine, ARegularFileIsNoPort) {
     std::ofstream(file) << "not a tty";
     const ScopedEnv com1("HB27_COM1", file);
     EXPECT_EQ(OpenPort(link, 0, 1, 2), -1);
-    EXPECT_EQ(link.settings.portOpen, 0);
-    EXPECT_EQ(link.port.isOpen, 0);
+    EXPECT_FALSE(link.portOpen());
+    EXPECT_FALSE(link.port.isOpen());
 }
 
 TEST_F(SerialLine, APortIndexBeyondTheTableFails) {
     EXPECT_EQ(OpenPort(link, 8, 1, 2), -1);
     EXPECT_EQ(OpenPort(link, 255, 1, 2), -1);
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
 }
 
 TEST_F(SerialLine, OpensThroughASymlink) {
@@ -247,8 +247,8 @@ TEST_F(SerialLine, ASecondLinkInTheSameProcessIsRefused) {
     OpenCom1();
     Link second;
     EXPECT_EQ(OpenPort(second, 0, 1, 2), -1);
-    EXPECT_EQ(second.settings.portOpen, 0);
-    EXPECT_EQ(second.port.isOpen, 0);
+    EXPECT_FALSE(second.portOpen());
+    EXPECT_FALSE(second.port.isOpen());
 
     ASSERT_EQ(ClosePort(link), 1);
     EXPECT_EQ(OpenPort(second, 0, 1, 2), 1);  // free again once closed
@@ -310,7 +310,7 @@ TEST_F(SerialLine, APortAnotherProcessHoldsIsRefused) {
         Holder holder(c.closeBeforeExit);
         ASSERT_TRUE(holder.opened());
         EXPECT_EQ(OpenPort(link, 0, 1, 2), -1);
-        EXPECT_EQ(link.settings.portOpen, 0);
+        EXPECT_FALSE(link.portOpen());
 
         holder.Release();  // a lock file left behind by a dead process does not count
         EXPECT_EQ(OpenPort(link, 0, 1, 2), 1);
@@ -362,7 +362,7 @@ TEST_F(SerialLine, AnotherProgramsLockFileIsHonouredWhileItsOwnerLives) {
         SCOPED_TRACE(c.name);
         std::ofstream(lockFile) << c.content;
         EXPECT_EQ(OpenPort(link, 0, 1, 2), c.result);
-        EXPECT_EQ(link.settings.portOpen, c.result == 1 ? 1 : 0);
+        EXPECT_EQ(link.portOpen(), c.result == 1);
         if (c.result == 1) {
             // The lock file is ours now, in the usual form, and goes with the port.
             std::ifstream in(lockFile);
@@ -398,14 +398,15 @@ TEST_F(SerialLine, CloseTwiceClosesTheHandleOnce) {
     OpenCom1();
     const int handle = link.port.handle;
     EXPECT_EQ(ClosePort(link), 1);
-    EXPECT_EQ(link.settings.portOpen, 0);
-    EXPECT_EQ(link.port.isOpen, 0);
+    EXPECT_FALSE(link.portOpen());
+    EXPECT_FALSE(link.port.isOpen());
+    EXPECT_EQ(link.port.handle, ModbusPort::kNoHandle) << "a closed port keeps no descriptor";
 
     // Whatever now has the old descriptor number belongs to someone else.
     const int other = open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(dup2(other, handle), handle);
-    EXPECT_EQ(ClosePort(link), 1);
+    EXPECT_EQ(ClosePort(link), 0) << "no handle is left to close";
     EXPECT_NE(fcntl(handle, F_GETFD), -1) << "the second close closed a stranger's descriptor";
     close(handle);
     close(other);
@@ -419,7 +420,7 @@ TEST_F(SerialLine, OpenWhileOpenMovesToTheNewPort) {
     EXPECT_EQ(link.settings.portIndex, 1);
     EXPECT_EQ(link.settings.frameFormatIndex, 0);
     EXPECT_EQ(link.settings.baudIndex, 4);
-    EXPECT_EQ(link.settings.portOpen, 1);
+    EXPECT_TRUE(link.portOpen());
 
     link.port.txBuffer[0] = 0x7E;
     ASSERT_EQ(SendRequest(link, 1), 1);

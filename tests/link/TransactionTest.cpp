@@ -220,7 +220,7 @@ TEST(Transactions, OnAClosedPortNothingIsSentAndTheReplyIsMissing) {
     const auto before = test::Cells(b.link.image);
     EXPECT_STREQ(Name(ReadBlock(b.link, {4025, 4, 50})), "Missing");
     EXPECT_STREQ(Name(WriteBlock(b.link, {4025, 4, 50})), "Missing");
-    EXPECT_EQ(b.link.settings.portOpen, 0) << "the routines do not open the port themselves";
+    EXPECT_FALSE(b.link.portOpen()) << "the routines do not open the port themselves";
     EXPECT_EQ(test::Cells(b.link.image), before);
     EXPECT_TRUE(b.sim.line->Exchanges().empty());
 }
@@ -230,7 +230,7 @@ TEST(EnsurePortOpen, OpensWithTheLinksIndicesOnlyWhenClosed) {
     b.link.settings.frameFormatIndex = 1;
     b.link.settings.baudIndex = 2;
     ASSERT_TRUE(EnsurePortOpen(b.link));
-    EXPECT_EQ(b.link.settings.portOpen, 1);
+    EXPECT_TRUE(b.link.portOpen());
     const int handle = b.link.port.handle;
     EXPECT_TRUE(EnsurePortOpen(b.link));
     EXPECT_EQ(b.link.port.handle, handle) << "an open port is not reopened";
@@ -241,8 +241,8 @@ TEST(EnsurePortOpen, OpensWithTheLinksIndicesOnlyWhenClosed) {
     ASSERT_EQ(ClosePort(b.link), 1);
     const test::ScopedEnv missing("HB27_COM1", b.lockDir / "no-such-device");
     EXPECT_FALSE(EnsurePortOpen(b.link));
-    EXPECT_EQ(b.link.settings.portOpen, 0);
-    EXPECT_EQ(b.link.port.isOpen, 0);
+    EXPECT_FALSE(b.link.portOpen());
+    EXPECT_FALSE(b.link.port.isOpen());
 }
 
 // A reply of 12 bytes to a read of 4 registers: byte count 7 (odd) and a CRC good over its 12
@@ -404,7 +404,7 @@ TEST(CommChange, AnExceptionToTheFirstWriteSwitchesNothingAndSendsNoMore) {
     EXPECT_EQ(b.sim.line->Exchanges().size(), 1u);
     EXPECT_EQ(b.link.settings.frameFormatIndex, 1);
     EXPECT_EQ(b.link.settings.baudIndex, 2);
-    EXPECT_EQ(b.link.settings.portOpen, 1);
+    EXPECT_TRUE(b.link.portOpen());
     EXPECT_EQ(b.sim.panel.Comm().address, 1);
 }
 

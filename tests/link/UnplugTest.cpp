@@ -62,8 +62,8 @@ protected:
     }
 
     void ExpectLetGo() {
-        EXPECT_EQ(link.settings.portOpen, 0);
-        EXPECT_EQ(link.port.isOpen, 0);
+        EXPECT_FALSE(link.portOpen());
+        EXPECT_FALSE(link.port.isOpen());
         EXPECT_NE(link.port.lostError, 0);
         EXPECT_FALSE(fs::exists(lockFile)) << "stale lock file";
         // Nothing more is tried on the lost device.
@@ -157,7 +157,7 @@ TEST(UnplugUnderATransaction, TheReadReportsAMissingReplyAndTheNextOneReadsTheNe
     waiter.during = [&] { line.reset(); };
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ReadBlock(link, block), ReadResult::Missing);
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     EXPECT_FALSE(fs::exists(lockFile));
     EXPECT_NE(link.image[4025], 80u);
     // The wait runs to its end, as for any reply that does not come.

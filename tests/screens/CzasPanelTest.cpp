@@ -54,7 +54,7 @@ TEST_F(DateTimeAgainstPanel, EnviarWritesYearMonthDayAndHourMinute) {
     EXPECT_EQ(sim.panel.Register(4022), 2010u);
     EXPECT_EQ(sim.panel.Register(4023), 1231u);
     EXPECT_EQ(sim.panel.Register(4024), 2359u);
-    EXPECT_EQ(link.settings.portOpen, 1);  // stays open for the next transaction
+    EXPECT_TRUE(link.portOpen());  // stays open for the next transaction
 }
 
 TEST_F(DateTimeAgainstPanel, EnviarOfFivePastMidnightThenLeerShowsItWithoutSeconds) {
@@ -209,7 +209,7 @@ TEST_F(DateTimeAgainstPanel, SincronizarArmsTheTimerForTheNextFullMinuteAndSends
         EXPECT_EQ(Timer()->interval(), c.interval);
     }
     Timer()->stop();
-    EXPECT_EQ(link.settings.portOpen, 1);
+    EXPECT_TRUE(link.portOpen());
     EXPECT_TRUE(Exchanges().empty());
 }
 

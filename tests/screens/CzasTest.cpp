@@ -155,7 +155,7 @@ TEST_F(DateTimeScreen, EnviarStoresTheCodedCellsEvenWhenThePortCannotBeOpened) {
     // Each press says the port could not be opened, and why.
     EXPECT_EQ(messages.shown,
               std::vector<test::ShownMessage>(std::size(cases), test::PortFailure(link)));
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     form.close();
 }
 

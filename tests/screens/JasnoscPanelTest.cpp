@@ -82,7 +82,7 @@ TEST_F(BrightnessAgainstPanel, EnviarWithAnInvalidFieldSendsNothing) {
     EXPECT_EQ(messages.shown,
               (std::vector<ShownMessage>{{"Error: Brillo para dia", "Error", MessageIcon::Error}}));
     EXPECT_TRUE(sim.line->Exchanges().empty());
-    EXPECT_EQ(link.settings.portOpen, 1);  // the port is opened before the fields are checked
+    EXPECT_TRUE(link.portOpen());  // the port is opened before the fields are checked
 }
 
 TEST_F(BrightnessAgainstPanel, FailedWritesAreReportedAndLeaveNothingForTheNextRead) {

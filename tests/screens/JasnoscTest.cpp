@@ -271,7 +271,7 @@ TEST_F(BrightnessWithoutPort, ButtonsReportThePortWithoutValidating) {
     EXPECT_TRUE(StandardReport().shown.empty());
     EXPECT_EQ(Edit("Edit1")->text(), "101");  // "Leer" did not refill the fields
     EXPECT_EQ(Cells(), (std::array<std::uint32_t, 4>{40, 5, 700, 2200}));
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     Edit("Edit1")->setText("40");
     form.close();
 }

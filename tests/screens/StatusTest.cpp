@@ -198,7 +198,7 @@ TEST_F(StatusWithoutPort, CerrarReportsThePortAndKeepsTheWindowAndTheImage) {
     EXPECT_EQ(link.image[4029], 0x8000u);
     EXPECT_EQ(link.image[4030], 0x0005u) << "nothing was written, so the image is as it was";
     EXPECT_EQ(messages.shown, (std::vector<test::ShownMessage>{test::PortFailure(link)}));
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     form.close();
 }
 

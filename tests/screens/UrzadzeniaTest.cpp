@@ -356,7 +356,7 @@ TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadAndBySend) {
     QTest::mouseClick(Control<QPushButton>("SpeedButton1"), Qt::LeftButton);
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     EXPECT_EQ(Edit("Edit1")->text(), "400");  // controls left as they are
-    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(link.portOpen());
 
     // The send stores what it checked, then sends nothing and says why.
     messages.shown.clear();
@@ -364,7 +364,7 @@ TEST_F(SlaveDevicesScreen, PortThatCannotBeOpenedIsReportedByReadAndBySend) {
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     EXPECT_EQ(Field(0, TForm8::kDeviceAddress), 12u);
     EXPECT_EQ(link.image[TForm8::kTimeOut], 4u);
-    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(link.portOpen());
 
     // A field that does not convert stops the send before the port matters.
     messages.shown.clear();

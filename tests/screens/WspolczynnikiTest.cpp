@@ -226,7 +226,7 @@ TEST_F(RecalibrationScreen, RegistersHoldingNoFiniteNumberShowAsSuch) {
     form.WriteCoefficients();
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCoefficientError});
     EXPECT_TRUE(std::isnan(link.image.Float(TForm9::kSlope1)));
-    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(link.portOpen());
 }
 
 TEST_F(RecalibrationScreen, TwoPointsGiveSlopeAndOffsetInSinglePrecision) {
@@ -327,13 +327,13 @@ TEST_F(RecalibrationScreen, PortThatCannotBeOpenedIsReportedAndTheComputedValues
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     messages.shown.clear();
     EXPECT_EQ(link.image.Float(TForm9::kOffset1), 1);
-    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(link.portOpen());
 
     Control<QLineEdit>("Edit2")->setText("123");
     QTest::mouseClick(Control<QPushButton>("SpeedButton1"), Qt::LeftButton);
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     EXPECT_EQ(Text("Edit2"), "123");  // controls left as they are
-    EXPECT_FALSE(link.settings.portOpen);
+    EXPECT_FALSE(link.portOpen());
     form.close();
 }
 

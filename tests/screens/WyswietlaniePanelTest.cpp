@@ -86,7 +86,7 @@ TEST_F(DisplayLinesAgainstPanel, WriteSendsBothBlocksFloatsMostSignificantByteFi
         EXPECT_EQ(sim.panel.Register(4006 + i), kSample.words[i]) << i;
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(sim.panel.Float(7610 + i), kSample.values[i]) << i;
-    EXPECT_EQ(link.settings.portOpen, 1);  // a write leaves the port open
+    EXPECT_TRUE(link.portOpen());  // a write leaves the port open
 }
 
 TEST_F(DisplayLinesAgainstPanel, ReadShowsBothBlocksAndClosesThePort) {
@@ -101,7 +101,7 @@ TEST_F(DisplayLinesAgainstPanel, ReadShowsBothBlocksAndClosesThePort) {
     ASSERT_EQ(exchanges.size(), 2u);
     EXPECT_EQ(Body(exchanges[0].request), Bytes({0x01, 0x03, 0x0F, 0xA6, 0x00, 0x10}));
     EXPECT_EQ(Body(exchanges[1].request), Bytes({0x01, 0x03, 0x1D, 0xBA, 0x00, 0x08}));
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
 
     EXPECT_EQ(Edit("Edit1")->text(), "5");
     EXPECT_EQ(List("ComboBox1")->currentText(), "0.00");
@@ -159,7 +159,7 @@ TEST_F(DisplayLinesAgainstPanel, WriteWithoutReplyToTheFirstBlockStopsBeforeTheA
         ASSERT_EQ(Exchanges().size(), 1u);
         EXPECT_EQ(Exchanges()[0].request[2], 0x0F);  // only the block from 4006
         EXPECT_EQ(sim.panel.Float(7610), 7.0f);
-        EXPECT_EQ(link.settings.portOpen, 1);
+        EXPECT_TRUE(link.portOpen());
         EXPECT_FALSE(form.ReplyMissing());
     }
 }
@@ -185,7 +185,7 @@ TEST_F(DisplayLinesAgainstPanel, ReadWithoutReplyReportsClosesThePortAndRefillsT
 
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
     EXPECT_EQ(Exchanges().size(), 1u);  // the second block is not asked for
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
     EXPECT_EQ(link.image[4006], 0u);
     EXPECT_EQ(Edit("Edit1")->text(), "0");
 }
@@ -203,7 +203,7 @@ TEST_F(DisplayLinesAgainstPanel, ReadWhoseSecondBlockFallsShortShowsTheFirstBloc
         Click("SpeedButton2");
 
         EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
-        EXPECT_EQ(link.settings.portOpen, 0);
+        EXPECT_FALSE(link.portOpen());
         EXPECT_EQ(Edit("Edit1")->text(), "5");
         EXPECT_EQ(List("ComboBox2")->currentText(), "7600");
         EXPECT_EQ(Edit("Edit7")->text(), "0");  // the alarm values did not come
@@ -226,7 +226,7 @@ TEST_F(DisplayLinesAgainstPanel, RejectedReplyIsReportedAndStopsTheRead) {
         // As for a missing reply: reported, the port closed, the second block not asked for.
         EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kCommunicationError});
         EXPECT_EQ(Exchanges().size(), 1u);
-        EXPECT_EQ(link.settings.portOpen, 0);
+        EXPECT_FALSE(link.portOpen());
         EXPECT_EQ(link.image[4006], 0u);
         EXPECT_EQ(Edit("Edit1")->text(), "0");
         EXPECT_EQ(Edit("Edit7")->text(), "0");

@@ -292,7 +292,7 @@ TEST_F(DisplayLinesScreen, FaultInLineThreeKeepsLinesOneAndTwoStoredAndSendsNoth
     QTest::mouseClick(Control<QPushButton>("SpeedButton1"), Qt::LeftButton);
 
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{kDigitsError});
-    EXPECT_EQ(link.settings.portOpen, 0);  // the port was not even tried
+    EXPECT_FALSE(link.portOpen());  // the port was not even tried
     EXPECT_EQ(link.image[4006], 1u);
     EXPECT_EQ(link.image[4010], 2u);
     EXPECT_EQ(link.image.Float(7613), 1.5f);
@@ -359,7 +359,7 @@ TEST_F(DisplayLinesScreen, PortThatCannotBeOpenedIsReportedByWriteAndRead) {
     EXPECT_EQ(messages.shown, std::vector<ShownMessage>{test::PortFailure(link)});
     messages.shown.clear();
     EXPECT_EQ(link.image[4018], 4u);  // the write stored the fields before the port failed
-    EXPECT_EQ(link.settings.portOpen, 0);
+    EXPECT_FALSE(link.portOpen());
 
     const RegisterImage before = link.image;
     Edit("Edit1")->setText("17");  // an edit not sent
