@@ -22,8 +22,39 @@ QString DocumentationAddress() {
     return QUrl::fromLocalFile(readme.absoluteFilePath()).toString();
 }
 
-TForm10::TForm10(QWidget* parent, AboutSettings settings)
-    : QDialog(parent), settings_(std::move(settings)) {
+namespace {
+
+constexpr int kTickMs = 200;
+
+// One tick of the cycle: blue, then green, then red; each byte goes to 0 when set and to 255 when
+// clear.
+std::uint32_t Tick(std::uint32_t c) {
+    c = (c & 0xff0000u) ? c & 0xffffu : c | 0xff0000u;
+    c = (c & 0xff00u) ? c & 0xff00ffu : c | 0xff00u;
+    c = (c & 0xffu) ? c & 0xffff00u : c | 0xffu;
+    return c;
+}
+
+// n ticks from c. After the first tick every byte is 0 or 255 and each tick turns all three over,
+// so only whether the rest is odd or even matters.
+std::uint32_t Ticks(std::uint32_t c, long long n) {
+    if (n <= 0) return c;
+    c = Tick(c);
+    return (n - 1) % 2 ? Tick(c) : c;
+}
+
+std::chrono::milliseconds SteadyNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+}  // namespace
+
+TForm10::TForm10(QWidget* parent, AboutSettings settings, Clock clock)
+    : QDialog(parent),
+      settings_(std::move(settings)),
+      clock_(clock ? std::move(clock) : SteadyNow) {
+    hiddenSince_ = clock_();
     setObjectName(QStringLiteral("Form10"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
@@ -81,12 +112,11 @@ TForm10::TForm10(QWidget* parent, AboutSettings settings)
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm10::SpeedButton1Click);
 
-    // Runs from creation to the end of the program, also while the window is hidden.
+    // Ticks the cycle while the screen is shown; hidden, the clock counts the ticks.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(200);
+    Timer1->setInterval(kTickMs);
     connect(Timer1, &QTimer::timeout, this, &TForm10::Timer1Timer);
-    Timer1->start();
 }
 
 void TForm10::SpeedButton1Click() {
@@ -130,17 +160,41 @@ bool TForm10::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm10::showEvent(QShowEvent* event) {
-    ApplyTitleColour();  // the colour the ticks have reached while the screen was hidden
+    CountHiddenTicks();  // the colour the ticks have reached while the screen was hidden
+    hidden_ = false;
+    ApplyTitleColour();
+    Timer1->start();
     QDialog::showEvent(event);
 }
 
+void TForm10::hideEvent(QHideEvent* event) {
+    Timer1->stop();
+    hidden_ = true;
+    hiddenSince_ = clock_();
+    hiddenTicksCounted_ = 0;
+    QDialog::hideEvent(event);
+}
+
+long long TForm10::HiddenTicksDue() const {
+    if (!hidden_) return 0;
+    return (clock_() - hiddenSince_).count() / kTickMs - hiddenTicksCounted_;
+}
+
+void TForm10::CountHiddenTicks() {
+    const long long due = HiddenTicksDue();
+    titleColour_ = Ticks(titleColour_, due);
+    hiddenTicksCounted_ += due;
+}
+
+std::uint32_t TForm10::TitleColour() const {
+    return Ticks(titleColour_, HiddenTicksDue());
+}
+
 void TForm10::Timer1Timer() {
-    // Blue, then green, then red: each byte goes to 0 when set and to 255 when clear. The title
-    // is painted only once the tick is done, so showing each step would look no different.
-    titleColour_ = (titleColour_ & 0xff0000u) ? titleColour_ & 0xffffu : titleColour_ | 0xff0000u;
-    titleColour_ = (titleColour_ & 0xff00u) ? titleColour_ & 0xff00ffu : titleColour_ | 0xff00u;
-    titleColour_ = (titleColour_ & 0xffu) ? titleColour_ & 0xffff00u : titleColour_ | 0xffu;
-    // Hidden, the cycle only counts on: no widget work while nobody can see the title.
+    CountHiddenTicks();
+    titleColour_ = Tick(titleColour_);
+    // The title is painted only once the tick is done, so showing each step would look no
+    // different. Hidden, the cycle only counts on: no widget work while nobody can see the title.
     if (isVisible()) ApplyTitleColour();
 }
 

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace hb27 {
 
@@ -24,13 +26,21 @@ struct AboutSettings {
 
 // About: names the software and its version, and opens its documentation when the address is
 // clicked; without an address there is no link.
+//
+// The title's colour cycle ticks every 200 ms from the screen's creation to the end of the
+// program. Shown, Timer1 ticks it; hidden, nothing wakes the program for it: the ticks that fell
+// due while hidden are counted from a monotonic clock when they matter (on showing, or when asked).
 class TForm10 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm10(QWidget* parent = nullptr, AboutSettings settings = {});
+    // Milliseconds of a monotonic clock; tests put in one they move by hand.
+    using Clock = std::function<std::chrono::milliseconds()>;
 
-    // The title's colour as 0x00BBGGRR, or the window-text reference it starts with.
-    std::uint32_t TitleColour() const { return titleColour_; }
+    explicit TForm10(QWidget* parent = nullptr, AboutSettings settings = {}, Clock clock = {});
+
+    // The title's colour as 0x00BBGGRR, or the window-text reference it starts with: where the
+    // cycle stands now, also while hidden.
+    std::uint32_t TitleColour() const;
     const AboutSettings& Settings() const { return settings_; }
 
     QLabel* Label2;  // title
@@ -48,13 +58,21 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ApplyTitleColour();
+    // Ticks of the hidden time that fell due and are not yet counted into titleColour_.
+    long long HiddenTicksDue() const;
+    void CountHiddenTicks();
 
     AboutSettings settings_;
+    Clock clock_;
     // The window-text colour held as a reference to system colour 8.
     std::uint32_t titleColour_ = 0x80000008u;
+    bool hidden_ = true;
+    std::chrono::milliseconds hiddenSince_{};
+    long long hiddenTicksCounted_ = 0;
 };
 
 }  // namespace hb27

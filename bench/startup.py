@@ -6,7 +6,11 @@ server reports it (MapNotify on the root window, watched by xev); then reads the
 memory (VmHWM) and ends it. The two programs take turns, so load on the machine falls on both
 alike; the medians of the runs are printed, and the ratio.
 
-    bench/startup.py [--build build] [--runs 10] [--display :22]
+    bench/startup.py [--build build] [--runs 10] [--display :22] [--idle 20]
+
+With --idle S it then starts each program once more, waits for its window and two seconds, and
+measures the CPU time all its threads take over S seconds with nothing to do, as a share of one
+CPU.
 
 Needs Xvfb and xev (x11-utils). An X server already running on the display is used as it is.
 """
@@ -44,6 +48,36 @@ def peak_memory_kib(pid):
     return 0
 
 
+def cpu_ns(pid):
+    """CPU time of all threads of the process so far (schedstat), in nanoseconds."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except FileNotFoundError:
+            pass  # the thread ended
+    return total
+
+
+def idle_share(command, env, events, seconds):
+    """Percent of one CPU the program uses over `seconds` once its window is up."""
+    while not events.empty():
+        events.get_nowait()
+    program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        events.get(timeout=30)
+        time.sleep(2.0)
+        before, start = cpu_ns(program.pid), time.monotonic()
+        time.sleep(seconds)
+        used, elapsed = cpu_ns(program.pid) - before, time.monotonic() - start
+    finally:
+        program.send_signal(signal.SIGTERM)
+        program.wait()
+    return 100.0 * used / (elapsed * 1e9)
+
+
 def run_once(command, env, events):
     while not events.empty():
         events.get_nowait()
@@ -65,6 +99,8 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--display", default=":22")
+    parser.add_argument("--idle", type=float, default=0,
+                        help="also measure idle CPU over this many seconds")
     args = parser.parse_args()
 
     programs = {
@@ -94,6 +130,8 @@ def main():
                 ms, kib = run_once(command, env, events)
                 times[name].append(ms)
                 memory[name].append(kib)
+        idle = {name: idle_share(command, env, events, args.idle)
+                for name, command in programs.items()} if args.idle > 0 else {}
     finally:
         xev.terminate()
         if server:
@@ -106,6 +144,8 @@ def main():
               f"(min {min(times[name]):.1f}, max {max(times[name]):.1f}); peak memory median "
               f"{statistics.median(memory[name]) / 1024:.1f} MiB")
     print(f"ratio hb27 / bare window: {hb27 / bare:.2f} ({args.runs} alternating runs)")
+    for name, share in idle.items():
+        print(f"{name:12} idle over {args.idle:g} s: {share:.3f} % of one CPU")
 
 
 if __name__ == "__main__":

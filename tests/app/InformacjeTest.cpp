@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 #include <QUrl>
+#include <memory>
 
 #include "Informacje.h"
 
@@ -18,6 +19,18 @@ QColor TitleColour(const TForm10& form) {
     return form.Label2->palette().color(QPalette::WindowText);
 }
 
+// A monotonic clock moved by hand.
+struct ManualClock {
+    std::shared_ptr<std::chrono::milliseconds> now =
+        std::make_shared<std::chrono::milliseconds>(1'000'000);
+    TForm10::Clock Read() const {
+        return [now = now] { return *now; };
+    }
+    void Advance(std::chrono::milliseconds by) { *now += by; }
+};
+
+const QColor kAqua(0, 255, 255), kRed(255, 0, 0);
+
 }  // namespace
 
 TEST(AboutScreen, ShowsNameVersionAndMaker) {
@@ -28,6 +41,8 @@ TEST(AboutScreen, ShowsNameVersionAndMaker) {
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Close"));
     EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(form.Timer1->interval(), 200);
+    EXPECT_FALSE(form.Timer1->isActive()) << "hidden, nothing wakes the program for the title";
+    form.show();
     EXPECT_TRUE(form.Timer1->isActive());
 }
 
@@ -45,21 +60,40 @@ TEST(AboutScreen, TitleTurnsAquaAfterOddTicksAndRedAfterEven) {
 }
 
 TEST(AboutScreen, CycleGoesOnWhileHiddenAndAcrossShowings) {
-    TForm10 form;
+    ManualClock clock;
+    TForm10 form(nullptr, {}, clock.Read());
     form.show();
     form.SpeedButton1->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.Timer1->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(form.TitleColour(), 0x000000ffu, 2000);  // two ticks: red
+    EXPECT_FALSE(form.Timer1->isActive());
+    clock.Advance(std::chrono::milliseconds(399));
+    EXPECT_EQ(form.TitleColour(), 0x00ffff00u);  // one tick: aqua
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(form.TitleColour(), 0x000000ffu);  // two ticks: red
     form.show();
-    EXPECT_EQ(TitleColour(form), QColor(255, 0, 0));
+    EXPECT_EQ(TitleColour(form), kRed);
     EXPECT_TRUE(form.Timer1->isActive());
-    const QColor now = TitleColour(form);
-    QTRY_VERIFY_WITH_TIMEOUT(TitleColour(form) != now, 2000);
+    form.Timer1Timer();
+    EXPECT_EQ(TitleColour(form), kAqua);
+
+    // Days hidden count as many ticks as they hold: 432,000 a day, and one more.
+    form.hide();
+    clock.Advance(std::chrono::hours(24 * 10) + std::chrono::milliseconds(200));
+    EXPECT_EQ(form.TitleColour(), 0x000000ffu);
+    form.show();
+    EXPECT_EQ(TitleColour(form), kRed);
+}
+
+TEST(AboutScreen, HiddenOnTheRealClockTheCycleStillMoves) {
+    TForm10 form;
+    const std::uint32_t start = form.TitleColour();
+    QTRY_VERIFY_WITH_TIMEOUT(form.TitleColour() != start, 2000);
+    EXPECT_FALSE(form.Timer1->isActive());
 }
 
 TEST(AboutScreen, HiddenTheCycleCountsOnWithoutTouchingTheTitle) {
-    TForm10 form;
+    ManualClock clock;
+    TForm10 form(nullptr, {}, clock.Read());
     form.Timer1->stop();
     const QPalette before = form.Label2->palette();
     form.Timer1Timer();  // aqua
@@ -68,12 +102,12 @@ TEST(AboutScreen, HiddenTheCycleCountsOnWithoutTouchingTheTitle) {
     EXPECT_EQ(form.TitleColour(), 0x00ffff00u);
     EXPECT_EQ(form.Label2->palette(), before);
     form.show();
-    EXPECT_EQ(TitleColour(form), QColor(0, 255, 255));
+    EXPECT_EQ(TitleColour(form), kAqua);
     form.hide();
     form.Timer1Timer();
-    EXPECT_EQ(TitleColour(form), QColor(0, 255, 255));
+    EXPECT_EQ(TitleColour(form), kAqua);
     form.show();
-    EXPECT_EQ(TitleColour(form), QColor(255, 0, 0));
+    EXPECT_EQ(TitleColour(form), kRed);
 }
 
 class UrlRecorder : public QObject {
