@@ -108,7 +108,8 @@ TForm10::TForm10(QWidget* parent, AboutSettings settings, Clock clock)
     layout->addLayout(bottom);
     layout->addSpacing(6);
     layout->addWidget(SpeedButton1);
-    setFixedSize(QSize(360, 138).expandedTo(sizeHint()));
+    // Its size is fixed when first shown: measuring the title's large type here would load
+    // fonts at start-up for a screen that is seldom opened.
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm10::SpeedButton1Click);
 
@@ -160,6 +161,7 @@ bool TForm10::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm10::showEvent(QShowEvent* event) {
+    if (minimumSize() != maximumSize()) setFixedSize(QSize(360, 138).expandedTo(sizeHint()));
     CountHiddenTicks();  // the colour the ticks have reached while the screen was hidden
     hidden_ = false;
     ApplyTitleColour();

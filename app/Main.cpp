@@ -81,7 +81,8 @@ void TForm1::ShowModally(QDialog* screen) {
 TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      link_(link) {
+      link_(link),
+      messages_(messages) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("HB-27"));
     FormCreate();
@@ -125,12 +126,9 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
             line->setFrameShadow(QFrame::Sunken);
             layout->addWidget(line);
         }
-        *b.button = MakeSpeedButton(this, QString::fromLatin1(b.name), b.caption,
-                                    ButtonIcon(QString::fromLatin1(b.icon), b.fallback));
-        (*b.button)->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+        *b.button = AddMenuButton(layout, b.name, b.caption, b.icon, b.fallback);
         (*b.button)->setMinimumWidth(185);
         connect(*b.button, &QPushButton::clicked, this, b.handler);
-        layout->addWidget(*b.button);
     }
 
     AddConfigurationButtons(layout);
@@ -163,25 +161,16 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
 
     // The traffic monitor: a window of its own, with no owner, so that it stays usable beside a
     // screen; it goes with the main window.
-    auto* monitor = new MonitorWindow(link, messages);
-    auto* monitorButton = MakeSpeedButton(
-        this, QStringLiteral("MonitorButton"), QStringLiteral("Monitor"),
-        ButtonIcon(QStringLiteral("utilities-system-monitor"), QStyle::SP_FileDialogInfoView));
-    monitorButton->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+    auto* monitorButton = AddMenuButton(layout, "MonitorButton", QStringLiteral("Monitor"),
+                                        "utilities-system-monitor", QStyle::SP_FileDialogInfoView);
     monitorButton->setToolTip(QStringLiteral("Todas las tramas de la línea (Ctrl+M)"));
-    layout->addWidget(monitorButton);
-    const auto openMonitor = [monitor] {
-        monitor->show();
-        monitor->raise();
-        monitor->activateWindow();
-    };
-    connect(monitorButton, &QPushButton::clicked, monitor, openMonitor);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, monitor,
-            openMonitor);
-    connect(this, &TForm1::closed, monitor, &QWidget::close);
-    connect(this, &QObject::destroyed, [monitor] { delete monitor; });
-
-    CreateConfigurationDialogs(messages);
+    connect(monitorButton, &QPushButton::clicked, this, &TForm1::MonitorClick);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
+            &TForm1::MonitorClick);
+    connect(this, &TForm1::closed, this, [this] {
+        if (monitor_) monitor_->close();
+    });
+    fileDialogs_ = std::make_unique<StandardFileDialogs>();
 
     // Below the buttons: the connection in use and how the last exchange went.
     StatusLine = new QLabel(this);
@@ -202,6 +191,16 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
 
 TForm1::~TForm1() {
     link_.journal.changed = nullptr;
+    delete monitor_;
+}
+
+QPushButton* TForm1::AddMenuButton(QLayout* layout, const char* name, const QString& caption,
+                                   const char* icon, QStyle::StandardPixmap fallback) {
+    QPushButton* button = MakeSpeedButton(this, QString::fromLatin1(name), caption,
+                                          ButtonIcon(QString::fromLatin1(icon), fallback));
+    button->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+    layout->addWidget(button);
+    return button;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -245,32 +244,53 @@ void TForm1::AddConfigurationButtons(QLayout* layout) {
          &TForm1::LoadConfigurationClick},
     };
     for (const auto& b : buttons) {
-        *b.button = MakeSpeedButton(this, QString::fromLatin1(b.name), b.caption,
-                                    ButtonIcon(QString::fromLatin1(b.icon), b.fallback));
-        (*b.button)->setStyleSheet(QStringLiteral("text-align: left; padding: 3px 6px;"));
+        *b.button = AddMenuButton(layout, b.name, b.caption, b.icon, b.fallback);
         (*b.button)->setToolTip(b.key.toString(QKeySequence::NativeText));
         connect(*b.button, &QPushButton::clicked, this, b.handler);
         auto* shortcut = new QShortcut(b.key, this);
         connect(shortcut, &QShortcut::activated, *b.button, &QPushButton::click);
-        layout->addWidget(*b.button);
     }
 }
 
-void TForm1::CreateConfigurationDialogs(Messages& messages) {
-    fileDialogs_ = std::make_unique<StandardFileDialogs>();
-    findPanel = new FindPanelDialog(link_, messages, this);
-    saveConfiguration = new SaveConfigurationDialog(link_, messages, *fileDialogs_, this);
-    loadConfiguration = new LoadConfigurationDialog(link_, messages, *fileDialogs_, this);
+// These windows are not among the screens the program starts with: each is built when first
+// opened, so that starting the program does not wait for them.
+FindPanelDialog* TForm1::FindPanel() {
+    if (!findPanel_) findPanel_ = new FindPanelDialog(link_, messages_, this);
+    return findPanel_;
+}
+
+SaveConfigurationDialog* TForm1::SaveConfiguration() {
+    if (!saveConfiguration_)
+        saveConfiguration_ = new SaveConfigurationDialog(link_, messages_, *fileDialogs_, this);
+    return saveConfiguration_;
+}
+
+LoadConfigurationDialog* TForm1::LoadConfiguration() {
+    if (!loadConfiguration_)
+        loadConfiguration_ = new LoadConfigurationDialog(link_, messages_, *fileDialogs_, this);
+    return loadConfiguration_;
+}
+
+MonitorWindow* TForm1::Monitor() {
+    if (!monitor_) monitor_ = new MonitorWindow(link_, messages_);
+    return monitor_;
 }
 
 void TForm1::FindPanelClick() {
-    ShowModally(findPanel);
+    ShowModally(FindPanel());
 }
 void TForm1::SaveConfigurationClick() {
-    ShowModally(saveConfiguration);
+    ShowModally(SaveConfiguration());
 }
 void TForm1::LoadConfigurationClick() {
-    ShowModally(loadConfiguration);
+    ShowModally(LoadConfiguration());
+}
+
+void TForm1::MonitorClick() {
+    MonitorWindow* monitor = Monitor();
+    monitor->show();
+    monitor->raise();
+    monitor->activateWindow();
 }
 
 void TForm1::SpeedButton4Click() {

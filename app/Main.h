@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 #include <memory>
 
@@ -25,6 +26,7 @@ class FindPanelDialog;
 class SaveConfigurationDialog;
 class LoadConfigurationDialog;
 class FileDialogs;
+class MonitorWindow;
 
 // The connection in use and the outcome of the last exchange with its time, as the main window's
 // status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓".
@@ -58,10 +60,12 @@ public:
     QPushButton* SpeedButton8;  // about
     QLabel* StatusLine;         // LinkStateText, kept up to date
 
-    // Finding a panel, saving and loading its configuration.
-    FindPanelDialog* findPanel;
-    SaveConfigurationDialog* saveConfiguration;
-    LoadConfigurationDialog* loadConfiguration;
+    // Finding a panel, saving and loading its configuration, and the traffic monitor: windows of
+    // their own, built when first opened.
+    FindPanelDialog* FindPanel();
+    SaveConfigurationDialog* SaveConfiguration();
+    LoadConfigurationDialog* LoadConfiguration();
+    MonitorWindow* Monitor();
     QPushButton* findPanelButton;
     QPushButton* saveButton;
     QPushButton* loadButton;
@@ -78,6 +82,7 @@ public slots:
     void FindPanelClick();
     void SaveConfigurationClick();
     void LoadConfigurationClick();
+    void MonitorClick();
 
 signals:
     // The main window was closed: the program ends.
@@ -89,12 +94,18 @@ protected:
 private:
     void FormCreate();
     void AddConfigurationButtons(QLayout* layout);
-    void CreateConfigurationDialogs(Messages& messages);
+    QPushButton* AddMenuButton(QLayout* layout, const char* name, const QString& caption,
+                               const char* icon, QStyle::StandardPixmap fallback);
     void ShowLinkState();
     void ShowModally(QDialog* screen);
 
     Link& link_;
+    Messages& messages_;
     std::unique_ptr<FileDialogs> fileDialogs_;
+    FindPanelDialog* findPanel_ = nullptr;
+    SaveConfigurationDialog* saveConfiguration_ = nullptr;
+    LoadConfigurationDialog* loadConfiguration_ = nullptr;
+    MonitorWindow* monitor_ = nullptr;  // no owner: it stays usable beside a modal screen
 };
 
 }  // namespace hb27

@@ -114,9 +114,17 @@ TForm2::~TForm2() {
 void TForm2::SetPortDirectory(PortDirectory* directory) {
     directory_ = directory ? directory : ownDirectory_.get();
     directory_->Install(link_);
-    delete chooser_;
-    chooser_ = new DeviceChooser(*directory_, messages_, this);
-    connect(chooser_, &QDialog::accepted, this, &TForm2::ChooserAccepted);
+    delete chooser_;  // the next one lists this directory's devices
+    chooser_ = nullptr;
+}
+
+DeviceChooser* TForm2::Chooser() {
+    // Built when first asked for, so that starting the program does not wait for it.
+    if (!chooser_) {
+        chooser_ = new DeviceChooser(*directory_, messages_, this);
+        connect(chooser_, &QDialog::accepted, this, &TForm2::ChooserAccepted);
+    }
+    return chooser_;
 }
 
 void TForm2::FormCreate() {
@@ -173,8 +181,8 @@ void TForm2::ShowDevice() {
 }
 
 void TForm2::SpeedButton2Click() {
-    chooser_->SetPort(std::max(ComboBox1->currentIndex(), 0));
-    chooser_->open();
+    Chooser()->SetPort(std::max(ComboBox1->currentIndex(), 0));
+    Chooser()->open();
 }
 
 void TForm2::ChooserAccepted() {

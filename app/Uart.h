@@ -26,7 +26,7 @@ public:
     // Where the devices and the operator's choices come from; the link then opens what it says.
     // Until one is set, no device is listed and choices last for this run.
     void SetPortDirectory(PortDirectory* directory);
-    DeviceChooser* Chooser() const { return chooser_; }
+    DeviceChooser* Chooser();
 
     // The window "Enviar parámetros" opens after applying (the communication change screen).
     void SetCommChangeScreen(QWidget* screen) { commChange_ = screen; }

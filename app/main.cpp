@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <cstdio>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Main.h"
 #include "PortDirectory.h"
 #include "Uart.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -75,8 +77,9 @@ int main(int argc, char** argv) {
 
     hb27::BoxMessages messages;
     app.setReporter(&messages);
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("hb27"),
-                                       app.style()->standardIcon(QStyle::SP_ComputerIcon)));
+    // The style chosen (-style, or the platform's), with its standard pictures looked up only when
+    // drawn.
+    app.setStyle(new hb27::DeferredIconStyle(app.style()));  // the proxy takes the style over
     try {
         // The devices present and the ones the operator chose, for the link to open.
         hb27::SystemDevices devices;
@@ -93,6 +96,14 @@ int main(int argc, char** argv) {
                                               app.primaryScreen()->availableGeometry()));
         QObject::connect(&form1, &hb27::TForm1::closed, &app, &QCoreApplication::quit);
         form1.show();
+        // The program's own picture, built in, for its windows and the task bar: given once the
+        // main window is up, as decoding the first image of the run takes a few milliseconds.
+        QTimer::singleShot(0, &app, [&app] {
+            QIcon icon;
+            for (const int size : {16, 24, 32, 48, 64, 128})
+                icon.addFile(QStringLiteral(":/icons/hb27-%1.png").arg(size), QSize(size, size));
+            app.setWindowIcon(icon);
+        });
         app.exec();
     } catch (...) {
         // An error escaping start-up or the loop itself: reported, then the program ends.

@@ -126,8 +126,8 @@ TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
         line.shownRegister = MakeList(line.group, names.shownRegister);
         // 150 registers: a list of about twenty rows that scrolls, not one filling the screen;
         // typing a register's digits jumps to it.
+        // (The style that makes such a list is set when the screen is first shown.)
         line.shownRegister->setMaxVisibleItems(20);
-        line.shownRegister->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         line.alarm = new QCheckBox(QStringLiteral("Activar alarma"), line.group);
         line.alarm->setObjectName(QLatin1String(names.alarm));
         line.firstValue = MakeEdit(line.group, names.firstValue);
@@ -216,6 +216,12 @@ void TForm4::FormCreate() {
 }
 
 void TForm4::showEvent(QShowEvent* event) {
+    // A scrolling list rather than a menu as long as the screen. Set here, not when the screen is
+    // built at start-up: restyling the four lists is the dearest step of building it.
+    for (LineControls& line : lines) {
+        if (line.shownRegister->styleSheet().isEmpty())
+            line.shownRegister->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    }
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }

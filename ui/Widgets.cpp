@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <functional>
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,12 +11,11 @@ namespace hb27 {
 namespace {
 
 // Looks the picture up only when it is first drawn or measured: most buttons belong to screens
-// that are built at start-up but not shown yet, and a theme look-up with its fallback (reading
+// that are built at start-up but not shown yet, and a theme look-up (reading the theme's index
 // and decoding image files) for each of them would hold up the first window.
 class DeferredIconEngine : public QIconEngine {
 public:
-    DeferredIconEngine(QString themeName, QStyle::StandardPixmap fallback)
-        : themeName_(std::move(themeName)), fallback_(fallback) {}
+    explicit DeferredIconEngine(std::function<QIcon()> lookUp) : lookUp_(std::move(lookUp)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -42,15 +42,12 @@ private:
     const QIcon& Icon() {
         if (!looked_) {
             looked_ = true;
-            icon_ = QIcon::fromTheme(themeName_);
-            if (icon_.isNull() || icon_.availableSizes().isEmpty())
-                icon_ = qApp->style()->standardIcon(fallback_);
+            icon_ = lookUp_();
         }
         return icon_;
     }
 
-    QString themeName_;
-    QStyle::StandardPixmap fallback_;
+    std::function<QIcon()> lookUp_;
     bool looked_ = false;
     QIcon icon_;
 };
@@ -86,7 +83,21 @@ protected:
 }  // namespace
 
 QIcon ButtonIcon(const QString& themeName, QStyle::StandardPixmap fallback) {
-    return QIcon(new DeferredIconEngine(themeName, fallback));
+    return QIcon(new DeferredIconEngine([themeName, fallback] {
+        QIcon icon = QIcon::fromTheme(themeName);
+        if (icon.isNull() || icon.availableSizes().isEmpty())
+            icon = QApplication::style()->standardIcon(fallback);
+        return icon;
+    }));
+}
+
+QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                      const QWidget* widget) const {
+    // A picture that depends on the option's state is taken now, as it stands.
+    if (option) return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const QStyle* base = baseStyle();
+    return QIcon(
+        new DeferredIconEngine([base, standardIcon] { return base->standardIcon(standardIcon); }));
 }
 
 QPushButton* MakeSpeedButton(QWidget* parent, const QString& objectName, const QString& caption,

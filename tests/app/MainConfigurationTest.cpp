@@ -50,9 +50,9 @@ TEST_F(MainConfiguration, ThreeButtonsAfterTheScreens) {
 TEST_F(MainConfiguration, FindPanelOpensModallyByButtonAndByKeyboard) {
     form.show();
     EXPECT_EQ(ModalShownBy([&] { QTest::mouseClick(form.findPanelButton, Qt::LeftButton); }),
-              form.findPanel);
+              form.FindPanel());
     QApplication::setActiveWindow(&form);
     EXPECT_EQ(ModalShownBy([&] { QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier); }),
-              form.findPanel);
+              form.FindPanel());
     EXPECT_TRUE(form.isEnabled());
 }
