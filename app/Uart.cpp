@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "DeviceChooser.h"
@@ -140,7 +141,8 @@ void TForm2::FormCreate() {
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Only when the program shows the window: a window-system show keeps what was typed.
+    if (!event->spontaneous()) FormShow();
 }
 
 void TForm2::FormShow() {
@@ -199,11 +201,11 @@ void TForm2::ChooserAccepted() {
 bool TForm2::ApplyConnectionSettings() {
     const std::optional<int> address = TryStrToInt(Edit1->text());
     if (!address) {
-        messages_.Error(QStringLiteral("Error on el Dirección"));
+        FieldError(messages_, Edit1, QStringLiteral("Error on el Dirección"));
         return false;
     }
     if (*address < 1 || *address > 247) {
-        messages_.Error(QStringLiteral("Error en el Dirección"));
+        FieldError(messages_, Edit1, QStringLiteral("Error en el Dirección"));
         return false;
     }
     link_.settings.slaveAddress = static_cast<std::uint8_t>(*address);

@@ -100,7 +100,7 @@ bool TForm3::StorePanelCommSettings() {
     link_.image[4002] = static_cast<std::uint32_t>(SpeedCodeOfPosition(ComboBox2->currentIndex()));
     const std::optional<int> address = TryStrToInt(Edit1->text());
     if (!address || *address < 1 || *address > 247) {
-        messages_.Error(QStringLiteral("Error en el Dirección"));
+        FieldError(messages_, Edit1, QStringLiteral("Error en el Dirección"));
         return false;
     }
     link_.image[4000] = static_cast<std::uint32_t>(*address);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "PortDirectory.h"
-#include "PtyPair.h"
+#include "Pty.h"
 
 namespace hb27 {
 namespace {
@@ -184,19 +184,19 @@ TEST_F(PortRules, AChoiceIsRememberedByItsStableNameAndSurvivesANewKernelName) {
 }
 
 TEST_F(PortRules, TheLinkOpensTheChosenDeviceAndTheSingleAdapter) {
-    test::PtyPair chosen, adapter;
+    test::Pty chosen, adapter;
     Link link;
     directory.Install(link);
-    source.devices = {Plain(QString::fromStdString(adapter.path), true)};
+    source.devices = {Plain(QString::fromStdString(adapter.slavePath()), true)};
     ASSERT_EQ(OpenPort(link, 0, 1, 2), 1);  // COM 1, nothing chosen: the one adapter
     EXPECT_TRUE(adapter.IsSlave(link.port.handle));
 
-    bindings.Bind(0, QString::fromStdString(chosen.path));
+    bindings.Bind(0, QString::fromStdString(chosen.slavePath()));
     ASSERT_EQ(OpenPort(link, 0, 1, 2), 1);
     EXPECT_TRUE(chosen.IsSlave(link.port.handle));
 
     // HB27_COM1 still wins.
-    setenv("HB27_COM1", adapter.path.c_str(), 1);
+    setenv("HB27_COM1", adapter.slavePath().c_str(), 1);
     ASSERT_EQ(OpenPort(link, 0, 1, 2), 1);
     EXPECT_TRUE(adapter.IsSlave(link.port.handle));
     unsetenv("HB27_COM1");

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -12,7 +15,7 @@
 #include <fstream>
 
 #include "DeviceChooser.h"
-#include "PtyPair.h"
+#include "Pty.h"
 #include "RecordingMessages.h"
 #include "Uart.h"
 #include "Zmiana.h"
@@ -22,8 +25,8 @@ using namespace hb27;
 class ConnectionSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("HB27_COM1", com1.path.c_str(), 1);
-        setenv("HB27_COM2", com2.path.c_str(), 1);
+        setenv("HB27_COM1", com1.slavePath().c_str(), 1);
+        setenv("HB27_COM2", com2.slavePath().c_str(), 1);
         link.settings.baudIndex = 2;  // as start-up leaves it
     }
     void TearDown() override {
@@ -40,7 +43,7 @@ protected:
         QTest::keyClicks(form.Edit1, address);
     }
 
-    test::PtyPair com1, com2;
+    test::Pty com1, com2;
     Link link;
     test::RecordingMessages messages;
     TForm2 form{link, messages};
@@ -54,7 +57,7 @@ TEST_F(ConnectionSettings, ShowsTheLinkSettingsAndNamesEachPortsDevice) {
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("1"));
     // Each port's tooltip: the device it opens, then which rule says so.
     EXPECT_EQ(form.ComboBox1->itemData(0, Qt::ToolTipRole).toString(),
-              QString::fromStdString(com1.path) +
+              QString::fromStdString(com1.slavePath()) +
                   QStringLiteral("\nsegún la variable HB27_COM1, que manda sobre lo elegido"));
     if (!std::getenv("HB27_COM8")) {
         EXPECT_EQ(form.ComboBox1->itemData(7, Qt::ToolTipRole).toString(),
@@ -108,6 +111,24 @@ TEST_F(ConnectionSettings, AddressIsCheckedAndARefusalChangesNothing) {
     }
 }
 
+// As every screen: refilled when the program shows it, not when the window system does (restored
+// from minimised, back from another desktop), so what the operator typed stays.
+TEST_F(ConnectionSettings, AShowFromTheWindowSystemKeepsWhatWasTyped) {
+    link.settings.slaveAddress = 5;
+    form.show();
+    Enter(1, 3, 4, QStringLiteral("77"));
+    QShowEvent spontaneous;
+    QSpontaneKeyEvent::setSpontaneous(&spontaneous);
+    static_cast<QObject*>(&form)->event(&spontaneous);  // sendEvent would clear the flag
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("77"));
+    EXPECT_EQ(form.ComboBox1->currentIndex(), 1);
+    form.hide();
+    form.show();  // the program's own showing refills
+    EXPECT_EQ(form.Edit1->text(), QStringLiteral("5"));
+    EXPECT_EQ(form.ComboBox1->currentIndex(), 0);
+    form.hide();
+}
+
 TEST_F(ConnectionSettings, AnOpenPortIsReopenedAtOnceAClosedOneIsLeftClosed) {
     ASSERT_EQ(OpenPort(link, 0, 1, 2), 1);
     ASSERT_TRUE(com1.IsSlave(link.port.handle));
@@ -117,7 +138,7 @@ TEST_F(ConnectionSettings, AnOpenPortIsReopenedAtOnceAClosedOneIsLeftClosed) {
     ASSERT_TRUE(link.portOpen());
     EXPECT_TRUE(com2.IsSlave(link.port.handle));
     termios t{};
-    tcgetattr(com2.master, &t);
+    tcgetattr(com2.master(), &t);
     EXPECT_EQ(cfgetospeed(&t), B115200);
 
     ClosePort(link);
@@ -215,7 +236,7 @@ TEST_F(ConnectionDevices, BesideThePortTheDeviceWhyAndWhatStandsInTheWay) {
         QString reason;     // empty: none shown
     } cases[] = {
         {"environment", 0,
-         QString::fromStdString(com1.path) +
+         QString::fromStdString(com1.slavePath()) +
              "\nsegún la variable HB27_COM1, que manda sobre lo elegido",
          "Según la variable HB27_COM1, que manda sobre lo elegido.", ""},
         {"chosen adapter, unplugged", 2,
@@ -238,7 +259,8 @@ TEST_F(ConnectionDevices, BesideThePortTheDeviceWhyAndWhatStandsInTheWay) {
 
 TEST_F(ConnectionDevices, WithNothingChosenCom1OpensTheOneAdapter) {
     unsetenv("HB27_COM1");
-    source.devices.front().path = QString::fromStdString(com2.path);  // the adapter, on a pty
+    source.devices.front().path =
+        QString::fromStdString(com2.slavePath());  // the adapter, on a pty
     Pick(0);
     EXPECT_TRUE(
         form.Label5->text().endsWith("FT232R USB UART, FTDI, A50285BI\nEl único adaptador USB "
@@ -272,21 +294,21 @@ TEST_F(ConnectionDevices, TheChooserListsTheDevicesAndBindsThePickedOne) {
     EXPECT_EQ(chooser.Edit1->text(), kFtdiById);
     EXPECT_EQ(chooser.TreeView1->currentItem(), chooser.TreeView1->topLevelItem(0));
     chooser.Edit1->clear();
-    QTest::keyClicks(chooser.Edit1, QString::fromStdString(com2.path));
+    QTest::keyClicks(chooser.Edit1, QString::fromStdString(com2.slavePath()));
     QTest::keyClick(chooser.Edit1, Qt::Key_Return);
     EXPECT_FALSE(chooser.isVisible());
-    EXPECT_EQ(bindings.Bound(2).toStdString(), com2.path);
+    EXPECT_EQ(bindings.Bound(2).toStdString(), com2.slavePath());
     unsetenv("HB27_COM2");
     ASSERT_EQ(OpenPort(link, 2, 1, 2), 1);
     EXPECT_TRUE(com2.IsSlave(link.port.handle));
 }
 
 TEST_F(ConnectionDevices, AChoiceForTheOpenPortMovesItThereAtOnce) {
-    bindings.Bind(2, QString::fromStdString(com1.path));
+    bindings.Bind(2, QString::fromStdString(com1.slavePath()));
     ASSERT_EQ(OpenPort(link, 2, 1, 2), 1);
     ASSERT_TRUE(com1.IsSlave(link.port.handle));
     DeviceChooser& chooser = OpenChooser(2);
-    chooser.Edit1->setText(QString::fromStdString(com2.path));
+    chooser.Edit1->setText(QString::fromStdString(com2.slavePath()));
     QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
     ASSERT_TRUE(link.portOpen());
     EXPECT_TRUE(com2.IsSlave(link.port.handle));

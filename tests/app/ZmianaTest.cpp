@@ -72,6 +72,9 @@ TEST_F(CommChange, ABadAddressOrACancelSendsNothing) {
         EXPECT_EQ(link.image[4000], 1u);
         EXPECT_EQ(link.image[4001], 2u);  // already stored
         EXPECT_EQ(link.image[4002], 4u);
+        // Back to the address, selected, for the operator to type it again.
+        EXPECT_EQ(form.focusWidget(), form.Edit1);
+        EXPECT_EQ(form.Edit1->selectedText(), QString::fromLatin1(address));
     }
 
     messages.shown.clear();

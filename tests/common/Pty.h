@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hb27::test {
@@ -49,6 +50,13 @@ public:
         master_ = -1;
     }
     const std::string& slavePath() const { return slavePath_; }
+
+    // True when fd is open on this pair's slave device.
+    bool IsSlave(int fd) const {
+        struct stat a {
+        }, b{};
+        return fstat(fd, &a) == 0 && stat(slavePath_.c_str(), &b) == 0 && a.st_rdev == b.st_rdev;
+    }
 
     // Puts bytes on the line towards the link.
     void Write(const Bytes& bytes) const {

@@ -86,17 +86,9 @@ TEST_F(BrightnessAgainstPanel, EnviarWithAnInvalidFieldSendsNothing) {
 }
 
 TEST_F(BrightnessAgainstPanel, FailedWritesAreReportedAndLeaveNothingForTheNextRead) {
-    const struct {
-        const char* name;
-        Fault fault;
-    } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}},
-        {"short reply", {Fault::Kind::ShortByOne}},
-        {"bad CRC", {Fault::Kind::BadCrc}},
-        {"other address", {Fault::Kind::OtherAddress}},
-        {"exception 4", {Fault::Kind::Exception, 1, 4}},
-        {"exception 2", {Fault::Kind::Exception, 1, 2}},
-    };
+    // Every bad reply, and the exception a panel gives when it cannot take the values.
+    std::vector<test::FaultCase> cases = test::AllBadReplies();
+    cases.push_back({"exception 4", {Fault::Kind::Exception, 1, 4}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();

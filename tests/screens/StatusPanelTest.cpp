@@ -152,17 +152,7 @@ TEST_F(StatusAgainstPanel, CerrarAsksBeforeWritingFlagsNeverRead) {
 }
 
 TEST_F(StatusAgainstPanel, FailedReadsAreReportedWithTheInformationIconAndChangeNothing) {
-    const struct {
-        const char* name;
-        Fault fault;
-    } cases[] = {
-        {"no reply", {Fault::Kind::NoReply}},
-        {"short reply", {Fault::Kind::ShortByOne}},
-        {"bad CRC", {Fault::Kind::BadCrc}},
-        {"other address", {Fault::Kind::OtherAddress}},
-        {"exception", {Fault::Kind::Exception, 1, 2}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::AllBadReplies()) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
         // A fresh open, so a reply left in the queue by the previous case plays no part.
