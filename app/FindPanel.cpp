@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "EngineTexts.h"
+#include "JobWidgets.h"
 #include "Widgets.h"
 
 namespace hb27 {
@@ -82,16 +83,9 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
         new QCheckBox(QStringLiteral("&Seguir buscando tras el primer panel encontrado"), this);
     keepSearching->setObjectName(QStringLiteral("keepSearching"));
 
-    progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setRange(0, 1);
-    progress->setValue(0);
-    progress->setFormat(QString());
+    progress = MakeJobProgress(this, 1, 420);
     progress->setTextVisible(true);
-    progress->setMinimumWidth(420);
-    stateLabel = new QLabel(QStringLiteral("Elija dónde buscar y pulse «Buscar»."), this);
-    stateLabel->setObjectName(QStringLiteral("stateLabel"));
-    stateLabel->setWordWrap(true);
+    stateLabel = MakeStateLabel(this, QStringLiteral("Elija dónde buscar y pulse «Buscar»."));
 
     foundList = new QListWidget(this);
     foundList->setObjectName(QStringLiteral("foundList"));
@@ -102,21 +96,12 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     searchButton =
         MakeSpeedButton(this, QStringLiteral("searchButton"), QStringLiteral("&Buscar"),
                         ButtonIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
-    cancelButton =
-        MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
-                        ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
+    cancelButton = MakeCancelButton(this);
     useButton =
         MakeSpeedButton(this, QStringLiteral("useButton"), QStringLiteral("&Usar este panel"),
                         ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogApplyButton));
-    closeButton =
-        MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
-                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(searchButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(useButton);
-    buttons->addWidget(closeButton);
+    closeButton = MakeCloseButton(this);
+    auto* buttons = MakeButtonRow({searchButton, cancelButton}, {useButton, closeButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(where);

@@ -12,6 +12,7 @@
 
 #include "Engine.h"
 #include "EngineTexts.h"
+#include "JobWidgets.h"
 #include "Widgets.h"
 
 namespace hb27 {
@@ -23,13 +24,6 @@ QString Name(const BlockInfo& block) {
 
 QString RangeText(RegisterRange r) {
     return QStringLiteral("%1 x%2").arg(r.first).arg(r.count);
-}
-
-// The PC's speed index of a speed code of register 4002 (codes 5 and 8 have no speed).
-std::optional<std::uint8_t> BaudIndexOfCode(std::uint32_t code) {
-    static constexpr int kIndex[] = {0, 1, 2, 3, 4, -1, 5, 6, -1, 7};
-    if (code > 9 || kIndex[code] < 0) return std::nullopt;
-    return static_cast<std::uint8_t>(kIndex[code]);
 }
 
 // What each block holds, for the check boxes.
@@ -56,7 +50,7 @@ QString ProblemsText(const QList<backup::Problem>& problems) {
 
 LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
                                                  QWidget* parent)
-    : QDialog(parent), link_(link), messages_(messages), files_(files) {
+    : JobDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("LoadConfiguration"));
     setWindowTitle(QStringLiteral("Cargar configuración"));
     folder_ = QDir::homePath();
@@ -102,30 +96,16 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
     auto* tableLabel =
         MakeLabel(this, QStringLiteral("tableLabel"), QStringLiteral("Campos que cambian"), table);
 
-    progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setRange(0, 1);
-    progress->setValue(0);
-    progress->setFormat(QString());
-    stateLabel =
-        new QLabel(QStringLiteral("Abra un archivo guardado con «Guardar configuración»."), this);
-    stateLabel->setObjectName(QStringLiteral("stateLabel"));
-    stateLabel->setWordWrap(true);
+    progress = MakeJobProgress(this, 1);
+    stateLabel = MakeStateLabel(
+        this, QStringLiteral("Abra un archivo guardado con «Guardar configuración»."));
 
     sendButton =
         MakeSpeedButton(this, QStringLiteral("sendButton"), QStringLiteral("&Enviar"),
                         ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
-    cancelButton =
-        MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
-                        ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
-    closeButton =
-        MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
-                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sendButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(closeButton);
+    cancelButton = MakeCancelButton(this);
+    closeButton = MakeCloseButton(this);
+    auto* buttons = MakeButtonRow({sendButton, cancelButton}, {closeButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fileRow);
@@ -141,6 +121,10 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
     connect(cancelButton, &QPushButton::clicked, this, &LoadConfigurationDialog::Cancel);
     connect(closeButton, &QPushButton::clicked, this, &LoadConfigurationDialog::reject);
     SetWorking(false);
+}
+
+LoadConfigurationDialog::~LoadConfigurationDialog() {
+    StopJob();
 }
 
 void LoadConfigurationDialog::showEvent(QShowEvent* event) {
@@ -346,7 +330,7 @@ void LoadConfigurationDialog::Send() {
                 if (block.restoreOnRequest) {
                     // As the communication change screen: written at the old settings, then the
                     // PC follows and writes them once more at the new ones.
-                    const auto baud = BaudIndexOfCode(regs.at(4002));
+                    const auto baud = ExactBaudIndexOfSpeedCode(regs.at(4002));
                     const EngineResult first = engine.Write({4000, 3});
                     if (first.status == EngineStatus::Exception)
                         return fail(
@@ -425,18 +409,6 @@ void LoadConfigurationDialog::Send() {
                 box->setChecked(false);
             emit ended();
         });
-}
-
-void LoadConfigurationDialog::Cancel() {
-    if (Working()) {
-        worker_.cancel = true;
-        stateLabel->setText(QStringLiteral("Cancelando…"));
-    }
-}
-
-void LoadConfigurationDialog::reject() {
-    if (Working()) return;
-    QDialog::reject();
 }
 
 }  // namespace hb27

@@ -12,9 +12,9 @@
 
 #include "Backup.h"
 #include "FileDialogs.h"
+#include "JobWidgets.h"
 #include "Messages.h"
 #include "Modbus.h"
-#include "Worker.h"
 
 namespace hb27 {
 
@@ -23,13 +23,13 @@ namespace hb27 {
 // blocks (the communication block only when ticked, and last; never the clock or the status
 // flags), reads them back and shows what differs still. The register image then holds what was
 // written, so the screens show it.
-class LoadConfigurationDialog : public QDialog {
+class LoadConfigurationDialog : public JobDialog {
     Q_OBJECT
 public:
     LoadConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
                             QWidget* parent = nullptr);
+    ~LoadConfigurationDialog() override;
 
-    bool Working() const { return worker_.Running(); }
     // Loads and checks a file, then reads the panel and fills the table (what "Abrir…" does
     // after the file dialog). False when the file is refused.
     bool Open(const QString& path);
@@ -38,24 +38,14 @@ public:
     QPushButton* openButton;
     QMap<QString, QCheckBox*> blockBoxes;  // by block name, the blocks a restore may write
     QTableWidget* table;                   // block, field, on the panel, in the file
-    QProgressBar* progress;
-    QLabel* stateLabel;
     QPushButton* sendButton;
-    QPushButton* cancelButton;
-    QPushButton* closeButton;
 
 public slots:
     void OpenClick();
     void Send();
-    void Cancel();
-
-signals:
-    // Reading the panel or sending has ended.
-    void ended();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     void ReadPanel();
@@ -67,7 +57,6 @@ private:
     Link& link_;
     Messages& messages_;
     FileDialogs& files_;
-    Worker worker_{this};
     std::optional<backup::Backup> file_;
     QString folder_;
 };

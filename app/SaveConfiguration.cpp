@@ -7,6 +7,7 @@
 
 #include "Engine.h"
 #include "EngineTexts.h"
+#include "JobWidgets.h"
 #include "Widgets.h"
 
 namespace hb27 {
@@ -20,7 +21,7 @@ QString RangeText(RegisterRange r) {
 
 SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
                                                  QWidget* parent)
-    : QDialog(parent), link_(link), messages_(messages), files_(files) {
+    : JobDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("SaveConfiguration"));
     setWindowTitle(QStringLiteral("Guardar configuración"));
     SetFixedDialogBorder(this);
@@ -32,30 +33,15 @@ SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages,
         QStringLiteral("Se leen todos los bloques del panel y se guardan en un archivo que\n"
                        "«Cargar configuración» y hb27ctl restore pueden volver a enviar."),
         this);
-    progress = new QProgressBar(this);
-    progress->setObjectName(QStringLiteral("progress"));
-    progress->setRange(0, static_cast<int>(PanelBlocks().size()));
-    progress->setValue(0);
-    progress->setFormat(QString());
-    progress->setMinimumWidth(380);
-    stateLabel = new QLabel(this);
-    stateLabel->setObjectName(QStringLiteral("stateLabel"));
-    stateLabel->setWordWrap(true);
+    progress = MakeJobProgress(this, static_cast<int>(PanelBlocks().size()), 380);
+    stateLabel = MakeStateLabel(this);
 
     saveButton =
         MakeSpeedButton(this, QStringLiteral("saveButton"), QStringLiteral("&Leer y guardar…"),
                         ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
-    cancelButton =
-        MakeSpeedButton(this, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
-                        ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
-    closeButton =
-        MakeSpeedButton(this, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
-                        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(saveButton);
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(closeButton);
+    cancelButton = MakeCancelButton(this);
+    closeButton = MakeCloseButton(this);
+    auto* buttons = MakeButtonRow({saveButton, cancelButton}, {closeButton});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panelLabel);
@@ -69,6 +55,10 @@ SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages,
     connect(cancelButton, &QPushButton::clicked, this, &SaveConfigurationDialog::Cancel);
     connect(closeButton, &QPushButton::clicked, this, &SaveConfigurationDialog::reject);
     SetWorking(false);
+}
+
+SaveConfigurationDialog::~SaveConfigurationDialog() {
+    StopJob();
 }
 
 void SaveConfigurationDialog::showEvent(QShowEvent* event) {
@@ -189,18 +179,6 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
                             .arg(blocksRead)
                             .arg(progress->maximum()));
     emit ended();
-}
-
-void SaveConfigurationDialog::Cancel() {
-    if (Working()) {
-        worker_.cancel = true;
-        stateLabel->setText(QStringLiteral("Cancelando…"));
-    }
-}
-
-void SaveConfigurationDialog::reject() {
-    if (Working()) return;  // "Cancelar" first; the read ends within one transaction
-    QDialog::reject();
 }
 
 }  // namespace hb27

@@ -7,44 +7,35 @@
 
 #include "Backup.h"
 #include "FileDialogs.h"
+#include "JobWidgets.h"
 #include "Messages.h"
 #include "Modbus.h"
-#include "Worker.h"
 
 namespace hb27 {
 
 // "Guardar configuración": reads every block of the panel at the speed of the wire and saves
 // them in one file, the same as the command line's backup. A block that cannot be read is named
 // with the reason; a file with the blocks read so far is written only if the operator asks for it.
-class SaveConfigurationDialog : public QDialog {
+class SaveConfigurationDialog : public JobDialog {
     Q_OBJECT
 public:
     SaveConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
                             QWidget* parent = nullptr);
+    ~SaveConfigurationDialog() override;
 
     // The file last saved, empty when none.
     const QString& SavedPath() const { return savedPath_; }
-    bool Working() const { return worker_.Running(); }
     // The name the file dialog proposes: panel-<address>-<date>.json in the last folder used.
     QString ProposedPath() const;
 
     QLabel* panelLabel;
-    QProgressBar* progress;
-    QLabel* stateLabel;
     QPushButton* saveButton;
-    QPushButton* cancelButton;
-    QPushButton* closeButton;
 
 public slots:
     void ReadAndSave();
-    void Cancel();
-
-signals:
-    void ended();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     void Finish(const backup::Backup& read, const QString& failure, int blocksRead);
@@ -53,7 +44,6 @@ private:
     Link& link_;
     Messages& messages_;
     FileDialogs& files_;
-    Worker worker_{this};
     QString savedPath_;
     QString folder_;
 };

@@ -14,10 +14,7 @@ namespace hb27 {
 class Worker {
 public:
     explicit Worker(QObject* context) : context_(context) {}
-    ~Worker() {
-        cancel = true;
-        if (thread_.joinable()) thread_.join();
-    }
+    ~Worker() { Stop(); }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
@@ -45,6 +42,12 @@ public:
     }
 
     bool Running() const { return running_; }
+
+    // Asks a running job to stop and waits until it has.
+    void Stop() {
+        cancel = true;
+        if (thread_.joinable()) thread_.join();
+    }
 
     std::atomic<bool> cancel{false};
 

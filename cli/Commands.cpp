@@ -32,15 +32,9 @@ QString LineText(std::uint8_t formatIndex, std::uint8_t baudIndex) {
     return QStringLiteral("%1 %2").arg(BaudRates[baudIndex]).arg(FrameFormats[formatIndex].text);
 }
 
-// Speed code of register 4002 for a PC speed index, and back.
+// Speed code of register 4002 for a PC speed index.
 std::uint32_t SpeedCode(std::uint8_t baudIndex) {
-    return baudIndex + (baudIndex > 4 ? 1 : 0) + (baudIndex > 6 ? 1 : 0);
-}
-std::optional<std::uint8_t> BaudIndexOfCode(std::uint32_t code) {
-    if (code == 5 || code == 8 || code > 9) return std::nullopt;
-    int b = static_cast<int>(code) - (code > 4 ? 1 : 0);
-    if (b > 6) b -= 1;
-    return static_cast<std::uint8_t>(b);
+    return static_cast<std::uint32_t>(SpeedCodeOfBaudIndex(baudIndex));
 }
 
 int ExitCodeOf(const EngineResult& r) {
@@ -453,7 +447,7 @@ struct PortJob::Impl {
             const Registers& regs = shared.file->blocks.at(Name(block));
             if (block.restoreOnRequest) {
                 if (const auto f = ChangeComm(r, regs.at(4000), regs.at(4001),
-                                              *BaudIndexOfCode(regs.at(4002))))
+                                              *ExactBaudIndexOfSpeedCode(regs.at(4002))))
                     return stop(*f, i);
                 written << Name(block);
                 continue;
@@ -540,7 +534,7 @@ struct PortJob::Impl {
         const std::uint32_t address =
             o.toAddress ? static_cast<std::uint32_t>(*o.toAddress) : now[4000];
         const std::uint32_t format = o.toFormat ? *o.toFormat : now[4001];
-        const auto baud = o.toBaud ? o.toBaud : BaudIndexOfCode(now[4002]);
+        const auto baud = o.toBaud ? o.toBaud : ExactBaudIndexOfSpeedCode(now[4002]);
         if (address < 1 || address > 247 || format > 3 || !baud)
             return Fail(
                 r, kUsage,

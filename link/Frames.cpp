@@ -59,6 +59,21 @@ std::uint32_t CellOrZero(const RegisterImage& image, int firstRegister, int reg)
     return cell ? *cell : 0;
 }
 
+// A function 16 request of count registers of `width` bytes each, most significant byte first.
+int BuildWrite(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
+               std::uint16_t firstRegister, std::uint16_t count, int width) {
+    count = std::min<std::uint16_t>(count, width == 2 ? kMaxCount16 : kMaxCount32);
+    PutHeader(tx.data(), slave, 16, firstRegister, count);
+    tx[6] = static_cast<std::uint8_t>(width * count);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t cell = CellOrZero(image, firstRegister, firstRegister + i);
+        for (int b = 0; b < width; ++b)
+            tx[static_cast<std::size_t>(7 + width * i + b)] =
+                static_cast<std::uint8_t>(cell >> (8 * (width - 1 - b)));
+    }
+    return AppendCrc(tx.data(), width * count + 9);
+}
+
 bool CrcMatches(const std::uint8_t* bytes, int lastIndex) {
     const std::uint16_t received =
         static_cast<std::uint16_t>(bytes[lastIndex - 1] << 8 | bytes[lastIndex]);
@@ -85,30 +100,12 @@ int BuildReadRequest(FrameBuffer& tx, std::uint8_t slave, std::uint16_t firstReg
 
 int BuildWriteRequest16(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
                         std::uint16_t firstRegister, std::uint16_t count) {
-    count = std::min<std::uint16_t>(count, kMaxCount16);
-    PutHeader(tx.data(), slave, 16, firstRegister, count);
-    tx[6] = static_cast<std::uint8_t>(2 * count);
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t cell = CellOrZero(image, firstRegister, firstRegister + i);
-        tx[7 + 2 * i] = static_cast<std::uint8_t>(cell >> 8);
-        tx[8 + 2 * i] = static_cast<std::uint8_t>(cell);
-    }
-    return AppendCrc(tx.data(), 2 * count + 9);
+    return BuildWrite(tx, image, slave, firstRegister, count, 2);
 }
 
 int BuildWriteRequest32(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
                         std::uint16_t firstRegister, std::uint16_t count) {
-    count = std::min<std::uint16_t>(count, kMaxCount32);
-    PutHeader(tx.data(), slave, 16, firstRegister, count);
-    tx[6] = static_cast<std::uint8_t>(4 * count);
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t cell = CellOrZero(image, firstRegister, firstRegister + i);
-        tx[7 + 4 * i] = static_cast<std::uint8_t>(cell >> 24);
-        tx[8 + 4 * i] = static_cast<std::uint8_t>(cell >> 16);
-        tx[9 + 4 * i] = static_cast<std::uint8_t>(cell >> 8);
-        tx[10 + 4 * i] = static_cast<std::uint8_t>(cell);
-    }
-    return AppendCrc(tx.data(), 4 * count + 9);
+    return BuildWrite(tx, image, slave, firstRegister, count, 4);
 }
 
 int BuildWriteRequest(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,

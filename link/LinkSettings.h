@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace hb27 {
 
@@ -47,6 +48,16 @@ constexpr std::uint8_t BaudIndexOfSpeedCode(int code) {
     for (std::size_t i = 0; i < BaudRates.size(); ++i)
         if (BaudRates[i] <= baud) index = static_cast<std::uint8_t>(i);
     return index;
+}
+
+// The PC's speed (an index of BaudRates) that is exactly a code's speed; none for a code whose
+// speed the PC has not (5: 28800, 8: 76800) or for a code without a speed.
+constexpr std::optional<std::uint8_t> ExactBaudIndexOfSpeedCode(std::int64_t code) {
+    if (code < 0 || code >= static_cast<std::int64_t>(SpeedCodeBauds.size())) return std::nullopt;
+    for (std::size_t i = 0; i < BaudRates.size(); ++i)
+        if (BaudRates[i] == SpeedCodeBauds[static_cast<std::size_t>(code)])
+            return static_cast<std::uint8_t>(i);
+    return std::nullopt;
 }
 
 // The speed code of a PC speed (an index of BaudRates, past the table its fastest).

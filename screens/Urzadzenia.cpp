@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <span>
 
 #include "Messages.h"
 #include "Modbus.h"
@@ -51,6 +52,43 @@ int ListIndex(std::uint32_t cell, const QComboBox* list) {
 
 }  // namespace
 
+namespace {
+
+// A field and its caption (one label, or two one above the other), as one row of a grid.
+struct FieldRow {
+    const char* label;
+    const char* caption;
+    QWidget* field;
+    const char* noteLabel = nullptr;  // a second caption line under the first, or none
+    const char* note = nullptr;
+};
+
+// Adds the rows to the grid from its first row, the captions' labels as the fields' buddies;
+// returns the number of rows.
+int AddFieldRows(QGridLayout* grid, QWidget* parent, std::span<const FieldRow> rows) {
+    int row = 0;
+    for (const FieldRow& r : rows) {
+        QLabel* caption =
+            MakeLabel(parent, QLatin1String(r.label), QString::fromUtf8(r.caption), r.field);
+        if (!r.noteLabel) {
+            grid->addWidget(caption, row, 0);
+            grid->addWidget(r.field, row, 1);
+        } else {
+            auto* stacked = new QVBoxLayout;
+            stacked->setSpacing(0);
+            stacked->addWidget(caption);
+            stacked->addWidget(
+                MakeLabel(parent, QLatin1String(r.noteLabel), QString::fromUtf8(r.note), r.field));
+            grid->addLayout(stacked, row, 0);
+            grid->addWidget(r.field, row, 1, Qt::AlignTop);
+        }
+        ++row;
+    }
+    return row;
+}
+
+}  // namespace
+
 TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form8"));
@@ -67,17 +105,12 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
         QStringLiteral("Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach");
     Edit1->setToolTip(timeOutHint);
     Edit1->setAccessibleDescription(timeOutHint);
-    auto* busGrid = new QGridLayout(GroupBox1);
-    busGrid->addWidget(
-        MakeLabel(GroupBox1, QStringLiteral("Label1"), QStringLiteral("Tipo"), ComboBox1), 0, 0);
-    busGrid->addWidget(ComboBox1, 0, 1);
-    busGrid->addWidget(
-        MakeLabel(GroupBox1, QStringLiteral("Label2"), QStringLiteral("Velocidad"), ComboBox2), 1,
-        0);
-    busGrid->addWidget(ComboBox2, 1, 1);
-    busGrid->addWidget(
-        MakeLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("Time out "), Edit1), 2, 0);
-    busGrid->addWidget(Edit1, 2, 1);
+    const FieldRow busRows[] = {
+        {"Label1", "Tipo", ComboBox1},
+        {"Label2", "Velocidad", ComboBox2},
+        {"Label3", "Time out ", Edit1},
+    };
+    AddFieldRows(new QGridLayout(GroupBox1), GroupBox1, busRows);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -142,39 +175,16 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     listColumn->addWidget(TreeView1, 1);
     listColumn->addWidget(Label10);
 
-    // One row per field of a record: its caption (one or two labels) and the field.
-    const struct {
-        const char* label;
-        const char* caption;
-        QWidget* field;
-        const char* noteLabel;  // a second caption line under the first, or none
-        const char* note;
-    } recordRows[] = {
-        {"Label4", "Direccion del dispositivo", Edit2, nullptr, nullptr},
-        {"Label5", "Dirección base", Edit3, nullptr, nullptr},
-        {"Label6", "Numero de Registros", Edit4, nullptr, nullptr},
-        {"Label7", "Tipo de Registro", ComboBox3, nullptr, nullptr},
+    // One row per field of a record.
+    const FieldRow recordRows[] = {
+        {"Label4", "Direccion del dispositivo", Edit2},
+        {"Label5", "Dirección base", Edit3},
+        {"Label6", "Numero de Registros", Edit4},
+        {"Label7", "Tipo de Registro", ComboBox3},
         {"Label8", "Frecuencia de lectura", Edit5, "Label9", "en seg."},
     };
     auto* fields = new QGridLayout;
-    int row = 0;
-    for (const auto& r : recordRows) {
-        QLabel* caption =
-            MakeLabel(GroupBox2, QLatin1String(r.label), QString::fromUtf8(r.caption), r.field);
-        if (!r.noteLabel) {
-            fields->addWidget(caption, row, 0);
-            fields->addWidget(r.field, row, 1);
-        } else {
-            auto* stacked = new QVBoxLayout;
-            stacked->setSpacing(0);
-            stacked->addWidget(caption);
-            stacked->addWidget(MakeLabel(GroupBox2, QLatin1String(r.noteLabel),
-                                         QString::fromUtf8(r.note), r.field));
-            fields->addLayout(stacked, row, 0);
-            fields->addWidget(r.field, row, 1, Qt::AlignTop);
-        }
-        ++row;
-    }
+    const int row = AddFieldRows(fields, GroupBox2, recordRows);
     fields->setRowStretch(row, 1);
 
     auto* slaves = new QHBoxLayout(GroupBox2);

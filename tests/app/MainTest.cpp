@@ -1,4 +1,5 @@
-// Start-up and the main menu: the start values, the buttons, and each screen opened modally.
+// Start-up and the main menu: the start values, the buttons, each screen opened modally, and the
+// buttons for finding a panel and saving and loading its configuration.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 #include "Czas.h"
+#include "FindPanel.h"
 #include "Jasnosc.h"
 #include "Main.h"
 #include "RecordingMessages.h"
@@ -155,4 +157,32 @@ TEST_F(MainMenu, StatusLineShowsTheConnectionAndTheLastExchangeOfAnyScreen) {
         form.SpeedButton4Click();
     });
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("COM 3 "))) << line->text().toStdString();
+}
+
+// Below the screens' buttons: finding a panel, saving and loading its configuration.
+TEST_F(MainMenu, FindSaveAndLoadButtonsAfterTheScreens) {
+    form.show();
+    const QPushButton* order[] = {form.SpeedButton4, form.SpeedButton1, form.SpeedButton2,
+                                  form.SpeedButton3, form.SpeedButton5, form.SpeedButton6,
+                                  form.SpeedButton7, form.SpeedButton8, form.findPanelButton,
+                                  form.saveButton,   form.loadButton};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(order[i - 1]->y(), order[i]->y()) << i;
+    EXPECT_EQ(form.findPanelButton->text(), QStringLiteral("Buscar panel"));
+    EXPECT_EQ(form.saveButton->text(), QStringLiteral("Guardar configuración"));
+    EXPECT_EQ(form.loadButton->text(), QStringLiteral("Cargar configuración"));
+    // The start-up state is untouched.
+    EXPECT_FALSE(link.portOpen());
+    EXPECT_EQ(link.settings.baudIndex, 2);
+    EXPECT_EQ(link.image[4002], 2u);
+}
+
+TEST_F(MainMenu, FindPanelOpensModallyByButtonAndByKeyboard) {
+    form.show();
+    EXPECT_EQ(ModalShownBy([&] { QTest::mouseClick(form.findPanelButton, Qt::LeftButton); }),
+              form.FindPanel());
+    QApplication::setActiveWindow(&form);
+    EXPECT_EQ(ModalShownBy([&] { QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier); }),
+              form.FindPanel());
+    EXPECT_TRUE(form.isEnabled());
 }

@@ -379,6 +379,18 @@ TEST(SpeedCodes, OneTableForThePanelsCodesAndThePcsSpeeds) {
     EXPECT_EQ(BaudOfSpeedCode(5), 28800u);
     EXPECT_EQ(BaudOfSpeedCode(10), 0u);
     EXPECT_EQ(SpeedCodeOfBaud(1200), -1);
+    // Exactly the code's speed, or none: restoring a panel never runs the PC at another speed.
+    for (int code = 0; code < 10; ++code) {
+        const std::optional<std::uint8_t> exact = ExactBaudIndexOfSpeedCode(code);
+        if (code == 5 || code == 8) {
+            EXPECT_FALSE(exact) << code;
+        } else {
+            ASSERT_TRUE(exact) << code;
+            EXPECT_EQ(*exact, pcIndexOfCode[code]) << code;
+        }
+    }
+    for (const std::int64_t code : {-1LL, 10LL, 0x100000000LL})
+        EXPECT_FALSE(ExactBaudIndexOfSpeedCode(code)) << code;
 }
 
 TEST(SpeedIndex, PastTheTableEveryPartOfTheLinkRunsAtTheFastestSpeed) {

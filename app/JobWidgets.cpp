@@ -1,0 +1,58 @@
+#include "JobWidgets.h"
+
+#include "Widgets.h"
+
+namespace hb27 {
+
+QProgressBar* MakeJobProgress(QWidget* parent, int steps, int minimumWidth) {
+    auto* progress = new QProgressBar(parent);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, steps);
+    progress->setValue(0);
+    progress->setFormat(QString());
+    if (minimumWidth > 0) progress->setMinimumWidth(minimumWidth);
+    return progress;
+}
+
+QLabel* MakeStateLabel(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("stateLabel"));
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton* MakeCancelButton(QWidget* parent) {
+    return MakeSpeedButton(parent, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
+                           ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
+}
+
+QPushButton* MakeCloseButton(QWidget* parent) {
+    return MakeSpeedButton(
+        parent, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
+        ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
+}
+
+QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> left,
+                           std::initializer_list<QPushButton*> right) {
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : left)
+        row->addWidget(button);
+    row->addStretch(1);
+    for (QPushButton* button : right)
+        row->addWidget(button);
+    return row;
+}
+
+void JobDialog::Cancel() {
+    if (Working()) {
+        worker_.cancel = true;
+        stateLabel->setText(QStringLiteral("Cancelando…"));
+    }
+}
+
+void JobDialog::reject() {
+    if (Working()) return;  // "Cancelar" first; the job ends within one transaction
+    QDialog::reject();
+}
+
+}  // namespace hb27

@@ -1,0 +1,59 @@
+#pragma once
+// The parts the dialogs that work at the speed of the wire (find, save, load) share: the progress
+// bar and the state line under it, the row of buttons with "Cancelar" and "Cerrar", and a dialog
+// that runs its job on a thread of its own.
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <initializer_list>
+
+#include "Worker.h"
+
+namespace hb27 {
+
+// A progress bar of the given number of steps, at none, with no text of its own.
+QProgressBar* MakeJobProgress(QWidget* parent, int steps, int minimumWidth = 0);
+
+// The line under the progress bar that says what is going on.
+QLabel* MakeStateLabel(QWidget* parent, const QString& text = {});
+
+// "&Cancelar", which stops a job, and "Cerrar".
+QPushButton* MakeCancelButton(QWidget* parent);
+QPushButton* MakeCloseButton(QWidget* parent);
+
+// The buttons in a row: the first ones at the left, the others at the right.
+QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> left,
+                           std::initializer_list<QPushButton*> right);
+
+// A dialog whose job (reading or writing the panel) runs on a thread of its own: "Cancelar" asks
+// the job to stop, and the dialog cannot be closed while it runs. A dialog built on it makes the
+// four widgets below and calls StopJob() in its destructor, before its own members go.
+class JobDialog : public QDialog {
+    Q_OBJECT
+public:
+    bool Working() const { return worker_.Running(); }
+
+    QProgressBar* progress = nullptr;
+    QLabel* stateLabel = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* closeButton = nullptr;
+
+public slots:
+    void Cancel();
+
+signals:
+    // The job has ended.
+    void ended();
+
+protected:
+    explicit JobDialog(QWidget* parent) : QDialog(parent) {}
+    void reject() override;
+    void StopJob() { worker_.Stop(); }
+
+    Worker worker_{this};
+};
+
+}  // namespace hb27
