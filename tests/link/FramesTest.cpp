@@ -75,6 +75,23 @@ struct GuardedBuffer {
 
 using Build = std::function<int(FrameBuffer&, const RegisterImage&)>;
 
+// The builders with their arguments bound, for the tables below.
+Build Read(std::uint8_t slave, std::uint16_t first, std::uint16_t count) {
+    return [=](FrameBuffer& t, const RegisterImage&) {
+        return BuildReadRequest(t, slave, first, count);
+    };
+}
+Build Write16(std::uint8_t slave, std::uint16_t first, std::uint16_t count) {
+    return [=](FrameBuffer& t, const RegisterImage& i) {
+        return BuildWriteRequest16(t, i, slave, first, count);
+    };
+}
+Build Write32(std::uint8_t slave, std::uint16_t first, std::uint16_t count) {
+    return [=](FrameBuffer& t, const RegisterImage& i) {
+        return BuildWriteRequest32(t, i, slave, first, count);
+    };
+}
+
 class Builders : public ::testing::Test {
 protected:
     RegisterImage image;
@@ -96,30 +113,18 @@ TEST_F(Builders, FillTheTransmitBufferAsTheFrameTablesSay) {
         Bytes start;  // the frame's first bytes
         int length;
     } cases[] = {
-        {"read 4006 x 16",
-         [](FrameBuffer& t, const RegisterImage&) { return BuildReadRequest(t, 1, 4006, 16); },
-         {0x01, 0x03, 0x0F, 0xA6, 0x00, 0x10, 0xA7, 0x31},
-         8},
-        {"read 7610 x 8 from 247",
-         [](FrameBuffer& t, const RegisterImage&) { return BuildReadRequest(t, 247, 7610, 8); },
-         {0xF7, 0x03, 0x1D, 0xBA, 0x00, 0x08},
-         8},
+        {"read 4006 x 16", Read(1, 4006, 16), {0x01, 0x03, 0x0F, 0xA6, 0x00, 0x10, 0xA7, 0x31}, 8},
+        {"read 7610 x 8 from 247", Read(247, 7610, 8), {0xF7, 0x03, 0x1D, 0xBA, 0x00, 0x08}, 8},
         {"write 4300 x 50",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4300, 50);
-         },
+         Write16(1, 4300, 50),
          {0x01, 0x10, 0x10, 0xCC, 0x00, 0x32, 100, 0x00, 0x00, 0x01, 0x01, 0x02, 0x02},
          109},
         {"write 4025 x 4 from Bank4000",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 2, 4025, 4);
-         },
+         Write16(2, 4025, 4),
          {0x02, 0x10, 0x0F, 0xB9, 0x00, 0x04, 8, 0x19, 0x19, 0x1A, 0x1A, 0x1B, 0x1B, 0x1C, 0x1C},
          17},
         {"write 7643 x 2",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7643, 2);
-         },
+         Write32(1, 7643, 2),
          {0x01, 0x10, 0x1D, 0xDB, 0x00, 0x02, 0x08, 0x3F, 0xC0, 0x00, 0x00, 0xC0, 0x49, 0x0F, 0xDB,
           0x77, 0xF8},
          17},
@@ -141,26 +146,9 @@ TEST_F(Builders, AWriteTakesTheWidthOfItsFirstRegistersBank) {
         std::uint16_t first, count;
         Build same;  // the width-specific builder that must give the same frame
     } cases[] = {
-        {4025, 4,
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4025, 4);
-         }},
-        {4300, 50,
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4300, 50);
-         }},
-        {7499, 1,
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 7499, 1);
-         }},
-        {7500, 3,
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7500, 3);
-         }},
-        {7643, 6,
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7643, 6);
-         }},
+        {4025, 4, Write16(1, 4025, 4)}, {4300, 50, Write16(1, 4300, 50)},
+        {7499, 1, Write16(1, 7499, 1)}, {7500, 3, Write32(1, 7500, 3)},
+        {7643, 6, Write32(1, 7643, 6)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -193,31 +181,11 @@ TEST_F(Builders, RegistersBeyondTheBankGoOutAsZeroAndNothingIsReadPastIt) {
         Build build;
         int width, inside, count;  // data bytes per register, registers with a cell, all
     } cases[] = {
-        {"4030 x 20",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4030, 20);
-         },
-         2, 10, 20},
-        {"4340 x 30",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4340, 30);
-         },
-         2, 10, 30},
-        {"4290 x 20: 4300.. are not Bank4000's",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4290, 20);
-         },
-         2, 0, 20},
-        {"7690 x 20",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7690, 20);
-         },
-         4, 10, 20},
-        {"7400 x 5",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7400, 5);
-         },
-         4, 0, 5},
+        {"4030 x 20", Write16(1, 4030, 20), 2, 10, 20},
+        {"4340 x 30", Write16(1, 4340, 30), 2, 10, 30},
+        {"4290 x 20: 4300.. are not Bank4000's", Write16(1, 4290, 20), 2, 0, 20},
+        {"7690 x 20", Write32(1, 7690, 20), 4, 10, 20},
+        {"7400 x 5", Write32(1, 7400, 5), 4, 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,36 +210,12 @@ TEST_F(Builders, CountsTooLargeForTheFrameAreClampedInsideTheBuffer) {
         int width;      // data bytes per register
         int wantCount;  // what fits: the largest count whose byte count has 8 bits
     } cases[] = {
-        {"16-bit 127",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4000, 127);
-         },
-         2, 127},
-        {"16-bit 128",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4000, 128);
-         },
-         2, 127},
-        {"16-bit 65535",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest16(t, i, 1, 4000, 65535);
-         },
-         2, 127},
-        {"32-bit 63",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7500, 63);
-         },
-         4, 63},
-        {"32-bit 64",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7500, 64);
-         },
-         4, 63},
-        {"32-bit 65535",
-         [](FrameBuffer& t, const RegisterImage& i) {
-             return BuildWriteRequest32(t, i, 1, 7500, 65535);
-         },
-         4, 63},
+        {"16-bit 127", Write16(1, 4000, 127), 2, 127},
+        {"16-bit 128", Write16(1, 4000, 128), 2, 127},
+        {"16-bit 65535", Write16(1, 4000, 65535), 2, 127},
+        {"32-bit 63", Write32(1, 7500, 63), 4, 63},
+        {"32-bit 64", Write32(1, 7500, 64), 4, 63},
+        {"32-bit 65535", Write32(1, 7500, 65535), 4, 63},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
