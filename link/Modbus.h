@@ -4,6 +4,7 @@
 
 #include "FrameObserver.h"
 #include "Frames.h"
+#include "LineOwner.h"
 #include "LinkSettings.h"
 #include "RegisterImage.h"
 #include "SerialLine.h"
@@ -21,6 +22,9 @@ struct Link {
     RegisterImage image;
     ModbusPort port;
     LinkJournal journal;
+    // Who drives the port now: every exchange holds it, so that a job on a worker thread and a
+    // window's timer never send at the same time.
+    LineOwner line;
 
     // True while the port is open (OpenPort succeeded and no ClosePort since); the screens ask
     // this before a transaction.

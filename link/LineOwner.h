@@ -1,0 +1,66 @@
+#pragma once
+// One thread drives the line at a time. Whoever exchanges frames (a screen's transaction, the
+// engine, a job on a worker thread, the clock's full-minute write) holds the line for the
+// exchange; whoever comes second waits until the first lets go. The same thread may take it
+// again while it holds it (a job's exchanges inside the job), so holds nest.
+//
+//   LineHold hold(link.line, "Guardar configuración");   // waits while another thread holds it
+//   ... exchanges ...                                      // let go at the end of the scope
+//
+// Nothing here knows of windows: a window that must not block asks TryAcquire() first, or
+// Holder() to say who has the line.
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace hb27 {
+
+class LineOwner {
+public:
+    // Takes the line for `who`, waiting while another thread holds it. `waiting`, when given, is
+    // told once, on this thread, before the wait, with the holder's name.
+    void Acquire(std::string_view who,
+                 const std::function<void(const std::string& holder)>& waiting = {});
+    // Takes the line when no other thread holds it; false (and nothing taken) otherwise.
+    bool TryAcquire(std::string_view who);
+    // Lets go of one hold; the line is free when the last hold of its thread is let go.
+    void Release();
+
+    // The name the holder gave; empty when the line is free.
+    std::string Holder() const;
+    // True when the calling thread holds the line.
+    bool HeldHere() const;
+
+    // Told (on the releasing thread) each time the line becomes free.
+    void SetReleased(std::function<void()> released);
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable free_;
+    std::thread::id owner_{};
+    int depth_ = 0;
+    std::string holder_;
+    std::function<void()> released_;
+};
+
+// Holds the line for a scope.
+class LineHold {
+public:
+    LineHold(LineOwner& line, std::string_view who,
+             const std::function<void(const std::string& holder)>& waiting = {})
+        : line_(line) {
+        line_.Acquire(who, waiting);
+    }
+    ~LineHold() { line_.Release(); }
+    LineHold(const LineHold&) = delete;
+    LineHold& operator=(const LineHold&) = delete;
+
+private:
+    LineOwner& line_;
+};
+
+}  // namespace hb27
