@@ -61,6 +61,31 @@ QString PortFailureText(const Link& link) {
     return text;
 }
 
+QString JobFailureText(const jobs::Failure& f) {
+    const QString range = QStringLiteral("%1 x%2").arg(f.range.first).arg(f.range.count);
+    switch (f.during) {
+        case jobs::During::Reading:
+            if (f.cancelled)
+                return QStringLiteral("Lectura cancelada en el bloque «%1».").arg(f.block);
+            return QStringLiteral("No se pudo leer el bloque «%1» (registros %2): %3.")
+                .arg(f.block, range, ResultText(f.result));
+        case jobs::During::ReadingBack:
+            if (f.cancelled)
+                return QStringLiteral("Envío cancelado al releer el bloque «%1».").arg(f.block);
+            return QStringLiteral("No se pudo releer el bloque «%1» (registros %2): %3.")
+                .arg(f.block, range, ResultText(f.result));
+        case jobs::During::Writing:
+        case jobs::During::Changing:
+            if (f.cancelled) return QStringLiteral("Envío cancelado.");
+            if (f.during == jobs::During::Changing && f.result.status == EngineStatus::Exception)
+                return QStringLiteral("El panel rechazó «%1»: %2.")
+                    .arg(f.block, ResultText(f.result));
+            return QStringLiteral("No se pudo escribir el bloque «%1» (registros %2): %3.")
+                .arg(f.block, range, ResultText(f.result));
+    }
+    return {};
+}
+
 QString DurationText(double seconds) {
     const long long s = std::max(0LL, static_cast<long long>(std::ceil(seconds)));
     if (s < 60) return QStringLiteral("%1 s").arg(s);

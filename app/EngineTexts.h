@@ -6,6 +6,7 @@
 
 #include "Engine.h"
 #include "Modbus.h"
+#include "PanelJobs.h"
 
 namespace hb27 {
 
@@ -20,6 +21,10 @@ QString LineText(int frameFormatIndex, int baudIndex);
 
 // "No se puede abrir el puerto COM 1: /dev/ttyS0: no existe (¿adaptador desconectado?)."
 QString PortFailureText(const Link& link);
+
+// Why a job stopped: "No se pudo leer el bloque «lines» (registros 4006 x16): sin respuesta.",
+// "Lectura cancelada en el bloque «lines».", ...
+QString JobFailureText(const jobs::Failure& failure);
 
 // "12 s", "3 min 05 s"
 QString DurationText(double seconds);

@@ -108,6 +108,7 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     layout->addWidget(speeds);
     layout->addWidget(formats);
     layout->addWidget(keepSearching);
+    layout->addLayout(MakeAnswerBudgetRow(this, link_));
     layout->addWidget(progress);
     layout->addWidget(stateLabel);
     layout->addWidget(foundLabel);
@@ -208,64 +209,39 @@ void FindPanelDialog::Search() {
 }
 
 void FindPanelDialog::Run(Plan plan) {
+    // The search drives the port the program's link has let go of, on a link of its own (its
+    // settings change at every probe), and holds the program's line meanwhile: the monitor sees
+    // every probe, and nothing else sends on the port until the search is over.
+    LineHold hold(link_.line, "Buscar panel");
     Link probeLink;
-    Engine engine(probeLink);
-    MakeProbing(engine, plan.budget, &cancel_);
+    probeLink.portLookup = link_.portLookup;
+    probeLink.observer = link_.observer;
 
-    // Time left, from what each probe costs on the wire, scaled by how the probes so far went.
-    std::vector<double> cost;
-    double estimatedTotal = 0;
-    for (const ScanSetting& s : plan.settings) {
-        cost.push_back(std::chrono::duration<double>(ProbeCost(s, plan.budget)).count());
-        estimatedTotal += cost.back() * static_cast<double>(plan.addresses.size());
-    }
-    const auto start = std::chrono::steady_clock::now();
-    double estimatedDone = 0;
-
-    int done = 0;
-    int panels = 0;
-    QString failure;
-    bool stop = false;
-    for (std::size_t i = 0; i < plan.settings.size() && !stop && !cancel_; ++i) {
-        const ScanSetting s = plan.settings[i];
-        ClosePort(probeLink);
-        if (OpenPort(probeLink, static_cast<std::uint8_t>(plan.portIndex), s.frameFormatIndex,
-                     s.baudIndex) != 1) {
-            probeLink.settings.portIndex = static_cast<std::uint8_t>(plan.portIndex);
-            failure = PortFailureText(probeLink);
-            break;
-        }
-        for (int address : plan.addresses) {
-            if (cancel_) break;
-            const double elapsed =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const double scale = estimatedDone > 0 ? elapsed / estimatedDone : 1.0;
-            const double left = (estimatedTotal - estimatedDone) * scale;
+    jobs::ScanPlan scan;
+    scan.portIndex = static_cast<std::uint8_t>(plan.portIndex);
+    scan.settings = plan.settings;
+    scan.addresses = plan.addresses;
+    scan.stopAtFirst = plan.stopAtFirst;
+    scan.budget = plan.budget;
+    const jobs::ScanOutcome outcome = jobs::Scan(
+        probeLink, scan, &cancel_,
+        [this](const jobs::ScanProbe& p) {
             QMetaObject::invokeMethod(
-                this, [this, done, address, s, left] { OnProgress(done, address, s, left); },
+                this, [this, p] { OnProgress(p.done, p.address, p.setting, p.secondsLeft); },
                 Qt::QueuedConnection);
-            const EngineResult r = Probe(engine, probeLink, address);
-            if (cancel_) break;
-            ++done;
-            estimatedDone += cost[i];
-            if (PanelAnswered(r)) {
-                ++panels;
-                const Found f{plan.portIndex, address, s};
-                QMetaObject::invokeMethod(
-                    this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
-                if (plan.stopAtFirst) {
-                    stop = true;
-                    break;
-                }
-            }
-        }
-    }
-    ClosePort(probeLink);
+        },
+        [this, portIndex = plan.portIndex](const jobs::ScanFound& found) {
+            const Found f{portIndex, found.address, found.setting};
+            QMetaObject::invokeMethod(
+                this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
+        });
+    const QString failure = outcome.portFailed ? PortFailureText(probeLink) : QString();
+    const std::size_t panels = outcome.found.size();
 
     QString state;
     if (!failure.isEmpty())
         state = QStringLiteral("Búsqueda interrumpida.");
-    else if (cancel_)
+    else if (outcome.cancelled)
         state = QStringLiteral("Búsqueda cancelada.");
     else if (panels == 0)
         state = QStringLiteral("Ningún panel ha respondido.");
@@ -273,13 +249,11 @@ void FindPanelDialog::Run(Plan plan) {
         state = QStringLiteral("Un panel encontrado.");
     else
         state = QStringLiteral("%1 paneles encontrados.").arg(panels);
-    state +=
-        QStringLiteral(" %1 de %2 pruebas en %3.")
-            .arg(done)
-            .arg(plan.settings.size() * plan.addresses.size())
-            .arg(DurationText(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()));
-    const bool complete = failure.isEmpty() && !cancel_;
+    state += QStringLiteral(" %1 de %2 pruebas en %3.")
+                 .arg(outcome.done)
+                 .arg(outcome.total)
+                 .arg(DurationText(outcome.seconds));
+    const bool complete = failure.isEmpty() && !outcome.cancelled;
     QMetaObject::invokeMethod(
         this, [this, state, failure, complete] { OnEnded(state, failure, complete); },
         Qt::QueuedConnection);
@@ -358,6 +332,8 @@ void FindPanelDialog::UsePanel() {
         OpenPort(link_, link_.settings.portIndex, link_.settings.frameFormatIndex,
                  link_.settings.baudIndex);
     }
+    // The panel answered a read at these settings: the status line says so, at its address.
+    link_.journal.Record(Outcome::Read);
     messages_.Information(
         QStringLiteral("Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.")
             .arg(PortText(f.portIndex))

@@ -1,5 +1,7 @@
 #include "JobWidgets.h"
 
+#include <QSpinBox>
+
 #include "Widgets.h"
 
 namespace hb27 {
@@ -12,6 +14,29 @@ QProgressBar* MakeJobProgress(QWidget* parent, int steps, int minimumWidth) {
     progress->setFormat(QString());
     if (minimumWidth > 0) progress->setMinimumWidth(minimumWidth);
     return progress;
+}
+
+QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QStringLiteral("answerBudgetBox"));
+    box->setRange(20, 60000);
+    box->setSingleStep(100);
+    box->setSuffix(QStringLiteral(" ms"));
+    box->setValue(static_cast<int>(link.answerBudget.count()));
+    box->setToolTip(QStringLiteral(
+        "Lo que el panel puede tardar en responder, además del tiempo de la trama en la línea. "
+        "La espera termina en cuanto llega la respuesta entera. La búsqueda de paneles usa su "
+        "propio tiempo, más corto."));
+    QObject::connect(box, &QSpinBox::valueChanged, parent,
+                     [&link](int ms) { link.answerBudget = std::chrono::milliseconds(ms); });
+    auto* label = new QLabel(QStringLiteral("Es&pera de respuesta"), parent);
+    label->setObjectName(QStringLiteral("answerBudgetLabel"));
+    label->setBuddy(box);
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(box);
+    row->addStretch(1);
+    return row;
 }
 
 QLabel* MakeStateLabel(QWidget* parent, const QString& text) {

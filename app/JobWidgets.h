@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <initializer_list>
 
+#include "Modbus.h"
 #include "Worker.h"
 
 namespace hb27 {
@@ -27,6 +28,10 @@ QPushButton* MakeCloseButton(QWidget* parent);
 // The buttons in a row: the first ones at the left, the others at the right.
 QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> left,
                            std::initializer_list<QPushButton*> right);
+
+// "Espera de respuesta: [1000] ms": what a panel may take to answer the job's requests (the
+// link's answer budget, which the program remembers). Its label is the spin box's buddy.
+QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link);
 
 // A dialog whose job (reading or writing the panel) runs on a thread of its own: "Cancelar" asks
 // the job to stop, and the dialog cannot be closed while it runs. A dialog built on it makes the

@@ -7,8 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
-#include <chrono>
-#include <thread>
 
 #include "Engine.h"
 #include "EngineTexts.h"
@@ -20,10 +18,6 @@ namespace {
 
 QString Name(const BlockInfo& block) {
     return QString::fromLatin1(block.name.data(), static_cast<qsizetype>(block.name.size()));
-}
-
-QString RangeText(RegisterRange r) {
-    return QStringLiteral("%1 x%2").arg(r.first).arg(r.count);
 }
 
 // What each block holds, for the check boxes.
@@ -112,6 +106,7 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
     layout->addWidget(blocks);
     layout->addWidget(tableLabel);
     layout->addWidget(table, 1);
+    layout->addLayout(MakeAnswerBudgetRow(this, link_));
     layout->addWidget(progress);
     layout->addWidget(stateLabel);
     layout->addLayout(buttons);
@@ -216,25 +211,18 @@ void LoadConfigurationDialog::ReadPanel() {
         [this, panel, failure, blocks] {
             Engine engine(link_);
             engine.options.cancel = &worker_.cancel;
-            for (std::size_t i = 0; i < blocks.size(); ++i) {
-                const BlockInfo& block = *blocks[i];
-                worker_.Post([this, i, name = Name(block)] {
-                    progress->setValue(static_cast<int>(i));
-                    progress->setFormat(QStringLiteral("Leyendo %1").arg(name));
-                });
-                for (const RegisterRange& range : block.read) {
-                    const EngineResult r = engine.Read(range);
-                    if (!r.Ok()) {
-                        *failure = worker_.cancel
-                                       ? QStringLiteral("Lectura cancelada.")
-                                       : QStringLiteral(
-                                             "No se pudo leer el bloque «%1» (registros %2): %3.")
-                                             .arg(Name(block), RangeText(range), ResultText(r));
-                        return;
-                    }
-                }
-                (*panel)[Name(block)] = backup::RegistersOf(block, link_.image);
-            }
+            jobs::Control control{
+                &worker_.cancel, [this](const jobs::Step& step) {
+                    worker_.Post([this, step] {
+                        progress->setValue(step.index);
+                        progress->setFormat(QStringLiteral("Leyendo %1").arg(step.block));
+                    });
+                }};
+            jobs::ReadOutcome r = jobs::ReadBlocks(engine, blocks, control);
+            *panel = std::move(r.blocks);
+            if (r.failure)
+                *failure = r.failure->cancelled ? QStringLiteral("Lectura cancelada.")
+                                                : JobFailureText(*r.failure);
         },
         [this, panel, failure] {
             SetWorking(false);
@@ -248,6 +236,7 @@ void LoadConfigurationDialog::ReadPanel() {
                 emit ended();
                 return;
             }
+            panel_ = *panel;
             const QList<backup::Difference> diffs = DifferencesWith(*panel);
             ShowDifferences(diffs);
             for (auto it = blockBoxes.begin(); it != blockBoxes.end(); ++it) {
@@ -270,12 +259,12 @@ void LoadConfigurationDialog::ReadPanel() {
 void LoadConfigurationDialog::Send() {
     if (Working() || !file_) return;
     std::vector<const BlockInfo*> blocks;
-    bool withComm = false;
+    const BlockInfo* comm = nullptr;
     for (const BlockInfo* b : RestoreOrder()) {
         QCheckBox* box = blockBoxes.value(Name(*b));
         if (box && box->isChecked() && file_->blocks.count(Name(*b))) {
             blocks.push_back(b);
-            withComm = withComm || b->restoreOnRequest;
+            if (b->restoreOnRequest) comm = b;
         }
     }
     if (blocks.empty()) {
@@ -283,11 +272,23 @@ void LoadConfigurationDialog::Send() {
                               QStringLiteral("Cargar configuración"));
         return;
     }
-    if (withComm) {
+    if (comm) {
         const QList<backup::Problem> problems = backup::CheckForRestore(*file_, true);
         if (!problems.isEmpty()) {
             messages_.Error(
                 QStringLiteral("No se ha enviado nada:\n\n%1").arg(ProblemsText(problems)));
+            return;
+        }
+        // As the communication change screen asks, naming what the panel is to take.
+        const backup::Registers& c = file_->blocks.at(Name(*comm));
+        const auto baud = ExactBaudIndexOfSpeedCode(c.at(4002));
+        if (!messages_.AskOkCancel(
+                QStringLiteral("Enviar configuración?.\n\nEl panel pasará a la dirección %1, "
+                               "%2; el PC le seguirá a %2.")
+                    .arg(c.at(4000))
+                    .arg(LineText(static_cast<int>(c.at(4001)), *baud)),
+                QString(), MessageIcon::Question)) {
+            stateLabel->setText(QStringLiteral("No se ha enviado nada."));
             return;
         }
     }
@@ -296,13 +297,7 @@ void LoadConfigurationDialog::Send() {
         return;
     }
 
-    struct SendOutcome {
-        QStringList written;
-        QString failure;
-        QStringList notWritten;
-        std::map<QString, backup::Registers> back;
-    };
-    auto outcome = std::make_shared<SendOutcome>();
+    auto outcome = std::make_shared<jobs::WriteOutcome>();
     const backup::Backup file = *file_;
     progress->setRange(0, static_cast<int>(blocks.size()));
     progress->setValue(0);
@@ -312,103 +307,96 @@ void LoadConfigurationDialog::Send() {
         [this, outcome, file, blocks] {
             Engine engine(link_);
             engine.options.cancel = &worker_.cancel;
-            auto fail = [&](std::size_t from, const QString& why) {
-                outcome->failure = why;
-                for (std::size_t j = from; j < blocks.size(); ++j)
-                    outcome->notWritten << Name(*blocks[j]);
-            };
-            for (std::size_t i = 0; i < blocks.size(); ++i) {
-                const BlockInfo& block = *blocks[i];
-                const QString name = Name(block);
-                worker_.Post([this, i, name] {
-                    progress->setValue(static_cast<int>(i));
-                    progress->setFormat(QStringLiteral("Enviando %1").arg(name));
-                });
-                if (worker_.cancel) return fail(i, QStringLiteral("Envío cancelado."));
-                const backup::Registers& regs = file.blocks.at(name);
-                backup::StoreRegisters(regs, link_.image);
-                if (block.restoreOnRequest) {
-                    // As the communication change screen: written at the old settings, then the
-                    // PC follows and writes them once more at the new ones.
-                    const auto baud = ExactBaudIndexOfSpeedCode(regs.at(4002));
-                    const EngineResult first = engine.Write({4000, 3});
-                    if (first.status == EngineStatus::Exception)
-                        return fail(
-                            i,
-                            QStringLiteral("El panel rechazó «comm»: %1.").arg(ResultText(first)));
-                    ClosePort(link_);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    link_.settings.slaveAddress = static_cast<std::uint8_t>(regs.at(4000));
-                    link_.settings.frameFormatIndex = static_cast<std::uint8_t>(regs.at(4001));
-                    link_.settings.baudIndex = *baud;
-                    if (!OpenLinkPort(link_)) return fail(i, PortFailureText(link_));
-                    backup::StoreRegisters(regs, link_.image);
-                    const EngineResult second = engine.Write({4000, 3});
-                    if (!second.Ok())
-                        return fail(
-                            i, QStringLiteral("Sin confirmación de «comm» con los nuevos ajustes "
-                                              "(%1): %2. Búsquelo con «Buscar panel».")
-                                   .arg(LineText(link_.settings.frameFormatIndex,
-                                                 link_.settings.baudIndex),
-                                        ResultText(second)));
-                } else {
-                    QStringList sent;
-                    for (const RegisterRange& range : block.write) {
-                        const EngineResult r = engine.Write(range);
-                        if (!r.Ok()) {
-                            // Part of the block may have gone out: say which.
-                            if (!sent.isEmpty())
-                                outcome->written << QStringLiteral("%1 (solo %2)")
-                                                        .arg(name, sent.join(QStringLiteral(", ")));
-                            return fail(i, QStringLiteral("No se pudo escribir el bloque «%1» "
-                                                          "(registros %2): %3.")
-                                               .arg(name, RangeText(range), ResultText(r)));
-                        }
-                        sent << RangeText(range);
-                    }
-                }
-                outcome->written << name;
-                for (const RegisterRange& range : block.read) {
-                    const EngineResult r = engine.Read(range);
-                    if (!r.Ok())
-                        return fail(i + 1, QStringLiteral("No se pudo releer el bloque «%1» "
-                                                          "(registros %2): %3.")
-                                               .arg(name, RangeText(range), ResultText(r)));
-                }
-                outcome->back[name] = backup::RegistersOf(block, link_.image);
-            }
+            jobs::Control control{
+                &worker_.cancel, [this](const jobs::Step& step) {
+                    worker_.Post([this, step] {
+                        progress->setValue(step.index);
+                        progress->setFormat(QStringLiteral("Enviando %1").arg(step.block));
+                    });
+                }};
+            *outcome = jobs::WriteBlocks(link_, engine, blocks, file.blocks, control,
+                                         "Cargar configuración");
         },
-        [this, outcome] {
-            SetWorking(false);
-            progress->setValue(static_cast<int>(outcome->written.size()));
-            progress->setFormat(QStringLiteral("%1 de %2 bloques enviados")
-                                    .arg(outcome->written.size())
-                                    .arg(progress->maximum()));
-            // What the panel holds now, against the file.
-            const QList<backup::Difference> still = DifferencesWith(outcome->back);
-            ShowDifferences(still);
-            const QString written = outcome->written.isEmpty()
-                                        ? QStringLiteral("ninguno")
-                                        : outcome->written.join(QStringLiteral(", "));
-            if (!outcome->failure.isEmpty()) {
-                const QString text = QStringLiteral("%1\nBloques escritos: %2.\nSin escribir: %3.")
-                                         .arg(outcome->failure, written,
-                                              outcome->notWritten.join(QStringLiteral(", ")));
-                stateLabel->setText(text);
-                messages_.Error(QStringLiteral("Envío interrumpido. ") + text);
-            } else if (still.isEmpty()) {
-                stateLabel->setText(
-                    QStringLiteral("Enviado: %1. Releído: igual que el archivo.").arg(written));
-            } else {
-                stateLabel->setText(QStringLiteral("Enviado: %1. Al releer, %2 campos no coinciden "
-                                                   "con el archivo (en la tabla).")
-                                        .arg(written)
-                                        .arg(still.size()));
-            }
-            for (QCheckBox* box : blockBoxes)
-                box->setChecked(false);
-            emit ended();
-        });
+        [this, outcome, blocks] { SendEnded(*outcome, blocks); });
+}
+
+void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
+                                        const std::vector<const BlockInfo*>& sentBlocks) {
+    SetWorking(false);
+    progress->setValue(static_cast<int>(outcome.written.size()));
+    progress->setFormat(QStringLiteral("%1 de %2 bloques enviados")
+                            .arg(outcome.written.size())
+                            .arg(progress->maximum()));
+    // What the panel holds now: what was read back, else what was read when the file was opened.
+    for (const auto& [name, regs] : outcome.back)
+        panel_[name] = regs;
+    const QList<backup::Difference> still = DifferencesWith(panel_);
+    ShowDifferences(still);
+    QStringList sent, unsentDiffering;
+    for (const BlockInfo* b : sentBlocks)
+        sent << Name(*b);
+    for (const backup::Difference& d : still)
+        if (!sent.contains(d.block) && !unsentDiffering.contains(d.block))
+            unsentDiffering << d.block;
+    int stillInSent = 0;
+    for (const backup::Difference& d : still)
+        if (sent.contains(d.block)) ++stillInSent;
+
+    QStringList written = outcome.written;
+    if (!outcome.partBlock.isEmpty())
+        written << QStringLiteral("%1 (solo %2)")
+                       .arg(outcome.partBlock, outcome.partRanges.join(QStringLiteral(", ")));
+    const QString writtenText =
+        written.isEmpty() ? QStringLiteral("ninguno") : written.join(QStringLiteral(", "));
+    const QString unsentText = unsentDiffering.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" Sin enviar, distintos del archivo: %1.")
+                                         .arg(unsentDiffering.join(QStringLiteral(", ")));
+    if (outcome.failure) {
+        QStringList notWritten = outcome.notWritten;
+        if (!outcome.partBlock.isEmpty())
+            notWritten.prepend(outcome.partBlock + QStringLiteral(" (el resto)"));
+        const QString text = QStringLiteral("%1\nBloques escritos: %2.\nSin escribir: %3.")
+                                 .arg(JobFailureText(*outcome.failure), writtenText,
+                                      notWritten.join(QStringLiteral(", ")));
+        stateLabel->setText(text);
+        messages_.Error(QStringLiteral("Envío interrumpido. ") + text);
+    } else if (stillInSent == 0) {
+        stateLabel->setText(QStringLiteral("Enviado: %1. Releído: igual que el archivo.%2")
+                                .arg(writtenText, unsentText));
+    } else {
+        stateLabel->setText(QStringLiteral("Enviado: %1. Al releer, %2 campos no coinciden "
+                                           "con el archivo (en la tabla).%3")
+                                .arg(writtenText)
+                                .arg(stillInSent)
+                                .arg(unsentText));
+    }
+    if (outcome.comm) CommEnded(*outcome.comm);
+    for (QCheckBox* box : blockBoxes)
+        box->setChecked(false);
+    emit ended();
+}
+
+void LoadConfigurationDialog::CommEnded(const jobs::CommOutcome& c) {
+    if (c.status == jobs::CommStatus::NotOpen || c.status == jobs::CommStatus::Refused) return;
+    const auto address = static_cast<int>(link_.image[4000]);
+    const QString settings = QStringLiteral("%1, dirección %2")
+                                 .arg(LineText(c.after.frameFormatIndex, c.after.baudIndex))
+                                 .arg(address);
+    if (!c.Ok()) {
+        messages_.Error(QStringLiteral("El panel no confirmó el cambio de comunicaciones: no "
+                                       "responde con %1. Puede buscarlo con «Buscar panel».")
+                            .arg(settings));
+        return;
+    }
+    if (address == link_.settings.slaveAddress) return;
+    if (messages_.AskYesNo(QStringLiteral("El panel responde ahora en la dirección %1.\n"
+                                          "¿Usar la dirección %1 en la configuración de "
+                                          "comunicaciones?")
+                               .arg(address),
+                           QStringLiteral("Cargar configuración"), MessageIcon::Question)) {
+        link_.settings.slaveAddress = static_cast<std::uint8_t>(address);
+    }
 }
 
 }  // namespace hb27

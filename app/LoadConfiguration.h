@@ -15,14 +15,16 @@
 #include "JobWidgets.h"
 #include "Messages.h"
 #include "Modbus.h"
+#include "PanelJobs.h"
 
 namespace hb27 {
 
 // "Cargar configuración": checks a saved configuration as the command line's restore does, reads
 // the panel, shows every field that would change, and only after "Enviar" writes the ticked
-// blocks (the communication block only when ticked, and last; never the clock or the status
-// flags), reads them back and shows what differs still. The register image then holds what was
-// written, so the screens show it.
+// blocks (the communication block only when ticked, after the question the communication change
+// screen asks, and last; never the clock or the status flags), reads them back and shows what
+// differs still, also in the blocks left unsent. The register image takes a value from the file
+// only once the panel has confirmed it, so the screens show what the panel holds.
 class LoadConfigurationDialog : public JobDialog {
     Q_OBJECT
 public:
@@ -51,6 +53,8 @@ private:
     void ReadPanel();
     void ShowDifferences(const QList<backup::Difference>& diffs);
     void SetWorking(bool working);
+    void SendEnded(const jobs::WriteOutcome& outcome, const std::vector<const BlockInfo*>& sent);
+    void CommEnded(const jobs::CommOutcome& comm);
     QList<backup::Difference> DifferencesWith(
         const std::map<QString, backup::Registers>& panel) const;
 
@@ -58,6 +62,7 @@ private:
     Messages& messages_;
     FileDialogs& files_;
     std::optional<backup::Backup> file_;
+    std::map<QString, backup::Registers> panel_;  // what the panel holds, as last read
     QString folder_;
 };
 

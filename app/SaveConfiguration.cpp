@@ -13,10 +13,6 @@
 namespace hb27 {
 namespace {
 
-QString RangeText(RegisterRange r) {
-    return QStringLiteral("%1 x%2").arg(r.first).arg(r.count);
-}
-
 }  // namespace
 
 SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
@@ -46,6 +42,7 @@ SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panelLabel);
     layout->addWidget(intro);
+    layout->addLayout(MakeAnswerBudgetRow(this, link_));
     layout->addWidget(progress);
     layout->addWidget(stateLabel);
     layout->addLayout(buttons);
@@ -99,40 +96,27 @@ void SaveConfigurationDialog::ReadAndSave() {
     stateLabel->setText(QStringLiteral("Leyendo…"));
 
     auto read = std::make_shared<backup::Backup>();
-    read->savedAt = QDateTime::currentDateTime();
-    read->panel = {link_.settings.slaveAddress,
-                   QString::fromLatin1(FrameFormats[link_.settings.frameFormatIndex].text),
-                   static_cast<int>(BaudRates[link_.settings.baudIndex])};
     auto failure = std::make_shared<QString>();
     auto count = std::make_shared<int>(0);
     worker_.Start(
         [this, read, failure, count] {
             Engine engine(link_);
             engine.options.cancel = &worker_.cancel;
-            const auto blocks = PanelBlocks();
-            for (const BlockInfo& block : blocks) {
-                const QString name = QString::fromLatin1(block.name.data(), block.name.size());
-                worker_.Post([this, name, n = *count, total = blocks.size()] {
-                    progress->setValue(n);
-                    progress->setFormat(
-                        QStringLiteral("Leyendo %1 (%2 de %3)").arg(name).arg(n + 1).arg(total));
-                });
-                for (const RegisterRange& range : block.read) {
-                    const EngineResult r = engine.Read(range);
-                    if (worker_.cancel) {
-                        *failure = QStringLiteral("Lectura cancelada en el bloque «%1».").arg(name);
-                        return;
-                    }
-                    if (!r.Ok()) {
-                        *failure =
-                            QStringLiteral("No se pudo leer el bloque «%1» (registros %2): %3.")
-                                .arg(name, RangeText(range), ResultText(r));
-                        return;
-                    }
-                }
-                read->blocks[name] = backup::RegistersOf(block, link_.image);
-                ++*count;
-            }
+            jobs::Control control{
+                &worker_.cancel, [this, count](const jobs::Step& step) {
+                    *count = step.index;
+                    worker_.Post([this, step] {
+                        progress->setValue(step.index);
+                        progress->setFormat(QStringLiteral("Leyendo %1 (%2 de %3)")
+                                                .arg(step.block)
+                                                .arg(step.index + 1)
+                                                .arg(step.total));
+                    });
+                }};
+            const jobs::ReadOutcome r = jobs::ReadBlocks(engine, jobs::AllBlocks(), control);
+            *read = jobs::MakeBackup(link_, r.blocks);
+            *count = static_cast<int>(r.blocks.size());
+            if (r.failure) *failure = JobFailureText(*r.failure);
         },
         [this, read, failure, count] { Finish(*read, *failure, *count); });
 }

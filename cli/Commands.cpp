@@ -13,6 +13,8 @@
 #include "Engine.h"
 #include "FrameDecode.h"
 #include "Modbus.h"
+#include "PanelJobs.h"
+#include "Scan.h"
 
 namespace hb27::cli {
 namespace {
@@ -29,12 +31,7 @@ QString RangeText(RegisterRange r) {
 }
 
 QString LineText(std::uint8_t formatIndex, std::uint8_t baudIndex) {
-    return QStringLiteral("%1 %2").arg(BaudRates[baudIndex]).arg(FrameFormats[formatIndex].text);
-}
-
-// Speed code of register 4002 for a PC speed index.
-std::uint32_t SpeedCode(std::uint8_t baudIndex) {
-    return static_cast<std::uint32_t>(SpeedCodeOfBaudIndex(baudIndex));
+    return QStringLiteral("%1 %2").arg(BaudOfIndex(baudIndex)).arg(FrameFormatText(formatIndex));
 }
 
 int ExitCodeOf(const EngineResult& r) {
@@ -228,41 +225,38 @@ struct PortJob::Impl {
         return QStringLiteral("%1 address %2").arg(portName).arg(link.settings.slaveAddress);
     }
 
+    jobs::Control Control() const { return {&shared.cancel, {}}; }
+
+    // A job's failure in the command line's words.
+    Failure FailureOf(const jobs::Failure& f) const {
+        if (f.cancelled) return Failure{kInterrupted, "interrupted"};
+        const char* doing = f.during == jobs::During::Reading       ? "reading"
+                            : f.during == jobs::During::ReadingBack ? "reading back"
+                                                                    : "writing";
+        return Failure{ExitCodeOf(f.result),
+                       QStringLiteral("%1: %2 %3 %4 (%5)")
+                           .arg(Who(), QString::fromStdString(Describe(f.result)), doing, f.block,
+                                RangeText(f.range))};
+    }
+
     std::optional<Failure> ReadBlock(const BlockInfo& block, Registers& out) {
-        for (const RegisterRange& range : block.read) {
-            if (Cancelled()) return Failure{kInterrupted, "interrupted"};
-            const EngineResult r = engine.Read(range);
-            if (!r.Ok() && Cancelled()) return Failure{kInterrupted, "interrupted"};
-            if (!r.Ok()) {
-                return Failure{ExitCodeOf(r), QStringLiteral("%1: %2 reading %3 (%4)")
-                                                  .arg(Who(), QString::fromStdString(Describe(r)),
-                                                       Name(block), RangeText(range))};
-            }
-        }
-        out = backup::RegistersOf(block, link.image);
+        const jobs::ReadOutcome r = jobs::ReadBlocks(engine, {&block}, Control());
+        if (r.failure) return FailureOf(*r.failure);
+        out = r.blocks.at(Name(block));
         return std::nullopt;
     }
 
-    std::optional<Failure> WriteBlock(const BlockInfo& block, const Registers& regs) {
-        backup::StoreRegisters(regs, link.image);
-        QStringList sent;
-        for (const RegisterRange& range : block.write) {
-            std::optional<Failure> failure;
-            const EngineResult r = Cancelled() ? EngineResult{} : engine.Write(range);
-            if (Cancelled()) {
-                failure = Failure{kInterrupted, "interrupted"};
-            } else if (!r.Ok()) {
-                failure =
-                    Failure{ExitCodeOf(r), QStringLiteral("%1: %2 writing %3 (%4)")
-                                               .arg(Who(), QString::fromStdString(Describe(r)),
-                                                    Name(block), RangeText(range))};
-            }
-            if (failure) {
-                failure->partly = sent.join(", ");
-                return failure;
-            }
-            sent << RangeText(range);
+    // Writes one block and reads it back into `back`.
+    std::optional<Failure> WriteBlock(const BlockInfo& block, const Registers& regs,
+                                      Registers& back) {
+        const jobs::WriteOutcome w =
+            jobs::WriteBlocks(link, engine, {&block}, {{Name(block), regs}}, Control(), "hb27ctl");
+        if (w.failure) {
+            Failure f = FailureOf(*w.failure);
+            f.partly = w.partRanges.join(", ");
+            return f;
         }
+        back = w.back.at(Name(block));
         return std::nullopt;
     }
 
@@ -339,9 +333,8 @@ struct PortJob::Impl {
         }
         for (const backup::Difference& d : backup::Diff(block, before, regs))
             r.output << QStringLiteral("%1.%2: %3 -> %4").arg(d.block, d.field, d.panel, d.file);
-        if (const auto f = WriteBlock(block, regs)) return Fail(r, f->exitCode, f->text);
         Registers back;
-        if (const auto f = ReadBlock(block, back)) return Fail(r, f->exitCode, f->text);
+        if (const auto f = WriteBlock(block, regs, back)) return Fail(r, f->exitCode, f->text);
         const QStringList differs = ReadBackDiffers(block, regs, back);
         r.json.insert("blocks", BlocksJson({{Name(block), back}}));
         if (!differs.isEmpty())
@@ -351,25 +344,18 @@ struct PortJob::Impl {
     }
 
     void Backup(PanelReport& r) {
-        backup::Backup b;
-        b.savedAt = QDateTime::currentDateTime();
-        b.panel = {link.settings.slaveAddress,
-                   QString::fromLatin1(FrameFormats[link.settings.frameFormatIndex].text),
-                   static_cast<int>(BaudRates[link.settings.baudIndex])};
-        const auto blocks = PanelBlocks();
-        int n = 0;
-        for (const BlockInfo& block : blocks) {
-            shared.progress.Set(
-                slot, QStringLiteral("%1 backup %2 %3")
-                          .arg(Who(), Bar(n, static_cast<int>(blocks.size())), Name(block)));
-            Registers regs;
-            if (const auto f = ReadBlock(block, regs)) {
-                return Fail(r, f->exitCode, f->text + " (no file written)");
-            }
-            b.blocks[Name(block)] = regs;
-            ++n;
-        }
+        jobs::Control control = Control();
+        control.step = [&](const jobs::Step& step) {
+            shared.progress.Set(slot, QStringLiteral("%1 backup %2 %3")
+                                          .arg(Who(), Bar(step.index, step.total), step.block));
+        };
+        const jobs::ReadOutcome read = jobs::ReadBlocks(engine, jobs::AllBlocks(), control);
         shared.progress.Set(slot, {});
+        if (read.failure) {
+            const Failure f = FailureOf(*read.failure);
+            return Fail(r, f.exitCode, f.text + " (no file written)");
+        }
+        const backup::Backup b = jobs::MakeBackup(link, read.blocks);
         const QString file =
             FileForPanel(o.arguments.first(), portName, link.settings.slaveAddress);
         const QString error = backup::SaveFile(file, b);
@@ -381,12 +367,7 @@ struct PortJob::Impl {
 
     // The file's blocks a restore writes, in order; comm only when asked for.
     std::vector<const BlockInfo*> RestoreBlocks(bool withComm) {
-        std::vector<const BlockInfo*> out;
-        for (const BlockInfo* b : RestoreOrder()) {
-            if (b->restoreOnRequest && !withComm) continue;
-            if (shared.file->blocks.count(Name(*b))) out.push_back(b);
-        }
-        return out;
+        return jobs::RestoreBlocks(shared.file->blocks, withComm);
     }
 
     void Diff(PanelReport& r, bool showComm) {
@@ -421,48 +402,43 @@ struct PortJob::Impl {
     void Restore(PanelReport& r) {
         if (o.dryRun) return Diff(r, o.withComm);
         const std::vector<const BlockInfo*> blocks = RestoreBlocks(o.withComm);
-        QStringList written, differs;
-        QJsonArray writtenJson;
-        auto stop = [&](const Failure& f, std::size_t at) {
-            QStringList notWritten;
-            for (std::size_t i = at; i < blocks.size(); ++i)
-                notWritten << Name(*blocks[i]);
-            if (!f.partly.isEmpty() && !notWritten.isEmpty()) {
-                written << QStringLiteral("%1 (only %2)").arg(notWritten.first(), f.partly);
-                notWritten.first() += QStringLiteral(" (the rest)");
-            }
-            r.json.insert("written", QJsonArray::fromStringList(written));
-            r.json.insert("notWritten", QJsonArray::fromStringList(notWritten));
-            Fail(r, f.exitCode,
-                 QStringLiteral("%1; written: %2; not written: %3")
-                     .arg(f.text, written.isEmpty() ? "none" : written.join(", "),
-                          notWritten.join(", ")));
+        jobs::Control control = Control();
+        control.step = [&](const jobs::Step& step) {
+            shared.progress.Set(slot, QStringLiteral("%1 restore %2 %3")
+                                          .arg(Who(), Bar(step.index, step.total), step.block));
         };
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const BlockInfo& block = *blocks[i];
-            shared.progress.Set(
-                slot, QStringLiteral("%1 restore %2 %3")
-                          .arg(Who(), Bar(static_cast<int>(i), static_cast<int>(blocks.size())),
-                               Name(block)));
-            const Registers& regs = shared.file->blocks.at(Name(block));
-            if (block.restoreOnRequest) {
-                if (const auto f = ChangeComm(r, regs.at(4000), regs.at(4001),
-                                              *ExactBaudIndexOfSpeedCode(regs.at(4002))))
-                    return stop(*f, i);
-                written << Name(block);
-                continue;
-            }
-            if (const auto f = WriteBlock(block, regs)) {
-                // Part of the block may have reached the panel.
-                return stop(*f, i);
-            }
-            written << Name(block);
-            Registers back;
-            if (const auto f = ReadBlock(block, back)) return stop(*f, i + 1);
-            differs += ReadBackDiffers(block, regs, back);
-        }
+        const QString before = LineNow();
+        const jobs::WriteOutcome w =
+            jobs::WriteBlocks(link, engine, blocks, shared.file->blocks, control, "hb27ctl");
         shared.progress.Set(slot, {});
+        QStringList written = w.written;
+        QStringList notWritten = w.notWritten;
+        if (!w.partBlock.isEmpty()) {
+            written << QStringLiteral("%1 (only %2)").arg(w.partBlock, w.partRanges.join(", "));
+            notWritten.prepend(w.partBlock + QStringLiteral(" (the rest)"));
+        }
         r.json.insert("written", QJsonArray::fromStringList(written));
+        if (w.failure) {
+            r.json.insert("notWritten", QJsonArray::fromStringList(notWritten));
+            const Failure f = w.failure->during == jobs::During::Changing && w.comm
+                                  ? CommFailure(*w.comm, before)
+                                  : FailureOf(*w.failure);
+            return Fail(r, f.exitCode,
+                        QStringLiteral("%1; written: %2; not written: %3")
+                            .arg(f.text, written.isEmpty() ? "none" : written.join(", "),
+                                 notWritten.join(", ")));
+        }
+        if (w.comm && !w.comm->Ok())
+            return Fail(r, CommFailure(*w.comm, before).exitCode,
+                        CommFailure(*w.comm, before).text);
+        if (w.comm) NoteComm(r, *w.comm, before);
+        QStringList differs;
+        for (const BlockInfo* block : blocks) {
+            const auto back = w.back.find(Name(*block));
+            if (back != w.back.end())
+                differs +=
+                    ReadBackDiffers(*block, shared.file->blocks.at(Name(*block)), back->second);
+        }
         if (!differs.isEmpty()) {
             r.json.insert("readBackDiffers", QJsonArray::fromStringList(differs));
             return Fail(r, kReadBackDiffers,
@@ -474,56 +450,72 @@ struct PortJob::Impl {
                  .arg(Who(), written.isEmpty() ? QStringLiteral("nothing") : written.join(", ")));
     }
 
-    // Writes the panel's address, format and speed at the current settings, then the PC
-    // follows and writes them once more at the new ones, as the communication change screen
-    // does, and reads them back there.
+    // The PC's line and the panel's address now: "address 1, 9600 8n2".
+    QString LineNow() const {
+        return QStringLiteral("address %1, %2")
+            .arg(link.settings.slaveAddress)
+            .arg(LineText(link.settings.frameFormatIndex, link.settings.baudIndex));
+    }
+
+    // A communication change that did not end with the panel answering at its new settings.
+    Failure CommFailure(const jobs::CommOutcome& c, const QString& before) const {
+        const QString after = QStringLiteral("address %1, %2")
+                                  .arg(link.image[4000])
+                                  .arg(LineText(c.after.frameFormatIndex, c.after.baudIndex));
+        switch (c.status) {
+            case jobs::CommStatus::Confirmed:
+                break;
+            case jobs::CommStatus::Refused: {
+                EngineResult refused;
+                refused.status = EngineStatus::Exception;
+                refused.exceptionCode = c.refusal;
+                return Failure{kRefused,
+                               QStringLiteral("%1: %2 writing comm; nothing changed")
+                                   .arg(Who(), QString::fromStdString(Describe(refused)))};
+            }
+            case jobs::CommStatus::NotOpen:
+            case jobs::CommStatus::ReopenFailed:
+                return Failure{kPortFailed, portName + ": " + PortProblem(link.port)};
+            case jobs::CommStatus::Differs:
+                return Failure{kReadBackDiffers, QStringLiteral("%1: comm reads back %2, %3, %4")
+                                                     .arg(Who())
+                                                     .arg(c.back[0])
+                                                     .arg(c.back[1])
+                                                     .arg(c.back[2])};
+            case jobs::CommStatus::NoAnswer:
+                break;
+        }
+        return Failure{kNoAnswer,
+                       QStringLiteral("%1: no answer at the new settings (%2; it was at %3): find "
+                                      "it with hb27ctl scan")
+                           .arg(Who(), after, before)};
+    }
+
+    // Where the panel answers from now on.
+    void NoteComm(PanelReport& r, const jobs::CommOutcome& c, const QString& before) {
+        const int address = static_cast<int>(c.back[0]);
+        const QString format = QString::fromLatin1(FrameFormatText(c.after.frameFormatIndex));
+        const int baud = static_cast<int>(BaudOfIndex(c.after.baudIndex));
+        r.json.insert("now", QJsonObject{{"address", address}, {"format", format}, {"baud", baud}});
+        Note(r, QStringLiteral("%1: %2 -> address %3, %4; from now on: --address %3 --format %5 "
+                               "--baud %6")
+                    .arg(portName, before)
+                    .arg(address)
+                    .arg(LineText(c.after.frameFormatIndex, c.after.baudIndex), format)
+                    .arg(baud));
+    }
+
+    // The change of the panel's own address, format and speed, as the communication change
+    // screen makes it; the PC follows to the new line.
     std::optional<Failure> ChangeComm(PanelReport& r, std::uint32_t address,
                                       std::uint32_t formatIndex, std::uint8_t baudIndex) {
-        link.image[4000] = address;
-        link.image[4001] = formatIndex;
-        link.image[4002] = SpeedCode(baudIndex);
-        const QString before =
-            QStringLiteral("address %1, %2")
-                .arg(link.settings.slaveAddress)
-                .arg(LineText(link.settings.frameFormatIndex, link.settings.baudIndex));
-        const EngineResult first = engine.Write({4000, 3});
-        if (first.status == EngineStatus::Exception)
-            return Failure{kRefused, QStringLiteral("%1: %2 writing comm; nothing changed")
-                                         .arg(Who(), QString::fromStdString(Describe(first)))};
-        ClosePort(link);
-        // The panel takes its new settings once it has answered.
-        std::this_thread::sleep_for(200ms);
-        link.settings.slaveAddress = static_cast<std::uint8_t>(address);
-        if (OpenPort(link, link.settings.portIndex, static_cast<std::uint8_t>(formatIndex),
-                     baudIndex) != 1)
-            return Failure{kPortFailed, portName + ": " + PortProblem(link.port)};
-        const EngineResult second = engine.Write({4000, 3});
-        const EngineResult back = second.Ok() ? engine.Read({4000, 3}) : second;
-        const QString after = QStringLiteral("address %1, %2")
-                                  .arg(address)
-                                  .arg(LineText(static_cast<std::uint8_t>(formatIndex), baudIndex));
-        if (!back.Ok()) {
-            return Failure{ExitCodeOf(back),
-                           QStringLiteral("%1: %2 at the new settings (%3; it was at %4)%5: find "
-                                          "it with hb27ctl scan")
-                               .arg(Who(), QString::fromStdString(Describe(back)), after, before,
-                                    first.Ok() ? "" : ", nor at the old ones")};
-        }
-        if (link.image[4000] != address || link.image[4001] != formatIndex ||
-            link.image[4002] != SpeedCode(baudIndex))
-            return Failure{kReadBackDiffers, QStringLiteral("%1: comm reads back %2, %3, %4")
-                                                 .arg(Who())
-                                                 .arg(link.image[4000])
-                                                 .arg(link.image[4001])
-                                                 .arg(link.image[4002])};
-        r.json.insert("now", QJsonObject{{"address", static_cast<int>(address)},
-                                         {"format", FrameFormats[formatIndex].text},
-                                         {"baud", static_cast<int>(BaudRates[baudIndex])}});
-        Note(r, QStringLiteral("%1: %2 -> %3; from now on: --address %4 --format %5 --baud %6")
-                    .arg(portName, before, after)
-                    .arg(address)
-                    .arg(FrameFormats[formatIndex].text)
-                    .arg(BaudRates[baudIndex]));
+        const QString before = LineNow();
+        const jobs::CommOutcome c = jobs::ChangeComm(
+            link,
+            {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(formatIndex), baudIndex},
+            "hb27ctl");
+        if (!c.Ok()) return CommFailure(c, before);
+        NoteComm(r, c, before);
         return std::nullopt;
     }
 
@@ -597,8 +589,9 @@ struct PortJob::Impl {
     }
 
     std::optional<Failure> WriteClock(const Registers& regs) {
-        backup::StoreRegisters(regs, link.image);
-        const EngineResult w = engine.Write({4022, 3});
+        RegisterImage staged = link.image;
+        backup::StoreRegisters(regs, staged);
+        const EngineResult w = engine.Write({4022, 3}, staged);
         if (w.Ok()) return std::nullopt;
         return Failure{ExitCodeOf(w), QStringLiteral("%1: %2 writing the clock")
                                           .arg(Who(), QString::fromStdString(Describe(w)))};
@@ -622,8 +615,9 @@ struct PortJob::Impl {
             Registers next = {{4029, regs[4029] & shown4029}, {4030, regs[4030] & shown4030}};
             for (const backup::StatusFlag& f : backup::StatusFlags())
                 if (o.arguments.contains(QLatin1String(f.name))) next[f.reg] &= ~(1u << f.bit);
-            backup::StoreRegisters(next, link.image);
-            const EngineResult w = engine.Write({4029, 2});
+            RegisterImage staged = link.image;
+            backup::StoreRegisters(next, staged);
+            const EngineResult w = engine.Write({4029, 2}, staged);
             if (!w.Ok())
                 return Fail(r, ExitCodeOf(w),
                             QStringLiteral("%1: %2 writing the status flags")
@@ -651,60 +645,48 @@ struct PortJob::Impl {
         PanelReport r;
         r.port = portName;
         QJsonArray found;
-        const std::vector<LineSetting> order =
-            ScanOrder(o.scanBauds, o.scanFormats, {o.formatIndex, o.baudIndex});
-        engine.options.answerBudget = std::chrono::milliseconds(o.timeoutMs.value_or(20));
-        engine.options.retries = o.retries.value_or(0);
-        engine.options.firstByteDeadline = true;
-        const int total = static_cast<int>(order.size() * o.scanAddresses.size());
-        int done = 0;
-        bool stop = false;
-        for (const LineSetting& s : order) {
-            if (stop) break;
-            if (OpenPort(link, link.settings.portIndex, s.formatIndex, s.baudIndex) != 1) {
-                Fail(r, kPortFailed, portName + ": " + PortProblem(link.port));
-                return r;
-            }
-            for (int address : o.scanAddresses) {
-                if (Cancelled()) {
-                    Interrupted(r);
-                    r.json.insert("found", found);
-                    return r;
-                }
+        jobs::ScanPlan plan;
+        plan.portIndex = link.settings.portIndex;
+        plan.settings = ScanOrder(o.scanFormats, o.scanBauds, {o.formatIndex, o.baudIndex});
+        plan.addresses = o.scanAddresses;
+        plan.stopAtFirst = !o.scanAll;
+        plan.budget = std::chrono::milliseconds(o.timeoutMs.value_or(kScanAnswerBudget.count()));
+        plan.retries = o.retries.value_or(0);
+        const jobs::ScanOutcome s = jobs::Scan(
+            link, plan, &shared.cancel,
+            [&](const jobs::ScanProbe& p) {
                 shared.progress.Set(
                     slot, QStringLiteral("%1 scan %2 %3 address %4")
-                              .arg(portName, Bar(done, total), LineText(s.formatIndex, s.baudIndex))
-                              .arg(address));
-                ++done;
-                link.settings.slaveAddress = static_cast<std::uint8_t>(address);
-                const EngineResult probe = engine.Read({4000, 3});
-                if (probe.status != EngineStatus::Stored && probe.status != EngineStatus::Exception)
-                    continue;
-                const QString format = QString::fromLatin1(FrameFormats[s.formatIndex].text);
-                const int baud = static_cast<int>(BaudRates[s.baudIndex]);
+                              .arg(portName, Bar(p.done, p.total),
+                                   LineText(p.setting.frameFormatIndex, p.setting.baudIndex))
+                              .arg(p.address));
+            },
+            [&](const jobs::ScanFound& f) {
+                const QString format =
+                    QString::fromLatin1(FrameFormatText(f.setting.frameFormatIndex));
+                const int baud = static_cast<int>(BaudOfIndex(f.setting.baudIndex));
                 QString line = QStringLiteral("%1: panel at address %2, %3 %4")
                                    .arg(portName)
-                                   .arg(address)
+                                   .arg(f.address)
                                    .arg(baud)
                                    .arg(format);
-                if (probe.status == EngineStatus::Exception)
+                if (f.probe.status == EngineStatus::Exception)
                     line += QStringLiteral(" (it refused the read: exception %1)")
-                                .arg(probe.exceptionCode);
+                                .arg(f.probe.exceptionCode);
                 r.output << line;
-                found.append(QJsonObject{{"address", address}, {"format", format}, {"baud", baud}});
-                if (!o.scanAll) {
-                    stop = true;
-                    break;
-                }
-            }
-        }
+                found.append(
+                    QJsonObject{{"address", f.address}, {"format", format}, {"baud", baud}});
+            });
         shared.progress.Set(slot, {});
-        ClosePort(link);
         r.json.insert("found", found);
-        if (found.isEmpty()) {
+        if (s.portFailed) {
+            Fail(r, kPortFailed, portName + ": " + PortProblem(link.port));
+        } else if (s.cancelled) {
+            Interrupted(r);
+        } else if (found.isEmpty()) {
             QStringList tried;
-            for (const LineSetting& s : order)
-                tried << LineText(s.formatIndex, s.baudIndex);
+            for (const ScanSetting& setting : plan.settings)
+                tried << LineText(setting.frameFormatIndex, setting.baudIndex);
             Fail(r, kNoAnswer,
                  QStringLiteral("%1: no panel answered at addresses %2..%3 (%4)")
                      .arg(portName)
@@ -725,7 +707,7 @@ std::vector<PanelReport> PortJob::Run() {
     job.link.settings.portIndex = portIndex_;
     job.link.settings.frameFormatIndex = o.formatIndex;
     job.link.settings.baudIndex = o.baudIndex;
-    job.engine.options.answerBudget = std::chrono::milliseconds(o.timeoutMs.value_or(100));
+    if (o.timeoutMs) job.engine.options.answerBudget = std::chrono::milliseconds(*o.timeoutMs);
     job.engine.options.retries = o.retries.value_or(1);
     job.engine.options.cancel = &shared_.cancel;
     const QString path = QString::fromStdString(ResolvePortPath(PortNames[portIndex_]));

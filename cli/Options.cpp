@@ -78,26 +78,6 @@ std::vector<int> ParseAddressList(const QString& text, QString& error) {
     return out;
 }
 
-std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
-                                   const std::vector<std::uint8_t>& formats, LineSetting current) {
-    auto has = [](const std::vector<std::uint8_t>& v, std::uint8_t x) {
-        return std::find(v.begin(), v.end(), x) != v.end();
-    };
-    std::vector<LineSetting> order;
-    auto add = [&](LineSetting s) {
-        if (has(bauds, s.baudIndex) && has(formats, s.formatIndex) &&
-            std::find(order.begin(), order.end(), s) == order.end())
-            order.push_back(s);
-    };
-    add(current);
-    add({1, 2});  // the tool's start settings, 9600 8n2
-    const std::uint8_t formatOrder[] = {current.formatIndex, 1, 0, 2, 3};
-    for (int b = static_cast<int>(BaudRates.size()) - 1; b >= 0; --b)
-        for (std::uint8_t f : formatOrder)
-            add({f, static_cast<std::uint8_t>(b)});
-    return order;
-}
-
 QString HelpText() {
     return QStringLiteral(
         "Usage: hb27ctl [--port COMn|PATH] [--address N] [--format 8n1|8n2|8e1|8o1] [--baud RATE]\n"
@@ -141,7 +121,7 @@ QString HelpText() {
         "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
         "  --format F           8n1, 8n2, 8e1 or 8o1 (8n2)\n"
         "  --baud RATE          2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200 (9600)\n"
-        "  --timeout MS         answer budget beyond the wire time (100; scan: 20)\n"
+        "  --timeout MS         answer budget beyond the wire time (1000; scan: 20)\n"
         "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
         "  --json               one JSON document on standard output\n"
         "  --quiet              no progress and no notes, only results and errors\n"

@@ -68,16 +68,6 @@ std::vector<int> ParseAddressList(const QString& text, QString& error);
 std::optional<std::uint8_t> FormatIndexOf(const QString& text);
 std::optional<std::uint8_t> BaudIndexOf(const QString& text);
 
-// The settings a scan tries, in order: the current ones, then 9600 8n2, then from the fastest
-// speed down (within a speed the current format first, then 8n2, 8n1, 8e1, 8o1).
-struct LineSetting {
-    std::uint8_t formatIndex;
-    std::uint8_t baudIndex;
-    bool operator==(const LineSetting&) const = default;
-};
-std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
-                                   const std::vector<std::uint8_t>& formats, LineSetting current);
-
 QString HelpText();
 
 }  // namespace hb27::cli

@@ -48,21 +48,16 @@ std::uint16_t Word(const std::uint8_t* bytes) {
 
 }  // namespace
 
-Engine::Engine(Link& link) : link_(link) {}
+Engine::Engine(Link& link) : link_(link) {
+    options.answerBudget = link.answerBudget;
+}
 
 microseconds Engine::WireTime(int bytes) const {
-    const std::uint8_t b = link_.settings.baudIndex;
-    const long long baud = BaudRates[b < BaudRates.size() ? b : 0];
-    const long long bits =
-        static_cast<long long>(BitsPerCharacter(link_.settings.frameFormatIndex));
-    return microseconds((bits * bytes * 1000000 + baud - 1) / baud);
+    return WireTimeExact(link_.settings, bytes);
 }
 
 microseconds Engine::FrameGap() const {
-    const std::uint8_t b = link_.settings.baudIndex;
-    const long long baud = BaudRates[b < BaudRates.size() ? b : 0];
-    const long long bits = BitsPerCharacter(link_.settings.frameFormatIndex);
-    return microseconds((bits * 3500000 + baud - 1) / baud);
+    return QuietGap(link_.settings);
 }
 
 microseconds Engine::ResponseTimeout(int requestBytes, int replyBytes) const {
@@ -74,18 +69,21 @@ bool Engine::Cancelled() const {
 }
 
 EngineResult Engine::Read(RegisterRange range) {
-    return Run(Kind::Read, range);
+    return Run(Kind::Read, range, link_.image);
 }
 EngineResult Engine::Write(RegisterRange range) {
-    return Run(Kind::Write, range);
+    return Run(Kind::Write, range, link_.image);
+}
+EngineResult Engine::Write(RegisterRange range, const RegisterImage& values) {
+    return Run(Kind::Write, range, values);
 }
 
-EngineResult Engine::Run(Kind kind, RegisterRange range) {
+EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& values) {
     const auto start = Clock::now();
     EngineResult result;
     const int tries = 1 + std::max(0, options.retries);
     for (int attempt = 0; attempt < tries; ++attempt) {
-        result = Once(kind, range);
+        result = Once(kind, range, values);
         if (result.status == EngineStatus::NotOpen) break;
         result.attempts = attempt + 1;
         const bool again =
@@ -96,52 +94,21 @@ EngineResult Engine::Run(Kind kind, RegisterRange range) {
     return result;
 }
 
-void Engine::AwaitSilence() {
-    ModbusPort& port = link_.port;
-    const microseconds gap = FrameGap();
-    std::uint8_t sink[64];
-    for (;;) {
-        // Whatever is waiting belongs to no request of ours: stray bytes, a late reply.
-        bool drained = false;
-        std::vector<std::uint8_t> stray;
-        while (PendingBytes(link_) > 0) {
-            const ssize_t n = read(port.handle, sink, sizeof sink);
-            if (n <= 0) break;
-            drained = true;
-            if (link_.observer) stray.insert(stray.end(), sink, sink + n);
-        }
-        const auto now = Clock::now();
-        if (drained) lastActivity_ = now;
-        if (!stray.empty()) {
-            FrameRecord r = RequestRecord(link_);
-            r.direction = FrameDirection::Stray;
-            r.bytes = std::move(stray);
-            link_.observer->FrameSeen(r);
-        }
-        const auto quietUntil = lastActivity_ + gap;
-        if (now >= quietUntil) return;
-        if (!WaitReadable(port.handle,
-                          std::chrono::duration_cast<microseconds>(quietUntil - now))) {
-            if (Clock::now() >= quietUntil) return;
-        }
-    }
-}
-
-EngineResult Engine::Once(Kind kind, RegisterRange range) {
+EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& values) {
     EngineResult result;
     ModbusPort& port = link_.port;
     if (!link_.portOpen()) return result;  // NotOpen
 
     const bool write = kind == Kind::Write;
     const std::uint8_t slave = link_.settings.slaveAddress;
-    AwaitSilence();
+    AwaitQuietLine(link_);
 
     const int length =
-        write ? BuildWriteRequest(port.txBuffer, link_.image, slave, range.first, range.count)
+        write ? BuildWriteRequest(port.txBuffer, values, slave, range.first, range.count)
               : BuildReadRequest(port.txBuffer, slave, range.first, range.count);
     const auto sentAt = Clock::now();
     SendRequest(link_, static_cast<std::size_t>(length));
-    lastActivity_ = Clock::now();
+    link_.lastActivity = Clock::now();
 
     int expected = ReplyBytes(write, range);
     const auto deadline = sentAt + WireTime(length) + WireTime(expected) + options.answerBudget;
@@ -160,7 +127,7 @@ EngineResult Engine::Once(Kind kind, RegisterRange range) {
         const ssize_t n = read(port.handle, rx + got, room);
         if (n > 0) {
             got += static_cast<int>(n);
-            lastActivity_ = Clock::now();
+            link_.lastActivity = Clock::now();
             // An exception reply is shorter than any other: its function code says so.
             if (got >= 2 && (rx[1] & 0x80)) expected = kExceptionReplyBytes;
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -181,8 +148,14 @@ EngineResult Engine::Once(Kind kind, RegisterRange range) {
         result.exceptionCode = rx[2];
     } else if (!write && rx[1] == 3 && rx[2] == expected - 5) {
         StoreReadReply(link_.image, port.rxBuffer, range.first, expected - 1);
+        link_.journal.MarkKnown(range.first, range.count);
         result.status = EngineStatus::Stored;
     } else if (write && rx[1] == 16 && Word(rx + 2) == range.first && Word(rx + 4) == range.count) {
+        // The panel holds the values now, and so does the image.
+        if (&values != &link_.image)
+            for (int reg = range.first; reg < range.first + range.count; ++reg)
+                link_.image[reg] = values[reg];
+        link_.journal.MarkKnown(range.first, range.count);
         result.status = EngineStatus::Stored;
     } else {
         result.status = EngineStatus::BadCrc;  // a good frame, but no answer to this request
@@ -203,7 +176,7 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
     const auto& rx = link_.port.rxBuffer;
     reply.bytes.assign(rx.begin(), rx.begin() + std::clamp(got, 0, static_cast<int>(rx.size())));
     reply.afterMs = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(lastActivity_ - sentAt).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(link_.lastActivity - sentAt).count());
     reply.complete = got >= expected;
     reply.expectedLength = expected;
     reply.waitingBytes = got;

@@ -2,21 +2,28 @@
 // Transactions at the speed of the wire, beside the screens' fixed waits: a transaction is done
 // as soon as the whole reply is in (its expected length, or the 5 bytes of an exception reply),
 // else after a response time-out: the wire time of request and reply at the line's format and
-// speed plus an answer budget. Before every request the line must have been silent for 3.5
-// characters (stray bytes are drained). A missing reply or a bad CRC is retried; an exception,
-// a short reply or a reply from another address is not. Frames, checks and the bounds-safe store
-// are the screens' own (Frames.h); the port is the link's (SerialLine.h).
+// speed plus an answer budget, by default the screens' longest fixed wait (1 s), so that a panel
+// every screen reads is never too slow for the engine, while a quick one costs only its wire
+// time. Before every request the line must have been silent for 3.5 characters: whatever came
+// meanwhile (a late reply of an earlier exchange or process) is drained and shown as stray bytes,
+// never taken as the reply. A reply is taken only when its address, function, byte count (for a
+// write: first register and count) and CRC answer the request. A missing reply or a bad CRC is
+// retried; an exception, a short reply or a reply from another address is not. Frames, checks and
+// the bounds-safe store are the screens' own (Frames.h); the port is the link's (SerialLine.h).
 //
 //   hb27::Link link;                          // settings (port, format, speed, address), image
 //   if (!hb27::EnsurePortOpen(link)) ...      // the engine never opens the port itself
 //   hb27::Engine engine(link);
-//   engine.options.answerBudget = 100ms;      // default 100 ms; retries default 1
+//   engine.options.answerBudget = 300ms;      // default 1 s; retries default 1
 //   EngineResult r = engine.Read({4300, 50}); // stored into link.image when r.status == Stored
 //   r = engine.Write({4025, 4});              // sends link.image's cells, Stored when confirmed
+//   r = engine.Write({4025, 4}, values);      // sends another image's cells; once confirmed,
+//                                             // link.image takes them (the panel holds them)
 //   r.status: Stored, Exception (r.exceptionCode), NoAnswer, BadCrc, WrongAddress, Short,
 //             NotOpen; r.attempts, r.elapsed.  Describe(r) gives it in words.
 //
-// One engine per link and thread; it keeps no state beyond the time the line last carried a byte.
+// One engine per link and thread; it keeps no state: the time the line last carried a byte is
+// the link's.
 
 #include <atomic>
 #include <chrono>
@@ -49,8 +56,10 @@ struct EngineResult {
 };
 
 struct EngineOptions {
-    // Time the panel may take to start its reply, beyond the wire time of request and reply.
-    std::chrono::milliseconds answerBudget{100};
+    // Time the panel may take to answer, beyond the wire time of request and reply. The wait
+    // ends as soon as the whole reply is in.
+    // By default the link's (the screens' longest fixed wait, 1 s, unless the user set another).
+    std::chrono::milliseconds answerBudget{1000};
     // Further attempts after no answer or a bad CRC.
     int retries = 1;
     // For probes: silent once no byte has come within the request's wire time plus the answer
@@ -62,14 +71,20 @@ struct EngineOptions {
 
 class Engine {
 public:
+    // Takes the link's answer budget.
     explicit Engine(Link& link);
 
     EngineOptions options;
+
+    Link& link() const { return link_; }
 
     // Reads the range into link.image (bounds-safe, as the screens store).
     EngineResult Read(RegisterRange range);
     // Writes the range from link.image.
     EngineResult Write(RegisterRange range);
+    // Writes the range from `values`; once the panel has confirmed it, link.image takes the
+    // range's values too. Until then link.image keeps what the panel held.
+    EngineResult Write(RegisterRange range, const RegisterImage& values);
 
     // Time `bytes` characters take on the wire at the link's format and speed.
     std::chrono::microseconds WireTime(int bytes) const;
@@ -80,15 +95,13 @@ public:
 
 private:
     enum class Kind { Read, Write };
-    EngineResult Run(Kind kind, RegisterRange range);
-    EngineResult Once(Kind kind, RegisterRange range);
-    void AwaitSilence();
+    EngineResult Run(Kind kind, RegisterRange range, const RegisterImage& values);
+    EngineResult Once(Kind kind, RegisterRange range, const RegisterImage& values);
     // Hands the exchange just made to the link's observer (the monitor, --trace).
     void Trace(std::chrono::steady_clock::time_point sentAt, int got, int expected);
     bool Cancelled() const;
 
     Link& link_;
-    std::chrono::steady_clock::time_point lastActivity_{};
 };
 
 // "stored", "exception 2 (illegal data address)", "no answer", "bad CRC", ...

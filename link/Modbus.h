@@ -2,6 +2,8 @@
 // The device link: settings, register image and port, created once at start-up and handed to
 // every screen. Include this to talk to the panel.
 
+#include <chrono>
+
 #include "FrameObserver.h"
 #include "Frames.h"
 #include "LineOwner.h"
@@ -33,6 +35,14 @@ struct Link {
 
     // Every fixed wait of a transaction goes through this; tests may put a quicker one in.
     Waiter* waiter;
+
+    // What a panel may take to answer an engine's request (find, save, load, hb27ctl) beyond the
+    // wire time; an engine made on this link starts with it. The program remembers it.
+    std::chrono::milliseconds answerBudget{1000};
+
+    // When the line last carried a byte either way: a request waits until it has been silent
+    // for 3.5 characters since.
+    std::chrono::steady_clock::time_point lastActivity{};
 
     FrameObserver* observer = nullptr;  // sees every frame after its exchange (the monitor)
 

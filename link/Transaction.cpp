@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <poll.h>
+
 #include "FrameTrace.h"
 #include "Modbus.h"
 
@@ -34,6 +36,50 @@ std::chrono::milliseconds WireTime(const LinkSettings& settings, int bytes) {
     return std::chrono::milliseconds((bits + baud - 1) / baud);
 }
 
+std::chrono::microseconds WireTimeExact(const LinkSettings& settings, int bytes) {
+    const long long bits = static_cast<long long>(BitsPerCharacter(settings.frameFormatIndex));
+    const long long baud = BaudOfIndex(settings.baudIndex);
+    return std::chrono::microseconds((bits * bytes * 1000000 + baud - 1) / baud);
+}
+
+std::chrono::microseconds QuietGap(const LinkSettings& settings) {
+    const long long bits = BitsPerCharacter(settings.frameFormatIndex);
+    const long long baud = BaudOfIndex(settings.baudIndex);
+    return std::chrono::microseconds((bits * 3500000 + baud - 1) / baud);
+}
+
+namespace {
+
+// Waits up to `timeout` for bytes on fd; true when some are waiting.
+bool WaitReadable(int fd, std::chrono::microseconds timeout) {
+    if (timeout < std::chrono::microseconds::zero()) timeout = std::chrono::microseconds::zero();
+    const timespec ts{static_cast<time_t>(timeout.count() / 1000000),
+                      static_cast<long>(timeout.count() % 1000000) * 1000};
+    pollfd p{fd, POLLIN, 0};
+    const int n = ppoll(&p, 1, &ts, nullptr);
+    return n > 0 && (p.revents & POLLIN);
+}
+
+}  // namespace
+
+void AwaitQuietLine(Link& link) {
+    using Clock = std::chrono::steady_clock;
+    if (!link.portOpen()) return;
+    const auto gap = QuietGap(link.settings);
+    for (;;) {
+        // Whatever is waiting belongs to no request of ours.
+        if (PendingBytes(link) > 0 && DrainReply(link) > 0) link.lastActivity = Clock::now();
+        if (!link.portOpen()) return;
+        const auto now = Clock::now();
+        const auto quietUntil = link.lastActivity + gap;
+        if (now >= quietUntil) return;
+        if (!WaitReadable(link.port.handle, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                quietUntil - now)) &&
+            Clock::now() >= quietUntil)
+            return;
+    }
+}
+
 std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, int replyBytes) {
     return std::chrono::milliseconds(fixedMs) + WireTime(settings, replyBytes);
 }
@@ -50,6 +96,7 @@ bool EnsurePortOpen(Link& link) {
 ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
     const int expected = ExpectedReplyIndex(
         block.count, RegisterImage::BankOf(block.first).wide ? kFloat : kUnsignedInt);
+    AwaitQuietLine(link);
     SendRequest(link, BuildReadRequest(link.port.txBuffer, slave, block.first, block.count));
     FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
     // Complete means every byte of the reply, one more than the length test below asks for.
@@ -87,6 +134,7 @@ ReadResult ReadBlocks(Link& link, std::initializer_list<Block> blocks) {
 }
 
 int SendWriteRequest(Link& link, const Block& block) {
+    AwaitQuietLine(link);
     const int length = BuildWriteRequest(link.port.txBuffer, link.image, link.settings.slaveAddress,
                                          block.first, block.count);
     return SendRequest(link, static_cast<std::size_t>(length));
@@ -169,18 +217,24 @@ CommChangeResult SendCommChange(Link& link) {
     return CommChangeResult::Sent;
 }
 
-bool ConfirmCommChange(Link& link) {
-    if (!EnsurePortOpen(link)) return false;
+CommCheck CheckCommChange(Link& link) {
+    CommCheck check;
+    if (!EnsurePortOpen(link)) return check;
     DrainReply(link);
     const std::uint32_t written[] = {link.image[4000], link.image[4001], link.image[4002]};
     const auto address = static_cast<std::uint8_t>(written[0]);
-    const ReadResult result = ReadBlockFrom(link, address, {4000, 3, 300});
-    bool same = true;
+    check.read = ReadBlockFrom(link, address, {4000, 3, 300});
+    check.same = check.read == ReadResult::Stored;
     for (int i = 0; i < 3; ++i) {
-        if ((link.image[4000 + i] & 0xFFFF) != (written[i] & 0xFFFF)) same = false;
+        check.back[i] = link.image[4000 + i];
+        if ((check.back[i] & 0xFFFF) != (written[i] & 0xFFFF)) check.same = false;
         link.image[4000 + i] = written[i];  // the image keeps what was asked of the panel
     }
-    return result == ReadResult::Stored && same;
+    return check;
+}
+
+bool ConfirmCommChange(Link& link) {
+    return CheckCommChange(link).same;
 }
 
 }  // namespace hb27

@@ -30,6 +30,17 @@ public:
 // Time the given number of bytes take on the wire at the link's format and speed, rounded up.
 std::chrono::milliseconds WireTime(const LinkSettings& settings, int bytes);
 
+// The same in microseconds, rounded up.
+std::chrono::microseconds WireTimeExact(const LinkSettings& settings, int bytes);
+
+// 3.5 characters at the link's format and speed: the silence that ends a frame.
+std::chrono::microseconds QuietGap(const LinkSettings& settings);
+
+// Before a request: drains whatever waits on the line (a late reply of an earlier exchange, of
+// an earlier process, noise), shows it to the observer as stray bytes, and returns once the line
+// has been silent for 3.5 characters since it last carried a byte (link.lastActivity).
+void AwaitQuietLine(Link& link);
+
 // A fixed wait lengthened by the wire time of the reply it waits for (replyBytes long).
 std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, int replyBytes);
 
@@ -132,8 +143,16 @@ enum class CommChangeResult {
 // again and waits 500 ms. The port must be open. The last reply is left for the caller to drain.
 CommChangeResult SendCommChange(Link& link);
 
-// After a change: reads 4000..4002 at the link's settings from the address in 4000; true when
-// the panel answers there with the values written.
+// After a change: reads 4000..4002 at the link's settings from the address in 4000. The image
+// keeps the values written.
+struct CommCheck {
+    ReadResult read = ReadResult::Missing;
+    std::uint32_t back[3] = {};  // what the panel answered, when read is Stored
+    bool same = false;           // it answered, with the values written
+};
+CommCheck CheckCommChange(Link& link);
+
+// True when the panel answers at its new address and line with the values written.
 bool ConfirmCommChange(Link& link);
 
 }  // namespace hb27

@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "Options.h"
+#include "Scan.h"
 
 namespace hb27::cli {
 namespace {
@@ -59,19 +60,21 @@ TEST(Options, AddressLists) {
     }
 }
 
+// hb27ctl scan tries the settings in the order the windows' search does.
 TEST(Options, ScanTriesTheLikelySettingsFirst) {
     const std::vector<std::uint8_t> allBauds = {0, 1, 2, 3, 4, 5, 6, 7}, allFormats = {0, 1, 2, 3};
-    const auto order = ScanOrder(allBauds, allFormats, {3, 4});  // now at 19200 8o1
+    const auto order = hb27::ScanOrder(allFormats, allBauds, {3, 4});  // now at 19200 8o1
     ASSERT_EQ(order.size(), 32u);
-    EXPECT_EQ(order[0], (LineSetting{3, 4}));
-    EXPECT_EQ(order[1], (LineSetting{1, 2}));  // 9600 8n2
-    EXPECT_EQ(order[2], (LineSetting{3, 7}));  // 115200, the current format first
-    EXPECT_EQ(order[3], (LineSetting{1, 7}));  // then 8n2
-    EXPECT_EQ(order[31].baudIndex, 0);         // 2400 last
+    EXPECT_EQ(order[0], (hb27::ScanSetting{3, 4}));
+    EXPECT_EQ(order[1], (hb27::ScanSetting{1, 2}));  // 9600 8n2
+    EXPECT_EQ(order[2], (hb27::ScanSetting{3, 7}));  // 115200, the current format first
+    EXPECT_EQ(order[3], (hb27::ScanSetting{1, 7}));  // then 8n2
+    EXPECT_EQ(order[4], (hb27::ScanSetting{2, 7}));  // then 8e1, Modbus RTU's usual format
+    EXPECT_EQ(order[31].baudIndex, 0);               // 2400 last
     // Only what was asked for.
-    const auto one = ScanOrder({7}, {1}, {1, 2});
+    const auto one = hb27::ScanOrder({1}, {7}, {1, 2});
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0], (LineSetting{1, 7}));
+    EXPECT_EQ(one[0], (hb27::ScanSetting{1, 7}));
 }
 
 TEST(Options, ScanDefaults) {
