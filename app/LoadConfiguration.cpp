@@ -354,8 +354,7 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
                                          .arg(unsentDiffering.join(QStringLiteral(", ")));
     if (outcome.failure) {
         QStringList notWritten = outcome.notWritten;
-        if (!outcome.partBlock.isEmpty())
-            notWritten.prepend(outcome.partBlock + QStringLiteral(" (el resto)"));
+        if (!outcome.partBlock.isEmpty()) notWritten.prepend(outcome.partBlock);
         const QString text = QStringLiteral("%1\nBloques escritos: %2.\nSin escribir: %3.")
                                  .arg(JobFailureText(*outcome.failure), writtenText,
                                       notWritten.join(QStringLiteral(", ")));

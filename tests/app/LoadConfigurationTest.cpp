@@ -115,28 +115,91 @@ TEST_F(LoadConfiguration, ShowsExactlyTheChangedFieldsAndWritesOnlyTheTickedBloc
     EXPECT_EQ(sim.panel.Register(4025), 80u);
     EXPECT_EQ(sim.panel.Register(4006), 3u);
     EXPECT_EQ(sim.panel.Register(4000), 1u);
-    EXPECT_TRUE(Rows().empty());  // brightness reads back as the file has it
+    // Brightness reads back as the file has it; the blocks left unsent still differ.
+    const std::vector<QStringList> unsent = {
+        {"lines", "line1.digits", "3", "5"},
+        {"lines", "line3.digits", "2", "6"},
+        {"comm", "address", "1", "9"},
+    };
+    EXPECT_EQ(Rows(), unsent);
     EXPECT_EQ(dialog.stateLabel->text(),
-              QStringLiteral("Enviado: brightness. Releído: igual que el archivo."));
+              QStringLiteral("Enviado: brightness. Releído: igual que el archivo. Sin enviar, "
+                             "distintos del archivo: lines, comm."));
     // A screen opened now shows what was written.
     EXPECT_EQ(link.image[4025], 80u);
 }
 
-TEST_F(LoadConfiguration, TheCommBlockWhenTickedGoesLastAndThePcFollows) {
+// As the communication change screen: a question naming the new settings first; the first write
+// at the old line, the second at the new line still to the old address; the PC follows to the
+// new line, and takes the new address only when the user says so.
+class LoadConfigurationComm : public LoadConfiguration,
+                              public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoadConfigurationComm, GoesLastAfterAQuestionAndThePcFollows) {
+    const bool useNewAddress = GetParam();
     const QString path = Write(FileOf(sim.panel, [](backup::Backup& b) {
         b.blocks["comm"] = {{4000, 37}, {4001, 2}, {4002, 4}};  // 37, 8e1, 19200
         b.blocks["bus"][4003] = 20;
     }));
+    messages.yesNoAnswers = {useNewAddress};
     ASSERT_TRUE(OpenAndWait(path));
     dialog.blockBoxes["comm"]->setChecked(true);
+    sim.line->ClearExchanges();
     ASSERT_TRUE(SendAndWait());
-    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Enviar configuración?.\n\nEl panel pasará a la dirección 37, "
+                             "19200 8e1; el PC le seguirá a 19200 8e1."));
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Question);
+    EXPECT_TRUE(messages.shown[1].text.startsWith(
+        QStringLiteral("El panel responde ahora en la dirección 37.")));
     EXPECT_EQ(WritesSeen(), (std::vector<int>{4003, 4000, 4000}));
+    std::vector<int> commWritesTo;
+    for (const sim::Exchange& e : sim.line->Exchanges())
+        if (e.request.size() > 4 && e.request[1] == 16 && e.request[3] == 0xA0)
+            commWritesTo.push_back(e.request[0]);
+    EXPECT_EQ(commWritesTo, (std::vector<int>{1, 1}));  // both to the old address
     EXPECT_EQ(sim.panel.Comm().address, 37);
-    EXPECT_EQ(link.settings.slaveAddress, 37);
+    EXPECT_EQ(link.settings.slaveAddress, useNewAddress ? 37 : 1);
     EXPECT_EQ(link.settings.frameFormatIndex, 2);
     EXPECT_EQ(link.settings.baudIndex, 4);
     EXPECT_TRUE(Rows().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TakingTheNewAddressOrNot, LoadConfigurationComm, ::testing::Bool());
+
+TEST_F(LoadConfiguration, CancelInTheCommQuestionSendsNothing) {
+    const QString path = Write(FileOf(sim.panel, [](backup::Backup& b) {
+        b.blocks["comm"] = {{4000, 37}, {4001, 2}, {4002, 4}};
+        b.blocks["bus"][4003] = 20;
+    }));
+    ASSERT_TRUE(OpenAndWait(path));
+    dialog.blockBoxes["comm"]->setChecked(true);
+    sim.line->ClearExchanges();
+    messages.answers = {false};
+    QTest::mouseClick(dialog.sendButton, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(WritesSeen().empty());
+    EXPECT_EQ(sim.panel.Register(4003), 10u);
+    EXPECT_EQ(link.settings.baudIndex, 2);
+    EXPECT_EQ(dialog.stateLabel->text(), QStringLiteral("No se ha enviado nada."));
+}
+
+// "Releído: igual que el archivo" speaks of the blocks sent; the ones left unsent that still
+// differ are named.
+TEST_F(LoadConfiguration, AfterSendingTheDifferingBlocksLeftUnsentAreNamed) {
+    const QString path = Write(FileOf(sim.panel, [](backup::Backup& b) {
+        b.blocks["comm"][4000] = 9;
+        b.blocks["brightness"][4025] = 65;
+        b.blocks["bus"][4003] = 20;
+    }));
+    ASSERT_TRUE(OpenAndWait(path));
+    dialog.blockBoxes["bus"]->setChecked(false);
+    ASSERT_TRUE(SendAndWait());
+    EXPECT_EQ(dialog.stateLabel->text(),
+              QStringLiteral("Enviado: brightness. Releído: igual que el archivo. Sin enviar, "
+                             "distintos del archivo: bus, comm."));
+    EXPECT_EQ(Rows().size(), 2u);  // bus and comm still differ
 }
 
 TEST_F(LoadConfiguration, AnInterruptedWriteSaysWhichBlocksWereWritten) {

@@ -11,6 +11,7 @@
 
 #include <sys/file.h>
 #include <fstream>
+#include <tuple>
 
 #include "Backup.h"
 #include "CliTestSupport.h"
@@ -435,6 +436,25 @@ TEST_F(Cli, ChangeCommMovesThePanelAndThePcFollows) {
     EXPECT_EQ(
         Hb27ctl({"--address", "9", "--baud", "19200", "--format", "8o1", "read", "comm"}).exitCode,
         0);
+}
+
+// The frames of the communication change screen: the first write at the old line, the second at
+// the new line to the old address, then the check read at the new line from the new address.
+TEST_F(Cli, ChangeCommSendsTheScreensFrames) {
+    sim.line->ClearExchanges();
+    const Ran r =
+        Hb27ctl({"change-comm", "--to-address", "9", "--to-baud", "19200", "--to-format", "8e1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::tuple<int, int, int, std::uint32_t>> seen;  // address, function, first, baud
+    for (const sim::Exchange& e : sim.line->Exchanges())
+        seen.emplace_back(e.request[0], e.request[1], e.request[2] << 8 | e.request[3], e.baud);
+    const std::vector<std::tuple<int, int, int, std::uint32_t>> expected = {
+        {1, 3, 4000, 9600},    // what the panel holds now
+        {1, 16, 4000, 9600},   // the change, at the old line
+        {1, 16, 4000, 19200},  // again at the new line, to the old address
+        {9, 3, 4000, 19200},   // the check
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(Cli, ScanFindsAPanelAtAnotherAddressSpeedAndFormat) {
