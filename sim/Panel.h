@@ -15,10 +15,10 @@ namespace hb27::sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A misbehaviour for `count` requests (-1: every request from then on), once the panel has
-// answered `after` requests as usual. Both count the requests the panel hears: frames with a good
-// CRC, sent to its address (or to all, address 0) at its line. Frames at another speed or format,
-// with a bad CRC or to another address pass it by and count for neither.
+// A misbehaviour for `count` requests (-1: every request from then on), starting once `after`
+// requests have been handled as usual. Both count the requests the panel hears: frames with a
+// good CRC, sent to its address (or to all, address 0) at its line. Frames at another speed or
+// format, with a bad CRC or to another address pass it by and count for neither.
 struct Fault {
     enum class Kind {
         NoReply,       // answer nothing
