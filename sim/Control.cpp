@@ -92,6 +92,12 @@ std::string Controller::Execute(const std::string& command) {
             line_.SetAnswerDelay(std::chrono::milliseconds(*ms));
             return "answer delay " + std::to_string(*ms) + " ms\n";
         }
+        if (verb == "comm-change" && n == 2) {
+            const auto mode = ParseCommChange(w[1]);
+            if (!mode) return "comm-change takes at-once or on-confirm\n";
+            panel_.SetCommChange(*mode);
+            return "comm change " + CommChangeText(*mode) + "\n";
+        }
         if (verb == "log" && n == 2) {
             const std::string path = w[1] == "off" ? std::string() : w[1];
             if (!line_.SetLogPath(path)) return "cannot open " + path + "\n";
@@ -111,6 +117,12 @@ std::string Controller::Execute(const std::string& command) {
                               ", answer delay " + std::to_string(line_.AnswerDelay().count()) +
                               " ms, " + std::to_string(line_.ExchangeCount()) + " exchanges, on " +
                               line_.Path() + "\n";
+            out += "comm change " + CommChangeText(panel_.CommChangeMode());
+            if (const auto p = panel_.PendingComm()) {
+                out += ", half done: address " + std::to_string(p->address) +
+                       " waits for the same write again";
+            }
+            out += "\n";
             const auto faults = panel_.Faults();
             out += faults.empty() ? "no faults\n" : "faults:";
             for (const Fault& f : faults)

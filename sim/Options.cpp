@@ -58,21 +58,28 @@ const struct {
     {"noreply", Fault::Kind::NoReply, 0},     {"short", Fault::Kind::ShortByOne, 0},
     {"badcrc", Fault::Kind::BadCrc, 0},       {"otheraddress", Fault::Kind::OtherAddress, 0},
     {"exception", Fault::Kind::Exception, 4}, {"delay", Fault::Kind::Delay, 500},
-    {"stray", Fault::Kind::StrayBytes, 3},
+    {"stray", Fault::Kind::StrayBytes, 3},    {"lostwrite", Fault::Kind::LostWrite, 0},
 };
+
+const struct {
+    const char* name;
+    CommChange mode;
+} kCommChanges[] = {{"at-once", CommChange::AtOnce}, {"on-confirm", CommChange::OnConfirm}};
 
 const char* kCommands =
     "commands:\n"
-    "  fault KIND[:VALUE][@COUNT|@all]  noreply short badcrc otheraddress exception:CODE\n"
-    "                                   delay:MS stray:N (count 1 unless given)\n"
+    "  fault KIND[:VALUE][@COUNT|@all][+AFTER]\n"
+    "                                   noreply short badcrc otheraddress exception:CODE\n"
+    "                                   delay:MS stray:N lostwrite (see faults above)\n"
     "  clear                            drop every fault still waiting\n"
     "  set REG=VALUE ...                set registers (32-bit: a number is a float, 0x.. a "
     "pattern)\n"
     "  get REG [COUNT]                  show registers\n"
     "  delay MS                         the panel's answer delay\n"
+    "  comm-change at-once|on-confirm   how it takes new line settings (see --comm-change)\n"
     "  log FILE|-|off                   bus log to a file, standard error, or none\n"
     "  save FILE | load FILE            the register map as JSON\n"
-    "  status                           line settings, delay, faults, exchanges so far\n"
+    "  status                           line settings, comm change, delay, faults, exchanges\n"
     "  quit                             end the simulator\n";
 
 }  // namespace
@@ -86,7 +93,23 @@ std::string FaultText(const Fault& f) {
         f.kind == Fault::Kind::StrayBytes) {
         name += ":" + std::to_string(f.value);
     }
-    return name + "@" + (f.count < 0 ? std::string("all") : std::to_string(f.count));
+    name += "@" + (f.count < 0 ? std::string("all") : std::to_string(f.count));
+    return f.after > 0 ? name + "+" + std::to_string(f.after) : name;
+}
+
+std::optional<CommChange> ParseCommChange(const std::string& text) {
+    const std::string lower = Lower(text);
+    for (const auto& m : kCommChanges) {
+        if (lower == m.name) return m.mode;
+    }
+    return std::nullopt;
+}
+
+std::string CommChangeText(CommChange mode) {
+    for (const auto& m : kCommChanges) {
+        if (m.mode == mode) return m.name;
+    }
+    return "?";
 }
 
 std::string CommandsHelp() {
@@ -95,7 +118,13 @@ std::string CommandsHelp() {
 
 std::optional<Fault> ParseFault(const std::string& text) {
     std::string kind = Lower(text);
-    Fault fault{Fault::Kind::NoReply, 1, 0};
+    Fault fault{Fault::Kind::NoReply, 1, 0, 0};
+    if (const auto plus = kind.find('+'); plus != std::string::npos) {
+        const auto n = ParseNumber(kind.substr(plus + 1));
+        if (!n) return std::nullopt;
+        fault.after = *n;
+        kind.resize(plus);
+    }
     if (const auto at = kind.find('@'); at != std::string::npos) {
         const std::string count = kind.substr(at + 1);
         kind.resize(at);
@@ -244,6 +273,11 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
             const auto f = ParseFault(v);
             if (!f) fail("not a fault: " + v + " (see --help)");
             o.faults.push_back(*f);
+        } else if (arg == "--comm-change") {
+            const std::string v = next();
+            const auto mode = ParseCommChange(v);
+            if (!mode) fail("--comm-change takes at-once or on-confirm, not " + v);
+            o.line.commChange = *mode;
         } else if (arg == "--log") {
             o.line.logPath = next();
         } else if (arg == "--load") {
@@ -280,13 +314,29 @@ std::string Usage() {
                "  --format F         8n1, 8n2, 8e1 or 8o1 (8n2)\n"
                "  --baud RATE        2400 .. 115200 (9600)\n"
                "  --delay MS         answer delay after a request (3)\n"
-               "  --fault FAULT      a fault from the start; may be repeated (see fault below)\n"
+               "  --comm-change MODE\n"
+               "                     what a write of new settings to 4000..4002 does: at-once\n"
+               "                     (the default) takes the new address, format and speed as\n"
+               "                     soon as it is answered; on-confirm takes the new format\n"
+               "                     and speed at once but the new address only when the same\n"
+               "                     three values come again, at the new line, to the old\n"
+               "                     address (a second write to the new address goes unanswered)\n"
+               "  --fault FAULT      a fault from the start; may be repeated (see faults below)\n"
                "  --log FILE         bus log to FILE, '-' for standard error\n"
                "  --load FILE        register map from a JSON file (before the options above)\n"
                "  --save FILE        register map to a JSON file when the simulator ends\n"
                "  --control PATH     control FIFO (with --link: the link path plus .ctl unless\n"
                "                     'none'; with --device: only when given)\n"
                "  REG=VALUE          preload a register: 4029=0x8000, 7610=1.5\n"
+               "\n"
+               "Faults: KIND[:VALUE][@COUNT|@all][+AFTER], e.g. noreply@3, delay:300, "
+               "noreply@all+6.\n"
+               "The panel answers AFTER requests as usual (0 unless given), then the fault spoils\n"
+               "COUNT of them (1 unless given; all: every one from then on). Both count the\n"
+               "requests the panel hears: a good CRC, its own address (or 0 for all) and its "
+               "line's\n"
+               "speed and format; others pass it by and count for nothing. noreply@all+6 answers\n"
+               "six requests, then none.\n"
                "\n"
                "While it runs, write commands to the control FIFO, e.g.\n"
                "  echo 'fault noreply@3' > /tmp/hb27/COM1.ctl\n") +

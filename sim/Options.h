@@ -11,9 +11,17 @@
 
 namespace hb27::sim {
 
-// "noreply", "short", "badcrc", "otheraddress", "exception:4", "delay:300@5", "stray:3@all":
-// kind, optional value after ':', optional count after '@' (a number, or "all"; 1 if absent).
+// "noreply", "short", "badcrc", "otheraddress", "exception:4", "delay:300@5", "stray:3@all",
+// "lostwrite", "noreply@all+6": KIND[:VALUE][@COUNT|@all][+AFTER], the kind, an optional value
+// after ':', an optional count after '@' (a number, or "all"; 1 if absent) and an optional
+// number of requests after '+' that the panel answers as usual before the fault starts (0 if
+// absent). Count and after both count the requests the panel hears (Fault says which), so
+// "noreply@all+6" lets exactly six requests to the panel through and then answers none.
 std::optional<Fault> ParseFault(const std::string& text);
+
+// "at-once" or "on-confirm" (CommChange says what they do).
+std::optional<CommChange> ParseCommChange(const std::string& text);
+std::string CommChangeText(CommChange mode);
 
 // "4029=0x8000", "4025=80", "7610=1.5" (a 32-bit register given with a point, an exponent, inf
 // or nan takes the float; otherwise the number is the register's bit pattern). Checked against
@@ -49,7 +57,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args);
 // The synopsis and the options, as --help prints them.
 std::string Usage();
 
-// The text of a fault as ParseFault reads it ("exception:4@2", "noreply@all").
+// The text of a fault as ParseFault reads it ("exception:4@2", "noreply@all", "badcrc@1+3").
 std::string FaultText(const Fault& fault);
 
 // The control commands and what they do, as "help" and --help print them.

@@ -3,6 +3,7 @@
 #include <bit>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 #include "FrameBytes.h"
 #include "LinkSettings.h"
@@ -141,14 +142,22 @@ void Panel::RebaseClockLocked() {
     clockRunning_ = true;
 }
 
-void Panel::TakeCommLocked() {
+void Panel::TakeCommLocked(bool fromBus) {
     const PanelComm next{static_cast<std::uint8_t>(registers_[4000] & 0xFF),
                          static_cast<std::uint8_t>(registers_[4001] & 0xFF),
                          static_cast<std::uint8_t>(registers_[4002] & 0xFF)};
-    if (registers_[4000] <= 0xFF && registers_[4001] <= 0xFF && registers_[4002] <= 0xFF &&
-        ValidComm(next)) {
+    const bool valid = registers_[4000] <= 0xFF && registers_[4001] <= 0xFF &&
+                       registers_[4002] <= 0xFF && ValidComm(next);
+    const std::optional<PanelComm> waiting = std::exchange(pending_, std::nullopt);
+    if (!valid) return;
+    if (!fromBus || commChange_ == CommChange::AtOnce || next == comm_ || waiting == next) {
         comm_ = next;
+        return;
     }
+    // The first of the two writes: the new line at once, the new address on the second.
+    comm_.frameFormat = next.frameFormat;
+    comm_.speedCode = next.speedCode;
+    pending_ = next;
 }
 
 std::uint32_t Panel::Register(int reg) const {
@@ -178,9 +187,24 @@ PanelComm Panel::Comm() const {
     return comm_;
 }
 
+void Panel::SetCommChange(CommChange mode) {
+    std::lock_guard lock(mutex_);
+    commChange_ = mode;
+}
+
+CommChange Panel::CommChangeMode() const {
+    std::lock_guard lock(mutex_);
+    return commChange_;
+}
+
+std::optional<PanelComm> Panel::PendingComm() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
 void Panel::InjectFault(const Fault& fault) {
     std::lock_guard lock(mutex_);
-    if (fault.count != 0) faults_.push_back(fault);
+    if (fault.count != 0 && fault.after >= 0) faults_.push_back(fault);
 }
 
 void Panel::ClearFaults() {
@@ -206,9 +230,15 @@ std::vector<Fault> Panel::Faults() const {
 }
 
 std::vector<Fault> Panel::TakeDueFaultsLocked() {
-    // Every fault that is due acts on this request, each counting it once.
+    // Every fault that is due acts on this request, each counting it once; one whose turn has
+    // not come counts it as one of those it lets pass.
     std::vector<Fault> acting;
     for (auto it = faults_.begin(); it != faults_.end();) {
+        if (it->after > 0) {
+            --it->after;
+            ++it;
+            continue;
+        }
         acting.push_back(*it);
         if (it->count > 0 && --it->count == 0) {
             it = faults_.erase(it);
@@ -237,7 +267,7 @@ Bytes Panel::ReadLocked(const Bytes& request) {
     return reply;
 }
 
-Bytes Panel::WriteLocked(const Bytes& request) {
+Bytes Panel::WriteLocked(const Bytes& request, bool store) {
     const std::uint8_t address = request[0], function = request[1];
     const std::size_t payload = request.size() - 4;  // between function code and CRC
     if (payload < 5) return ExceptionReply(address, function, kIllegalValue);
@@ -257,7 +287,7 @@ Bytes Panel::WriteLocked(const Bytes& request) {
 
     bool wroteComm = false;
     bool wroteClock = false;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; store && i < count; ++i) {
         const std::size_t at = 7 + static_cast<std::size_t>(i * width);
         std::uint32_t v = static_cast<std::uint32_t>(Word(request, at));
         if (wide) v = v << 16 | static_cast<std::uint32_t>(Word(request, at + 2));
@@ -267,7 +297,7 @@ Bytes Panel::WriteLocked(const Bytes& request) {
         wroteClock = wroteClock || (r >= kClockYear && r <= kClockHourMinute);
     }
     if (wroteClock) RebaseClockLocked();
-    if (wroteComm) TakeCommLocked();  // the line goes over to them after this reply
+    if (wroteComm) TakeCommLocked(true);  // the line goes over to them after this reply
 
     Bytes reply{address, function};
     PutWord(reply, first);
@@ -298,7 +328,7 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
     } else if (function == kFunctionRead) {
         reply = ReadLocked(request);
     } else if (function == kFunctionWrite) {
-        reply = WriteLocked(request);
+        reply = WriteLocked(request, !has(Fault::Kind::LostWrite));
     } else {
         reply = ExceptionReply(address, function, kIllegalFunction);
     }

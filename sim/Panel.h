@@ -15,7 +15,10 @@ namespace hb27::sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A misbehaviour for the next `count` requests (-1: every request from now on).
+// A misbehaviour for `count` requests (-1: every request from then on), starting once `after`
+// requests have been handled as usual. Both count the requests the panel hears: frames with a
+// good CRC, sent to its address (or to all, address 0) at its line. Frames at another speed or
+// format, with a bad CRC or to another address pass it by and count for neither.
 struct Fault {
     enum class Kind {
         NoReply,       // answer nothing
@@ -25,10 +28,12 @@ struct Fault {
         Exception,     // answer with exception code `value`
         Delay,         // answer `value` ms later than usual
         StrayBytes,    // append `value` stray bytes after the reply
+        LostWrite,     // acknowledge a write but keep the registers as they were
     };
     Kind kind;
     int count = 1;
     int value = 0;
+    int after = 0;
 };
 
 // Line settings as the panel keeps them in 4000..4002 (format index 0..3, speed code 0..9).
@@ -36,6 +41,18 @@ struct PanelComm {
     std::uint8_t address = 1;
     std::uint8_t frameFormat = 1;  // 8n2
     std::uint8_t speedCode = 2;    // 9600
+    friend bool operator==(const PanelComm&, const PanelComm&) = default;
+};
+
+// What the panel does when a write of new valid settings to 4000..4002 reaches it.
+enum class CommChange {
+    // It answers the write, then takes the new address, format and speed.
+    AtOnce,
+    // It answers the write, then listens at the new format and speed but still answers only at
+    // its old address; it takes the new address once it has answered the same three values
+    // written again, at the new line, to its old address. A write of other values to 4000..4002
+    // starts over (invalid ones leave it where it is, with nothing waiting).
+    OnConfirm,
 };
 
 // Baud rate of a speed code of register 4002 (codes 5 and 8 stand for no speed of ours: 0).
@@ -62,14 +79,22 @@ public:
     float Float(int reg) const;
     void SetFloat(int reg, float value);
 
+    // The address it answers at, and the format and speed it listens at.
     PanelComm Comm() const;
+
+    void SetCommChange(CommChange mode);
+    CommChange CommChangeMode() const;
+    // With CommChange::OnConfirm: the settings written to 4000..4002 whose address waits for the
+    // same write again; nullopt when nothing waits.
+    std::optional<PanelComm> PendingComm() const;
 
     void InjectFault(const Fault& fault);
     void ClearFaults();
 
     // The reply to one complete request frame, with the extra delay a fault asks for; nullopt for
     // no reply (bad CRC, another address, a NoReply fault). A write to 4000..4002 takes effect on
-    // Comm() only after this returns, so the reply still goes out at the old settings.
+    // Comm() only after this returns (as the CommChange mode says), so the reply still goes out
+    // at the old settings.
     struct Answer {
         Bytes reply;
         std::chrono::milliseconds extraDelay{0};
@@ -85,7 +110,8 @@ public:
 
     // The 4000..4002 values the panel takes as its line settings when they are valid
     // (address 1..247, format 0..3, a speed code with a speed); an invalid write stays in the
-    // register but leaves the settings as they were.
+    // register but leaves the settings as they were. SetRegister and Load take valid values at
+    // once, whatever the CommChange mode, and drop a change waiting for its second write.
     static bool ValidComm(const PanelComm& comm);
 
     // Where the panel's clock takes the passing of time from (tests step it by hand).
@@ -98,17 +124,21 @@ private:
     // to a read and a write (the values, or an exception reply).
     std::vector<Fault> TakeDueFaultsLocked();
     Bytes ReadLocked(const Bytes& request);
-    Bytes WriteLocked(const Bytes& request);
+    // `store` false: the reply a write would get, with the registers left alone.
+    Bytes WriteLocked(const Bytes& request, bool store);
 
     std::uint32_t RegisterLocked(int reg) const;
     void StoreLocked(int reg, std::uint32_t value);
     void RebaseClockLocked();
-    void TakeCommLocked();
+    // `fromBus`: the values came in a write request, so the CommChange mode applies.
+    void TakeCommLocked(bool fromBus = false);
 
     mutable std::mutex mutex_;
     std::map<int, std::uint32_t> registers_;
     std::vector<Fault> faults_;
     PanelComm comm_;
+    CommChange commChange_ = CommChange::AtOnce;
+    std::optional<PanelComm> pending_;
     // The clock 4022..4024 runs on from `clockBase_`, set at `clockSetAt_`; it stands still
     // while the three registers do not make a valid date and time.
     bool clockRunning_ = false;

@@ -293,6 +293,7 @@ PanelLine::PanelLine(Panel& panel, LineOptions options)
     } else {
         d.OpenPty(d.options.linkPath, d.options.comm);
     }
+    if (d.options.commChange) panel.SetCommChange(*d.options.commChange);
     d.thread = std::thread([&d] { d.Run(); });
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct LineOptions {
     std::string linkPath;    // pty mode: the symlink to create, e.g. /tmp/hb27/COM1
     std::string devicePath;  // device mode: a real serial port, e.g. /dev/ttyUSB0
     PanelComm comm;          // the panel's address, format and speed at start
+    // Given: the panel's CommChange mode from the start of the line; otherwise it keeps its own.
+    std::optional<CommChange> commChange;
     std::chrono::milliseconds answerDelay{3};
     std::string logPath;  // bus log file ("-" for standard error), empty for none
     // Silence that ends a frame: 3.5 characters at the panel's speed, but never less than this

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSignalSpy>
-#include <thread>
 
 #include "Backup.h"
 #include "ConfigurationTestSupport.h"
@@ -227,13 +226,8 @@ TEST_F(LoadConfiguration, APanelThatStopsAnsweringMidWayLeavesTheWrittenBlocksNa
     }));
     ASSERT_TRUE(OpenAndWait(path));
     // Bus is written and read back, then the panel falls silent.
-    sim.line->ClearExchanges();
-    std::thread breaker([&] {
-        sim.line->WaitForExchanges(2, 5s);
-        sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1});
-    });
+    sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1, 0, 2});
     const bool ended = SendAndWait();
-    breaker.join();
     ASSERT_TRUE(ended);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
@@ -250,13 +244,8 @@ TEST_F(LoadConfiguration, ABlockCutShortSaysWhichPartWentOut) {
         b.blocks["lines"][7610] = 0x41400000;  // 12.0
     }));
     ASSERT_TRUE(OpenAndWait(path));
-    sim.line->ClearExchanges();
-    std::thread breaker([&] {
-        sim.line->WaitForExchanges(1, 5s);  // 4006 x16 is in
-        sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1});
-    });
+    sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1, 0, 1});  // once 4006 x16 is in
     const bool ended = SendAndWait();
-    breaker.join();
     ASSERT_TRUE(ended);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,

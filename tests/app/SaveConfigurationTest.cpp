@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <thread>
 
 #include "Backup.h"
 #include "ConfigurationTestSupport.h"
@@ -83,14 +82,9 @@ TEST_F(SaveConfiguration, AFailedReadNamesTheBlockAndSavesNothingUnlessAsked) {
         messages.shown.clear();
         messages.answers = {saveAnyway};
         sim.panel.ClearFaults();
-        // The panel stops answering after the first three exchanges (comm, bus, lines' first half).
-        sim.line->ClearExchanges();
-        std::thread breaker([&] {
-            sim.line->WaitForExchanges(3, 5s);
-            sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1});
-        });
+        // The panel stops answering after the first three requests (comm, bus, lines' first half).
+        sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1, 0, 3});
         const bool ended = Run();
-        breaker.join();
         ASSERT_TRUE(ended);
         ASSERT_EQ(messages.shown.size(), 1u);
         const QString text = messages.shown[0].text;

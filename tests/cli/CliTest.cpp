@@ -35,14 +35,10 @@ protected:
 
     void SetUp() override { FillPanel(sim.panel); }
 
-    // After `n` exchanges, the fault acts on every request that follows. (The panel answers
-    // 30 ms after a request, so the fault is in place before the next one however busy the
-    // machine.)
-    std::thread FaultAfter(std::size_t n, Fault fault) {
-        sim.line->SetAnswerDelay(30ms);
-        return std::thread([this, n, fault] {
-            if (sim.line->WaitForExchanges(n, 20s)) sim.panel.InjectFault(fault);
-        });
+    // The panel answers the next `n` requests as usual; then the fault acts.
+    void FaultAfter(int n, Fault fault) {
+        fault.after = n;
+        sim.panel.InjectFault(fault);
     }
 
     std::uint32_t Reg(int r) { return sim.panel.Register(r); }
@@ -188,21 +184,11 @@ TEST_F(Cli, WriteChangesOnlyTheFieldsNamedAndReadsBack) {
 }
 
 TEST_F(Cli, AReadBackThatDiffersGivesSix) {
-    sim.line->SetAnswerDelay(50ms);  // time for the meddler before the read-back
-    std::thread meddler([this] {
-        // As soon as the panel has taken the write, something else changes it again.
-        for (int i = 0; i < 2000; ++i) {
-            for (const Request& q : Requests(*sim.line)) {
-                if (q.function == 16) {
-                    sim.panel.SetRegister(4025, 50);
-                    return;
-                }
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-    });
+    // The panel acknowledges the write (the request after the read before it) but keeps the
+    // 50 % it had.
+    sim.panel.SetRegister(4025, 50);
+    FaultAfter(1, {K::LostWrite});
     const Ran r = Hb27ctl({"write", "brightness", "day=75"});
-    meddler.join();
     EXPECT_EQ(r.exitCode, 6);
     EXPECT_NE(r.err.find("brightness.day: sent 75 %, reads back 50 %"), std::string::npos) << r.err;
 }
@@ -287,9 +273,8 @@ TEST_F(Cli, AFaultMidBackupWritesNoFile) {
         sim.panel.ClearFaults();
         sim.line->ClearExchanges();
         const std::string file = folder / (std::string(c.name) + ".json");
-        std::thread fault = FaultAfter(4, c.fault);  // comm, bus, lines x2 answered
+        FaultAfter(4, c.fault);  // comm, bus, lines x2 answered
         const Ran r = Hb27ctl({"--timeout", "100", "backup", file});
-        fault.join();
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("no file written"), std::string::npos) << r.err;
@@ -317,9 +302,8 @@ TEST_F(Cli, AFaultMidRestoreSaysWhatWasWrittenAndWhatWasNot) {
         sim.panel.SetRegister(4300, 99);
         sim.line->ClearExchanges();
         // bus: write + read back, lines: two writes + two reads back; then brightness fails.
-        std::thread fault = FaultAfter(6, c.fault);
+        FaultAfter(6, c.fault);
         const Ran r = Hb27ctl({"--timeout", "100", "restore", file});
-        fault.join();
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         EXPECT_NE(r.err.find("writing brightness (4025 x4); written: bus, lines; not written: "
                              "brightness, slaves, recalibration"),
@@ -333,9 +317,8 @@ TEST_F(Cli, ARestoreStoppedWithinABlockSaysWhichPartWentOut) {
     const std::string file = folder / "panel.json";
     ASSERT_EQ(Hb27ctl({"backup", file}).exitCode, 0);
     sim.line->ClearExchanges();
-    std::thread fault = FaultAfter(3, {K::NoReply, -1});  // bus, its read-back, lines 4006
+    FaultAfter(3, {K::NoReply, -1});  // bus, its read-back, lines 4006
     const Ran r = Hb27ctl({"--timeout", "100", "restore", file});
-    fault.join();
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("no answer writing lines (7610 x8); written: bus, lines (only 4006 x16); "
                          "not written: lines (the rest), brightness, slaves, recalibration"),

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RequestFrames.h"
 #include "TestSupport.h"
 
 namespace hb27::sim {
@@ -21,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using K = Fault::Kind;
 
-TEST(ParseFault, ReadsKindValueAndCount) {
+TEST(ParseFault, ReadsKindValueCountAndAfter) {
     const struct {
         const char* text;
         std::optional<Fault> expected;
@@ -38,6 +39,18 @@ TEST(ParseFault, ReadsKindValueAndCount) {
         {"exception:2@all", Fault{K::Exception, -1, 2}},
         {"delay:300@5", Fault{K::Delay, 5, 300}},
         {"stray:7", Fault{K::StrayBytes, 1, 7}},
+        {"lostwrite@2", Fault{K::LostWrite, 2, 0}},
+        {"noreply@all+6", Fault{K::NoReply, -1, 0, 6}},
+        {"delay:300@2+10", Fault{K::Delay, 2, 300, 10}},
+        {"badcrc+3", Fault{K::BadCrc, 1, 0, 3}},
+        {"no-reply:all+2", Fault{K::NoReply, -1, 0, 2}},
+        {"short+0", Fault{K::ShortByOne, 1, 0, 0}},
+        {"lostwrite:1", std::nullopt},
+        {"noreply+", std::nullopt},
+        {"noreply+x", std::nullopt},
+        {"noreply+-1", std::nullopt},
+        {"noreply+2@3", std::nullopt},
+        {"noreply@0+2", std::nullopt},
         {"noreply:3", std::nullopt},
         {"exception:0", std::nullopt},
         {"exception:256", std::nullopt},
@@ -56,6 +69,32 @@ TEST(ParseFault, ReadsKindValueAndCount) {
         EXPECT_EQ(f->kind, c.expected->kind);
         EXPECT_EQ(f->count, c.expected->count);
         EXPECT_EQ(f->value, c.expected->value);
+        EXPECT_EQ(f->after, c.expected->after);
+    }
+}
+
+TEST(FaultText, WritesWhatParseFaultReadsBack) {
+    const struct {
+        Fault fault;
+        const char* text;
+    } cases[] = {
+        {{K::NoReply, 1, 0, 0}, "noreply@1"},
+        {{K::NoReply, -1, 0, 6}, "noreply@all+6"},
+        {{K::Exception, 2, 4, 0}, "exception:4@2"},
+        {{K::Delay, 1, 300, 3}, "delay:300@1+3"},
+        {{K::StrayBytes, -1, 5, 1}, "stray:5@all+1"},
+        {{K::LostWrite, 1, 0, 12}, "lostwrite@1+12"},
+        {{K::OtherAddress, 3, 0, 0}, "otheraddress@3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FaultText(c.fault), c.text);
+        const auto back = ParseFault(c.text);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->kind, c.fault.kind);
+        EXPECT_EQ(back->count, c.fault.count);
+        EXPECT_EQ(back->value, c.fault.value);
+        EXPECT_EQ(back->after, c.fault.after);
     }
 }
 
@@ -95,19 +134,21 @@ TEST(ParsePreload, ChecksTheRegisterMap) {
 }
 
 TEST(ProgramOptions, TakeTheWholeCommandLine) {
-    const ProgramOptions o =
-        ParseProgramOptions({"--link",    "/tmp/x/COM1", "--address=12", "--format", "8o1",
-                             "--baud",    "115200",      "--delay",      "10",       "--fault",
-                             "noreply@2", "--fault",     "delay:100",    "--log",    "-",
-                             "--load",    "a.json",      "--save",       "b.json",   "4029=0x8000",
-                             "7643=0.5"});
+    const ProgramOptions o = ParseProgramOptions(
+        {"--link",    "/tmp/x/COM1",   "--address=12", "--format", "8o1",
+         "--baud",    "115200",        "--delay",      "10",       "--fault",
+         "noreply@2", "--fault",       "delay:100",    "--log",    "-",
+         "--load",    "a.json",        "--save",       "b.json",   "4029=0x8000",
+         "7643=0.5",  "--comm-change", "on-confirm",   "--fault",  "noreply@all+6"});
     EXPECT_EQ(o.line.linkPath, "/tmp/x/COM1");
     EXPECT_EQ(o.line.comm.address, 12);
     EXPECT_EQ(o.line.comm.frameFormat, 3);
     EXPECT_EQ(o.line.comm.speedCode, 9);
     EXPECT_EQ(o.line.answerDelay, 10ms);
-    ASSERT_EQ(o.faults.size(), 2u);
+    EXPECT_EQ(o.line.commChange, CommChange::OnConfirm);
+    ASSERT_EQ(o.faults.size(), 3u);
     EXPECT_EQ(o.faults[1].kind, K::Delay);
+    EXPECT_EQ(o.faults[2].after, 6);
     EXPECT_EQ(o.line.logPath, "-");
     EXPECT_EQ(o.loadPath, "a.json");
     EXPECT_EQ(o.savePath, "b.json");
@@ -130,6 +171,8 @@ TEST(ProgramOptions, RefuseMistakes) {
         {"--link", "a", "--delay", "soon"},
         {"--link", "a", "--speed", "9600"},
         {"--link", "a", "4040=1"},
+        {"--link", "a", "--comm-change", "later"},
+        {"--link", "a", "--comm-change"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? "nothing" : args.back());
@@ -137,6 +180,7 @@ TEST(ProgramOptions, RefuseMistakes) {
     }
     EXPECT_TRUE(ParseProgramOptions({"--help"}).help);
     EXPECT_EQ(ParseProgramOptions({"--device", "/dev/ttyUSB0"}).controlPath, "");
+    EXPECT_FALSE(ParseProgramOptions({"--link", "a"}).line.commChange.has_value());
 }
 
 // Line settings given on the command line win over a loaded map; only those that were given.
@@ -183,6 +227,22 @@ TEST_F(ControlFixture, CommandsActOnTheRunningPanel) {
     EXPECT_TRUE(panel_.Faults().empty());
     EXPECT_EQ(controller_->Execute("delay 40"), "answer delay 40 ms\n");
     EXPECT_EQ(line_->AnswerDelay(), 40ms);
+    EXPECT_EQ(controller_->Execute("fault noreply@all+6"), "fault noreply@all+6\n");
+    EXPECT_NE(controller_->Execute("status").find("faults: noreply@all+6"), std::string::npos);
+    controller_->Execute("clear");
+
+    EXPECT_NE(controller_->Execute("status").find("comm change at-once\n"), std::string::npos);
+    EXPECT_EQ(controller_->Execute("comm-change On-Confirm"), "comm change on-confirm\n");
+    EXPECT_EQ(panel_.CommChangeMode(), CommChange::OnConfirm);
+    ASSERT_TRUE(panel_.Handle(frames::WriteRequest(1, 4000, {7, 2, 4})));
+    EXPECT_NE(controller_->Execute("status").find(
+                  "address 1, 19200 8e1, answer delay 40 ms, 0 exchanges"),
+              std::string::npos);
+    EXPECT_NE(controller_->Execute("status").find(
+                  "comm change on-confirm, half done: address 7 waits for the same write again\n"),
+              std::string::npos);
+    EXPECT_EQ(controller_->Execute("comm-change at-once"), "comm change at-once\n");
+    EXPECT_EQ(panel_.CommChangeMode(), CommChange::AtOnce);
 
     const std::string file = dir_ / "map.json";
     EXPECT_EQ(controller_->Execute("save " + file), "saved to " + file + "\n");
@@ -199,7 +259,8 @@ TEST_F(ControlFixture, MistakesAreAnsweredAndChangeNothing) {
     panel_.SetRegister(4025, 9);
     const char* mistakes[] = {
         "set 4025=70000",  "set 4025=1 4040=2", "get 4040", "get",
-        "fault sometimes", "delay -1",          "launch",   "load /nonexistent.json"};
+        "fault sometimes", "delay -1",          "launch",   "load /nonexistent.json",
+        "fault noreply+x", "comm-change soon"};
     for (const char* m : mistakes) {
         SCOPED_TRACE(m);
         const std::string answer = controller_->Execute(m);
@@ -209,6 +270,7 @@ TEST_F(ControlFixture, MistakesAreAnsweredAndChangeNothing) {
     EXPECT_EQ(panel_.Register(4025), 9u);
     EXPECT_TRUE(panel_.Faults().empty());
     EXPECT_EQ(line_->AnswerDelay(), 3ms);
+    EXPECT_EQ(panel_.CommChangeMode(), CommChange::AtOnce);
 }
 
 TEST_F(ControlFixture, FifoTakesCommandsLineByLine) {

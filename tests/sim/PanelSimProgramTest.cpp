@@ -93,6 +93,44 @@ private:
     int out_ = -1;
 };
 
+// The tool's end of the link, opened by hand: raw bytes at a speed and frame format.
+class Port {
+public:
+    Port(const std::string& path, speed_t speed, tcflag_t format) {
+        fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        termios t{};
+        if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return;
+        cfmakeraw(&t);
+        t.c_cflag = (t.c_cflag & ~(CSTOPB | PARENB | PARODD)) | format;
+        cfsetispeed(&t, speed);
+        cfsetospeed(&t, speed);
+        tcsetattr(fd_, TCSANOW, &t);
+    }
+    ~Port() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+
+    // Sends a request; what comes back once `expected` bytes are in, or when `wait` is up.
+    Bytes Ask(const Bytes& request, std::size_t expected, std::chrono::milliseconds wait = 5s) {
+        if (write(fd_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+            return {};
+        Bytes reply;
+        test::Eventually(
+            [&] {
+                std::uint8_t buffer[64];
+                const ssize_t n = read(fd_, buffer, sizeof buffer);
+                if (n > 0) reply.insert(reply.end(), buffer, buffer + n);
+                return reply.size() >= expected;
+            },
+            wait);
+        return reply;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 class PanelSimProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,26 +149,12 @@ TEST_F(PanelSimProgram, RunsFromItsCommandLineAndTakesCommandsUntilQuit) {
     ASSERT_TRUE(sim.ReadUntil("control FIFO")) << sim.output;
 
     // The file's address stays, the command line's speed wins over the file's.
-    const int fd = open(Path("COM1").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    t.c_cflag |= CSTOPB;
-    cfsetispeed(&t, B19200);
-    cfsetospeed(&t, B19200);
-    tcsetattr(fd, TCSANOW, &t);
-    const Bytes request = frames::ReadRequest(3, 4000, 3);
-    ASSERT_EQ(write(fd, request.data(), request.size()), 8);
-    Bytes reply;
-    WaitFor([&] {
-        std::uint8_t buffer[64];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) reply.insert(reply.end(), buffer, buffer + n);
-        return reply.size() >= 11;
-    });
-    close(fd);
-    EXPECT_EQ(reply, frames::WithCrc({3, 3, 6, 0, 3, 0, 1, 0, 4}));
+    {
+        Port port(Path("COM1"), B19200, CSTOPB);
+        ASSERT_TRUE(port.ok());
+        EXPECT_EQ(port.Ask(frames::ReadRequest(3, 4000, 3), 11),
+                  frames::WithCrc({3, 3, 6, 0, 3, 0, 1, 0, 4}));
+    }
 
     std::ofstream(Path("COM1.ctl")) << "get 4025 2\nfault badcrc@2\nstatus\n";
     ASSERT_TRUE(sim.ReadUntil("faults: badcrc@2")) << sim.output;
@@ -146,6 +170,57 @@ TEST_F(PanelSimProgram, RunsFromItsCommandLineAndTakesCommandsUntilQuit) {
     saved << in.rdbuf();
     EXPECT_NE(saved.str().find("\"4026\": 12"), std::string::npos) << saved.str();
     EXPECT_NE(saved.str().find("\"7643\": 1056964608"), std::string::npos);  // 0.5
+}
+
+// The change as the tool makes it: 4000..4002 to the panel's address at the old line (9600 8n2),
+// then, with the PC at the new line (19200 8e1), the same write again, to the old address or (as
+// a faulty sequence does) to the new one.
+TEST_F(PanelSimProgram, ChangesItsLineAsItsCommChangeModeSays) {
+    const Bytes change = frames::WriteRequest(1, 4000, {7, 2, 4});
+    const Bytes ack = frames::WriteAck(1, 4000, 3);
+    const struct {
+        const char* mode;
+        std::uint8_t secondTo;
+        bool secondAnswered;
+        bool atNewAddress;
+        const char* status;
+    } cases[] = {
+        {"at-once", 1, false, true, "address 7, 19200 8e1"},
+        {"on-confirm", 1, true, true, "address 7, 19200 8e1"},
+        {"at-once", 7, true, true, "address 7, 19200 8e1"},
+        {"on-confirm", 7, false, false,
+         "address 1, 19200 8e1, answer delay 3 ms, 3 exchanges, on "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + ", second write to " + std::to_string(c.secondTo));
+        Program sim({"--link", Path("COM1"), "--comm-change", c.mode});
+        ASSERT_TRUE(sim.started());
+        ASSERT_TRUE(sim.ReadUntil(std::string("comm change ") + c.mode)) << sim.output;
+        {
+            Port old(Path("COM1"), B9600, CSTOPB);
+            ASSERT_TRUE(old.ok());
+            ASSERT_EQ(old.Ask(change, ack.size()), ack);
+        }
+        Port port(Path("COM1"), B19200, PARENB);
+        ASSERT_TRUE(port.ok());
+        const Bytes second = frames::WriteRequest(c.secondTo, 4000, {7, 2, 4});
+        const Bytes secondAck = frames::WriteAck(c.secondTo, 4000, 3);
+        EXPECT_EQ(port.Ask(second, secondAck.size(), c.secondAnswered ? 5s : 300ms),
+                  c.secondAnswered ? secondAck : Bytes{});
+        const Bytes fromNew = frames::WithCrc({7, 3, 6, 0, 7, 0, 2, 0, 4});
+        EXPECT_EQ(
+            port.Ask(frames::ReadRequest(7, 4000, 3), fromNew.size(), c.atNewAddress ? 5s : 300ms),
+            c.atNewAddress ? fromNew : Bytes{});
+        std::ofstream(Path("COM1.ctl")) << "status\n";
+        ASSERT_TRUE(sim.ReadUntil(std::string(c.status))) << sim.output;
+        if (!c.atNewAddress) {
+            ASSERT_TRUE(sim.ReadUntil("half done: address 7 waits for the same write again"))
+                << sim.output;
+            // Half changed: the old address answers at the new line.
+            EXPECT_EQ(port.Ask(frames::ReadRequest(1, 4000, 3), 11),
+                      frames::WithCrc({1, 3, 6, 0, 7, 0, 2, 0, 4}));
+        }
+    }
 }
 
 TEST_F(PanelSimProgram, RefusesABadCommandLine) {

@@ -7,6 +7,7 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "RequestFrames.h"
 #include "TestSupport.h"
@@ -172,6 +173,74 @@ TEST(Panel, RequestsThePanelDoesNotHearLeaveFaultsWaiting) {
     EXPECT_NE(answer->reply, WithCrc({1, 3, 2, 0, 1}));
 }
 
+// The requests a fault lets pass before it starts are those it would otherwise act on: heard by
+// the panel (its address or a broadcast, a good CRC), not those to another panel or garbled.
+TEST(Panel, ACountedFaultStartsAfterTheRequestsThePanelHears) {
+    using K = Fault::Kind;
+    Bytes garbled = ReadRequest(1, 4025, 1);
+    garbled.back() ^= 1;
+    // 'o' a read to the panel, 'x' one to another panel, 'c' one with a bad CRC, 'b' a broadcast
+    // write; what comes of each: '+' the usual answer, '-' none (the fault), '.' none (unheard
+    // or a broadcast).
+    const std::map<char, Bytes> requests = {{'o', ReadRequest(1, 4025, 1)},
+                                            {'x', ReadRequest(2, 4025, 1)},
+                                            {'c', garbled},
+                                            {'b', WriteRequest(0, 4026, {5})}};
+    const struct {
+        const char* what;
+        std::vector<Fault> faults;
+        const char* requests;
+        const char* outcome;
+    } cases[] = {
+        {"two pass, then one faulted", {{K::NoReply, 1, 0, 2}}, "oooo", "++-+"},
+        {"none pass", {{K::NoReply, 2, 0, 0}}, "ooo", "--+"},
+        {"unheard requests do not count, a broadcast does",
+         {{K::NoReply, -1, 0, 3}},
+         "oxocboo",
+         "+.+..--"},
+        {"each fault counts for itself",
+         {{K::NoReply, 1, 0, 1}, {K::NoReply, 1, 0, 3}},
+         "ooooo",
+         "+-+-+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Panel panel;
+        for (const Fault& f : c.faults)
+            panel.InjectFault(f);
+        std::string outcome;
+        for (const char* r = c.requests; *r; ++r) {
+            const auto answer = panel.Handle(requests.at(*r));
+            const bool heard = *r == 'o';
+            outcome += answer ? '+' : heard ? '-' : '.';
+            if (answer) {
+                EXPECT_EQ(answer->reply, WithCrc({1, 3, 2, 0, 0}));
+            }
+        }
+        EXPECT_EQ(outcome, c.outcome);
+    }
+    // What is left to let pass shows in the fault.
+    Panel panel;
+    panel.InjectFault({K::BadCrc, -1, 0, 4});
+    panel.Handle(ReadRequest(1, 4025, 1));
+    ASSERT_EQ(panel.Faults().size(), 1u);
+    EXPECT_EQ(panel.Faults()[0].after, 3);
+    EXPECT_EQ(panel.Faults()[0].count, -1);
+}
+
+TEST(Panel, ALostWriteIsAcknowledgedAndForgotten) {
+    Panel panel;
+    panel.SetRegister(4025, 50);
+    panel.InjectFault({Fault::Kind::LostWrite, 2, 0, 1});
+    EXPECT_EQ(Reply(panel, WriteRequest(1, 4025, {60})), WriteAck(1, 4025, 1));  // lets it pass
+    EXPECT_EQ(Reply(panel, WriteRequest(1, 4025, {75})), WriteAck(1, 4025, 1));
+    EXPECT_EQ(Reply(panel, WriteRequest(1, 4000, {7, 2, 4})), WriteAck(1, 4000, 3));
+    EXPECT_EQ(Reply(panel, ReadRequest(1, 4025, 1)), WithCrc({1, 3, 2, 0, 60}));
+    EXPECT_EQ(panel.Comm().address, 1);
+    EXPECT_EQ(Reply(panel, WriteRequest(1, 4025, {80})), WriteAck(1, 4025, 1));
+    EXPECT_EQ(panel.Register(4025), 80u);
+}
+
 TEST(Panel, AnExceptionFaultLeavesTheRegistersAlone) {
     Panel panel;
     panel.InjectFault({Fault::Kind::Exception, 1, 6});
@@ -205,6 +274,86 @@ TEST(Panel, TakesNewLineSettingsFromAWriteOf4000To4002) {
     }
     EXPECT_FALSE(panel.Handle(ReadRequest(7, 4000, 3)));
     EXPECT_EQ(Reply(panel, ReadRequest(247, 4000, 3)), WithCrc({247, 3, 6, 0, 247, 0, 3, 0, 9}));
+}
+
+// The tool writes 4000..4002 to the old address at the old line, then the same values again to the
+// old address at the new line.
+TEST(Panel, TakesNewSettingsAsItsCommChangeModeSays) {
+    using M = CommChange;
+    const PanelComm start{1, 1, 2}, next{7, 2, 4}, half{1, 2, 4};
+    const Bytes change = WriteRequest(1, 4000, {7, 2, 4});
+    const Bytes toNew = WriteRequest(7, 4000, {7, 2, 4});
+    const Bytes readOld = ReadRequest(1, 4000, 3), readNew = ReadRequest(7, 4000, 3);
+    struct Step {
+        Bytes request;
+        bool answered;
+        PanelComm comm;                    // after the step
+        std::optional<PanelComm> pending;  // after the step
+    };
+    const struct {
+        const char* what;
+        CommChange mode;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"at once: the first write moves it",
+         M::AtOnce,
+         {{change, true, next, {}}, {change, false, next, {}}, {readNew, true, next, {}}}},
+        {"at once: a second write to the new address is answered",
+         M::AtOnce,
+         {{change, true, next, {}}, {toNew, true, next, {}}}},
+        {"on confirm: the second write to the old address moves it",
+         M::OnConfirm,
+         {{change, true, half, next},
+          {ReadRequest(1, 4025, 1), true, half, next},
+          {change, true, next, {}},
+          {readOld, false, next, {}},
+          {readNew, true, next, {}}}},
+        {"on confirm: a second write to the new address goes unheard",
+         M::OnConfirm,
+         {{change, true, half, next}, {toNew, false, half, next}, {readOld, true, half, next}}},
+        {"on confirm: other values start over",
+         M::OnConfirm,
+         {{change, true, half, next},
+          {WriteRequest(1, 4000, {8, 0, 9}), true, {1, 0, 9}, PanelComm{8, 0, 9}},
+          {change, true, half, next},
+          {change, true, next, {}}}},
+        {"on confirm: invalid values leave it half changed with nothing waiting",
+         M::OnConfirm,
+         {{change, true, half, next},
+          {WriteRequest(1, 4000, {0, 2, 4}), true, half, {}},
+          {change, true, half, next}}},
+        {"on confirm: the settings it has change nothing",
+         M::OnConfirm,
+         {{WriteRequest(1, 4000, {1, 1, 2}), true, start, {}}}},
+        {"on confirm: a new address alone",
+         M::OnConfirm,
+         {{WriteRequest(1, 4000, {9, 1, 2}), true, start, PanelComm{9, 1, 2}},
+          {WriteRequest(1, 4000, {9, 1, 2}), true, {9, 1, 2}, {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Panel panel(start);
+        panel.SetCommChange(c.mode);
+        int n = 0;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(++n);
+            const auto answer = panel.Handle(step.request);
+            ASSERT_EQ(answer.has_value(), step.answered);
+            if (answer) {
+                EXPECT_EQ(answer->reply[0], step.request[0]);  // from where it was asked
+            }
+            EXPECT_EQ(panel.Comm(), step.comm);
+            EXPECT_EQ(panel.PendingComm(), step.pending);
+        }
+    }
+
+    // Setting the registers by hand takes them at once and drops the change in hand.
+    Panel panel(start);
+    panel.SetCommChange(M::OnConfirm);
+    ASSERT_TRUE(panel.Handle(change));
+    panel.SetRegister(4000, 7);
+    EXPECT_EQ(panel.Comm(), next);
+    EXPECT_FALSE(panel.PendingComm());
 }
 
 TEST(Panel, SpeedCodesGiveTheTablesSpeeds) {
