@@ -131,11 +131,14 @@ TEST_F(LoadConfiguration, ShowsExactlyTheChangedFieldsAndWritesOnlyTheTickedBloc
 // As the communication change screen: a question naming the new settings first; the first write
 // at the old line, the second at the new line still to the old address; the PC follows to the
 // new line, and takes the new address only when the user says so.
-class LoadConfigurationComm : public LoadConfiguration,
-                              public ::testing::WithParamInterface<bool> {};
+// Either answer, against a panel that moves at once and one that waits for the second write.
+class LoadConfigurationComm
+    : public LoadConfiguration,
+      public ::testing::WithParamInterface<std::tuple<bool, sim::CommChange>> {};
 
 TEST_P(LoadConfigurationComm, GoesLastAfterAQuestionAndThePcFollows) {
-    const bool useNewAddress = GetParam();
+    const bool useNewAddress = std::get<0>(GetParam());
+    sim.panel.SetCommChange(std::get<1>(GetParam()));
     const QString path = Write(FileOf(sim.panel, [](backup::Backup& b) {
         b.blocks["comm"] = {{4000, 37}, {4001, 2}, {4002, 4}};  // 37, 8e1, 19200
         b.blocks["bus"][4003] = 20;
@@ -165,7 +168,10 @@ TEST_P(LoadConfigurationComm, GoesLastAfterAQuestionAndThePcFollows) {
     EXPECT_TRUE(Rows().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(TakingTheNewAddressOrNot, LoadConfigurationComm, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(TakingTheNewAddressOrNot, LoadConfigurationComm,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(sim::CommChange::AtOnce,
+                                                              sim::CommChange::OnConfirm)));
 
 TEST_F(LoadConfiguration, CancelInTheCommQuestionSendsNothing) {
     const QString path = Write(FileOf(sim.panel, [](backup::Backup& b) {

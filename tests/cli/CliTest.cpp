@@ -422,8 +422,12 @@ TEST_F(Cli, ChangeCommMovesThePanelAndThePcFollows) {
 }
 
 // The frames of the communication change screen: the first write at the old line, the second at
-// the new line to the old address, then the check read at the new line from the new address.
-TEST_F(Cli, ChangeCommSendsTheScreensFrames) {
+// the new line to the old address, then the check read at the new line from the new address;
+// against a panel that moves at once and one that waits for the second write.
+class CliCommChange : public Cli, public ::testing::WithParamInterface<sim::CommChange> {};
+
+TEST_P(CliCommChange, SendsTheScreensFramesAndThePanelMoves) {
+    sim.panel.SetCommChange(GetParam());
     sim.line->ClearExchanges();
     const Ran r =
         Hb27ctl({"change-comm", "--to-address", "9", "--to-baud", "19200", "--to-format", "8e1"});
@@ -438,7 +442,16 @@ TEST_F(Cli, ChangeCommSendsTheScreensFrames) {
         {9, 3, 4000, 19200},   // the check
     };
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(sim.panel.Comm().address, 9);
+    EXPECT_NE(r.out.find("from now on: --address 9 --format 8e1 --baud 19200"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(
+        Hb27ctl({"--address", "9", "--baud", "19200", "--format", "8e1", "read", "comm"}).exitCode,
+        0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherPanel, CliCommChange,
+                         ::testing::Values(sim::CommChange::AtOnce, sim::CommChange::OnConfirm));
 
 TEST_F(Cli, ScanFindsAPanelAtAnotherAddressSpeedAndFormat) {
     // The panel takes 4000..4002 as its settings when they are written.

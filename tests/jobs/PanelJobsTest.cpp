@@ -57,10 +57,15 @@ protected:
     }
 };
 
+// A panel that moves as soon as it has answered the first write, and one that moves only when
+// the same values come again at the new line to its old address.
+class CommChangeJob : public Jobs, public ::testing::WithParamInterface<sim::CommChange> {};
+
 // 8e1, 19200, address 7 from 8n1, 9600, address 5: the first write at the old line to address 5,
 // the second at the new line still to address 5, 200 ms after the port reopened, then the check
 // read at the new line from address 7.
-TEST_F(Jobs, TheCommunicationChangeSendsTheScreensFramesAndTheCheckReadDecides) {
+TEST_P(CommChangeJob, SendsTheScreensFramesAndTheCheckReadDecides) {
+    sim.panel.SetCommChange(GetParam());
     const jobs::CommOutcome c = jobs::ChangeComm(link, {7, 2, 4}, "test");
     ASSERT_EQ(c.status, jobs::CommStatus::Confirmed);
     EXPECT_EQ(link.settings.frameFormatIndex, 2);
@@ -89,7 +94,12 @@ TEST_F(Jobs, TheCommunicationChangeSendsTheScreensFramesAndTheCheckReadDecides) 
     EXPECT_EQ(x[0].request[12], 4);
     // 200 ms after the first write, the port reopens; 200 ms later the second write.
     EXPECT_GE(x[1].time - x[0].time, 400ms);
+    // The panel that waits for the second write answers it.
+    EXPECT_EQ(x[1].reply.empty(), GetParam() == sim::CommChange::AtOnce);
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherPanel, CommChangeJob,
+                         ::testing::Values(sim::CommChange::AtOnce, sim::CommChange::OnConfirm));
 
 TEST_F(Jobs, ARefusedChangeSwitchesNothingAndLeavesTheImage) {
     link.image[4000] = 5;
