@@ -172,6 +172,27 @@ QString Wrapped(const QStringList& items, int width, const QString& first, const
     return out + line + "\n";
 }
 
+// The PC's frame formats ("8n1<sep>8n2<sep>...") and speeds ("2400, 4800, ...").
+QString FormatNames(const QString& separator) {
+    QStringList names;
+    for (const FrameFormat& f : FrameFormats)
+        names << QString::fromLatin1(f.text);
+    return names.join(separator);
+}
+
+QString BaudNames() {
+    QStringList names;
+    for (std::uint32_t baud : BaudRates)
+        names << QString::number(baud);
+    return names.join(", ");
+}
+
+// "a, b, c" as "a, b or c".
+QString OneOf(const QString& list, const QString& lastSeparator) {
+    const qsizetype last = list.lastIndexOf(QStringLiteral(", "));
+    return last < 0 ? list : list.left(last) + lastSeparator + list.mid(last + 2);
+}
+
 // The blocks and their fields, from the panel's table.
 QString BlocksHelp() {
     QStringList names;
@@ -241,67 +262,61 @@ std::vector<LineSetting> ScanOrder(const std::vector<std::uint8_t>& bauds,
 }
 
 QString HelpText() {
-    return QStringLiteral(
-               "Usage: hb27ctl [--port COMn|PATH] [--address N] [--format 8n1|8n2|8e1|8o1] [--baud "
-               "RATE]\n"
-               "               [--timeout MS] [--retries N] [--json] [--quiet] [--trace] COMMAND "
-               "[ARGS]\n"
-               "\n"
-               "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus "
-               "RTU.\n"
-               "\n"
-               "Commands:\n"
-               "  scan     [--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]\n"
-               "           probe each address (1..247) at each speed and format asked (the "
-               "current\n"
-               "           ones unless given); stop at the first panel unless --all\n"
-               "  read     [BLOCK...]              show blocks (all when none is named)\n"
-               "  write    BLOCK FIELD=VALUE...    change fields of one block, as named by read\n"
-               "  backup   FILE                    every block into one JSON file\n"
-               "  restore  FILE [--with-comm] [--dry-run]\n"
-               "           check the whole file, then write bus, lines, brightness, slaves and\n"
-               "           recalibration (comm only with --with-comm, and last), read each back\n"
-               "  diff     FILE                    what a restore would change, field by field\n"
-               "  clock    [--sync | --set YYYY-MM-DDTHH:MM]\n"
-               "           show the panel's clock, set it at the PC's next full minute, or set it\n"
-               "  status   [--ack FLAG...]         show the status flags, or clear flags\n"
-               "  change-comm [--to-address N] [--to-format F] [--to-baud RATE]\n"
-               "           change the panel's own address, format and speed; the PC follows\n"
-               "\n"
-               "%1"
-               "\n"
-               "Options:\n"
-               "  --port COMn|PATH     serial port (COM1); COMn opens what it opens in hb27: "
-               "$HB27_COMn,\n"
-               "                       else the device chosen there, else for COM1 the one USB\n"
-               "                       adapter plugged in, else /dev/ttyS<n-1>.\n"
-               "                       Give it more than once for several ports, each in a "
-               "thread.\n"
-               "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
-               "  --format F           8n1, 8n2, 8e1 or 8o1 (8n2)\n"
-               "  --baud RATE          2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200 "
-               "(9600)\n"
-               "  --timeout MS         answer budget beyond the wire time (100; scan: 20)\n"
-               "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
-               "  --json               one JSON document on standard output\n"
-               "  --quiet              no progress and no notes, only results and errors\n"
-               "  --trace              every frame on the line, decoded, on standard error\n"
-               "  -h, --help           this text\n"
-               "  -v, --version        the version\n"
-               "\n"
-               "Files given to backup may hold {address} and {port}, one file per panel.\n"
-               "Restoring onto another address or port is a clone.\n"
-               "\n"
-               "Exit codes (with several panels, the highest):\n"
-               "  0  done\n"
-               "  1  usage: an unknown command, block, field or option, a value out of range\n"
-               "  2  the port cannot be opened\n"
-               "  3  no answer (or a garbled one) from the panel\n"
-               "  4  the panel refused (a Modbus exception)\n"
-               "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
-               "  6  a restore or write whose read-back differs\n"
-               "  130  interrupted (Ctrl+C): the port is closed and unlocked\n")
-        .arg(BlocksHelp());
+    static const QString text = QStringLiteral(
+        "Usage: hb27ctl [--port COMn|PATH] [--address N] [--format %2] [--baud RATE]\n"
+        "               [--timeout MS] [--retries N] [--json] [--quiet] [--trace] COMMAND [ARGS]\n"
+        "\n"
+        "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"
+        "\n"
+        "Commands:\n"
+        "  scan     [--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]\n"
+        "           probe each address (1..247) at each speed and format asked (the current\n"
+        "           ones unless given); stop at the first panel unless --all\n"
+        "  read     [BLOCK...]              show blocks (all when none is named)\n"
+        "  write    BLOCK FIELD=VALUE...    change fields of one block, as named by read\n"
+        "  backup   FILE                    every block into one JSON file\n"
+        "  restore  FILE [--with-comm] [--dry-run]\n"
+        "           check the whole file, then write bus, lines, brightness, slaves and\n"
+        "           recalibration (comm only with --with-comm, and last), read each back\n"
+        "  diff     FILE                    what a restore would change, field by field\n"
+        "  clock    [--sync | --set YYYY-MM-DDTHH:MM]\n"
+        "           show the panel's clock, set it at the PC's next full minute, or set it\n"
+        "  status   [--ack FLAG...]         show the status flags, or clear flags\n"
+        "  change-comm [--to-address N] [--to-format F] [--to-baud RATE]\n"
+        "           change the panel's own address, format and speed; the PC follows\n"
+        "\n"
+        "%1"
+        "\n"
+        "Options:\n"
+        "  --port COMn|PATH     serial port (COM1); COMn opens what it opens in hb27: $HB27_COMn,\n"
+        "                       else the device chosen there, else for COM1 the one USB\n"
+        "                       adapter plugged in, else /dev/ttyS<n-1>.\n"
+        "                       Give it more than once for several ports, each in a thread.\n"
+        "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
+        "  --format F           %3 (8n2)\n"
+        "  --baud RATE          %4 (9600)\n"
+        "  --timeout MS         answer budget beyond the wire time (100; scan: 20)\n"
+        "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
+        "  --json               one JSON document on standard output\n"
+        "  --quiet              no progress and no notes, only results and errors\n"
+        "  --trace              every frame on the line, decoded, on standard error\n"
+        "  -h, --help           this text\n"
+        "  -v, --version        the version\n"
+        "\n"
+        "Files given to backup may hold {address} and {port}, one file per panel.\n"
+        "Restoring onto another address or port is a clone.\n"
+        "\n"
+        "Exit codes (with several panels, the highest):\n"
+        "  0  done\n"
+        "  1  usage: an unknown command, block, field or option, a value out of range\n"
+        "  2  the port cannot be opened\n"
+        "  3  no answer (or a garbled one) from the panel\n"
+        "  4  the panel refused (a Modbus exception)\n"
+        "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
+        "  6  a restore or write whose read-back differs\n"
+        "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
+    return text.arg(BlocksHelp(), FormatNames(QStringLiteral("|")),
+                    OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames());
 }
 
 Parsed ParseCommandLine(const QStringList& arguments) {
@@ -382,16 +397,15 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(format)) {
         const auto f = FormatIndexOf(parser.value(format));
         if (!f)
-            return usage(
-                QStringLiteral("--format %1: one of 8n1, 8n2, 8e1, 8o1").arg(parser.value(format)));
+            return usage(QStringLiteral("--format %1: one of %2")
+                             .arg(parser.value(format), FormatNames(QStringLiteral(", "))));
         o.formatIndex = *f;
     }
     if (parser.isSet(baud)) {
         const auto b = BaudIndexOf(parser.value(baud));
         if (!b)
-            return usage(QStringLiteral("--baud %1: one of 2400, 4800, 9600, 14400, 19200, "
-                                        "38400, 57600, 115200")
-                             .arg(parser.value(baud)));
+            return usage(
+                QStringLiteral("--baud %1: one of %2").arg(parser.value(baud), BaudNames()));
         o.baudIndex = *b;
     }
     if (parser.isSet(timeout)) {
@@ -474,7 +488,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         }
         if (parser.isSet(toFormat)) {
             o.toFormat = FormatIndexOf(parser.value(toFormat));
-            if (!o.toFormat) return usage("--to-format: one of 8n1, 8n2, 8e1, 8o1");
+            if (!o.toFormat)
+                return usage("--to-format: one of " + FormatNames(QStringLiteral(", ")));
         }
         if (parser.isSet(toBaud)) {
             o.toBaud = BaudIndexOf(parser.value(toBaud));
