@@ -17,7 +17,11 @@
 namespace hb27 {
 namespace {
 
-constexpr Block kBrightnessBlock{.first = TForm6::kDayBrightness, .count = 4, .waitMs = 500};
+constexpr RegisterRange kBrightnessRange = FindBlock("brightness")->read[0];
+constexpr Block kBrightnessBlock{
+    .first = kBrightnessRange.first, .count = kBrightnessRange.count, .waitMs = 500};
+static_assert(kBrightnessRange.first == TForm6::kDayBrightness &&
+              kBrightnessRange.Contains(TForm6::kNightStart));
 
 // A brightness is a whole number within the panel's range (0 to 100 per cent), both included.
 std::optional<std::uint32_t> Brightness(const QString& text) {

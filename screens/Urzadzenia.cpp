@@ -31,16 +31,18 @@ const QString kRangeError =
 
 // The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
 // (the link lengthens each by the reply's time on the wire).
-constexpr int kRecordRegisters = TForm8::kSlaveCount * TForm8::kRecordLength;
-constexpr Block kBusRead{.first = TForm8::kTimeOut, .count = 3, .waitMs = 300};
+constexpr RegisterRange kBusRange = FindBlock("bus")->read[0];
+constexpr int kRecordRegisters = FindBlock("slaves")->read[0].count;
+constexpr Block kBusRead{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 300};
 constexpr Block kSlaveRead{.first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 300};
-constexpr Block kBusWrite{.first = TForm8::kTimeOut, .count = 3, .waitMs = 500};
+constexpr Block kBusWrite{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 500};
 constexpr Block kSlaveWrite{
     .first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 1000};
 
 static_assert(TForm8::kFirstSlave == FindBlock("slaves")->read[0].first &&
               TForm8::kSlaveCount == kPanelSlaveRecords &&
-              TForm8::kRecordLength == kPanelSlaveRecordRegisters);
+              TForm8::kRecordLength == kPanelSlaveRecordRegisters &&
+              kRecordRegisters == TForm8::kSlaveCount * TForm8::kRecordLength);
 static_assert(FindBlock("bus")->Holds(TForm8::kTimeOut) &&
               FindBlock("bus")->Holds(TForm8::kFrameType) &&
               FindBlock("bus")->Holds(TForm8::kSpeed));
