@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "FrameDecode.h"
+
 namespace hb27 {
 
 QString ResultText(const EngineResult& result) {
@@ -21,22 +23,14 @@ QString ResultText(const EngineResult& result) {
         case EngineStatus::Exception:
             break;
     }
-    const QString text = QStringLiteral("rechazado por el panel (excepción %1%2)");
-    switch (result.exceptionCode) {
-        case 1:
-            return text.arg(result.exceptionCode).arg(QStringLiteral(": función no válida"));
-        case 2:
-            return text.arg(result.exceptionCode)
-                .arg(QStringLiteral(": dirección de datos no válida"));
-        case 3:
-            return text.arg(result.exceptionCode).arg(QStringLiteral(": valor no válido"));
-        case 4:
-            return text.arg(result.exceptionCode).arg(QStringLiteral(": fallo del equipo"));
-        case 6:
-            return text.arg(result.exceptionCode).arg(QStringLiteral(": equipo ocupado"));
-        default:
-            return text.arg(result.exceptionCode).arg(QString());
-    }
+    // The same words as the monitor's decoding of the exception reply.
+    const QString words =
+        FindException(result.exceptionCode)
+            ? QStringLiteral(": ") + QString::fromStdString(ExceptionName(result.exceptionCode))
+            : QString();
+    return QStringLiteral("rechazado por el panel (excepción %1%2)")
+        .arg(result.exceptionCode)
+        .arg(words);
 }
 
 QString PortText(int portIndex) {

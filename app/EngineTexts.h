@@ -10,7 +10,7 @@
 
 namespace hb27 {
 
-// "sin respuesta", "rechazado por el panel (excepción 2: dirección de datos no válida)", ...
+// "sin respuesta", "rechazado por el panel (excepción 2: dirección de registro no válida)", ...
 QString ResultText(const EngineResult& result);
 
 // "COM 1" as the connection settings show it.

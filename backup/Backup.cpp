@@ -156,7 +156,7 @@ Loaded FromJson(const QByteArray& json) {
                 continue;
             }
             const double v = r.value().toDouble(-1);
-            const double max = *reg >= 7500 ? 4294967295.0 : 65535.0;
+            const double max = RegisterImage::BankOf(*reg).wide ? 4294967295.0 : 65535.0;
             if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max ||
                 v != std::floor(v)) {
                 fail(name, where,

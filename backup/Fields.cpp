@@ -14,163 +14,55 @@
 namespace hb27::backup {
 namespace {
 
-enum class Kind {
-    Int,           // a plain number within min..max
-    Choice,        // one of `choices`, the register holding its code
-    Time,          // hour × 100 + minute
-    Date,          // year in reg, month × 100 + day in reg + 1
-    OnOff,         // 0 or 1
-    Flag,          // one bit of a status register
-    Float,         // a single-precision value by its bit pattern
-    Timeout,       // whole hundreds of milliseconds, 1..50
-    LineRegister,  // position p in the list of registers 7500..7649
-    Word,          // any 16-bit value; a person may give -32768..-1 for 32768..65535
-};
+using Kind = FieldKind;
+using FieldRule = FieldInfo;
 
-struct Choice {
-    QJsonValue value;  // as the field shows it: "8n2", 9600, "0.0"
-    std::uint32_t code;
-};
-
-struct FieldRule {
-    QString name;
-    int reg = 0;
-    Kind kind = Kind::Int;
-    int min = 0, max = 0;  // Int
-    std::vector<Choice> choices;
-    int bit = 0;      // Flag
-    QString unit;     // Int: " %", " s"
-    QString summary;  // what the choice list is called in a message
-};
-
-std::vector<Choice> TextChoices(std::initializer_list<const char*> texts) {
-    std::vector<Choice> out;
-    std::uint32_t code = 0;
-    for (const char* t : texts)
-        out.push_back({QJsonValue(QString::fromLatin1(t)), code++});
-    return out;
+// The value a code shows as: its text ("8n2", "0.0") or its number (9600).
+QJsonValue CodeValue(const CodeChoice& c) {
+    return c.text.empty() ? QJsonValue(static_cast<qint64>(c.number))
+                          : QJsonValue(QString::fromLatin1(c.text.data(),
+                                                           static_cast<qsizetype>(c.text.size())));
 }
 
-const std::vector<Choice>& FrameFormats() {
-    static const auto c = TextChoices({"8n1", "8n2", "8e1", "8o1"});
-    return c;
+QString CodeText(const CodeChoice& c) {
+    const QJsonValue v = CodeValue(c);
+    return v.isString() ? v.toString() : QString::number(v.toInteger());
 }
 
-// Speed codes of the panel's own port (register 4002): codes 5 and 8 have no speed.
-const std::vector<Choice>& CommSpeeds() {
-    static const std::vector<Choice> c = {{2400, 0},  {4800, 1},  {9600, 2},  {14400, 3},
-                                          {19200, 4}, {38400, 6}, {57600, 7}, {115200, 9}};
-    return c;
-}
-
-// The measurement bus's speed list (register 4005), with 28800 and 76800.
-const std::vector<Choice>& BusSpeeds() {
-    static const std::vector<Choice> c = {{2400, 0},  {4800, 1},  {9600, 2},  {14400, 3},
-                                          {19200, 4}, {28800, 5}, {38400, 6}, {57600, 7},
-                                          {76800, 8}, {115200, 9}};
-    return c;
-}
-
-FieldRule Simple(const QString& name, int reg, Kind kind) {
-    FieldRule s;
-    s.name = name;
-    s.reg = reg;
-    s.kind = kind;
-    return s;
-}
-
-FieldRule Number(const QString& name, int reg, int min, int max, const QString& unit = {}) {
-    FieldRule s = Simple(name, reg, Kind::Int);
-    s.min = min;
-    s.max = max;
-    s.unit = unit;
-    return s;
-}
-
-FieldRule OneOf(const QString& name, int reg, std::vector<Choice> choices, const QString& summary) {
-    FieldRule s = Simple(name, reg, Kind::Choice);
-    s.choices = std::move(choices);
-    s.summary = summary;
-    return s;
-}
-
-FieldRule Bit(const QString& name, int reg, int bit) {
-    FieldRule s = Simple(name, reg, Kind::Flag);
-    s.bit = bit;
-    return s;
-}
-
-std::vector<FieldRule> MakeRules(std::string_view block) {
-    std::vector<FieldRule> s;
-    if (block == "comm") {
-        s.push_back(Number("address", 4000, 1, 247));
-        s.push_back(OneOf("format", 4001, FrameFormats(), "frame format"));
-        s.push_back(OneOf("baud", 4002, CommSpeeds(), "speed"));
-    } else if (block == "bus") {
-        s.push_back(Simple("timeout", 4003, Kind::Timeout));
-        s.push_back(OneOf("format", 4004, FrameFormats(), "frame format"));
-        s.push_back(OneOf("baud", 4005, BusSpeeds(), "speed"));
-    } else if (block == "lines") {
-        for (int n = 0; n < 4; ++n) {
-            const QString p = QStringLiteral("line%1.").arg(n + 1);
-            const int r = 4006 + 4 * n;
-            s.push_back(Number(p + "digits", r, n == 0 ? 1 : 0, 20));
-            s.push_back(OneOf(p + "format", r + 1, TextChoices({"0", "0.0", "0.00", "0.000"}),
-                              "number format"));
-            s.push_back(Simple(p + "register", r + 2, Kind::LineRegister));
-            s.push_back(Simple(p + "alarm", r + 3, Kind::OnOff));
-            s.push_back(Simple(p + "alarm1", 7610 + 2 * n, Kind::Float));
-            s.push_back(Simple(p + "alarm2", 7611 + 2 * n, Kind::Float));
-        }
-    } else if (block == "clock") {
-        s.push_back(Simple("date", 4022, Kind::Date));
-        s.push_back(Simple("time", 4024, Kind::Time));
-    } else if (block == "brightness") {
-        s.push_back(Number("day", 4025, 0, 100, " %"));
-        s.push_back(Number("night", 4026, 0, 100, " %"));
-        s.push_back(Simple("dayStart", 4027, Kind::Time));
-        s.push_back(Simple("nightStart", 4028, Kind::Time));
-    } else if (block == "status") {
-        for (const StatusFlag& f : StatusFlags())
-            s.push_back(Bit(QString::fromLatin1(f.name), f.reg, f.bit));
-    } else if (block == "slaves") {
-        for (int k = 0; k < 10; ++k) {
-            const QString p = QStringLiteral("slave%1.").arg(k + 1);
-            const int r = 4300 + 5 * k;
-            s.push_back(Number(p + "address", r, 0, 247));
-            s.push_back(Simple(p + "base", r + 1, Kind::Word));
-            s.push_back(Number(p + "count", r + 2, 1, 10));
-            s.push_back(OneOf(p + "type", r + 3,
-                              TextChoices({"char", "unsigned char", "int", "unsigned int", "long",
-                                           "unsigned long", "float"}),
-                              "value type"));
-            s.push_back(Number(p + "period", r + 4, 1, 60, " s"));
-        }
-    } else if (block == "recalibration") {
-        s.push_back(Simple("input1.a", 7643, Kind::Float));
-        s.push_back(Simple("input1.b", 7644, Kind::Float));
-        s.push_back(Simple("reserved7645", 7645, Kind::Float));
-        s.push_back(Simple("reserved7646", 7646, Kind::Float));
-        s.push_back(Simple("input2.a", 7647, Kind::Float));
-        s.push_back(Simple("input2.b", 7648, Kind::Float));
+// What a code list is called in a message.
+QString CodeListName(CodeList list) {
+    switch (list) {
+        case CodeList::FrameFormat:
+            return QStringLiteral("frame format");
+        case CodeList::PanelSpeed:
+        case CodeList::BusSpeed:
+            return QStringLiteral("speed");
+        case CodeList::NumberFormat:
+            return QStringLiteral("number format");
+        case CodeList::ValueType:
+            return QStringLiteral("value type");
     }
-    return s;
+    return {};
 }
 
-const std::vector<FieldRule>& Rules(const BlockInfo& block) {
-    static const std::map<std::string_view, std::vector<FieldRule>> all = [] {
-        std::map<std::string_view, std::vector<FieldRule>> m;
-        for (const BlockInfo& b : PanelBlocks())
-            m[b.name] = MakeRules(b.name);
-        return m;
-    }();
-    return all.at(block.name);
+// The unit a plain number shows with.
+QString Unit(Kind kind) {
+    switch (kind) {
+        case Kind::PerCent:
+            return QStringLiteral(" %");
+        case Kind::Seconds:
+            return QStringLiteral(" s");
+        default:
+            return {};
+    }
+}
+
+std::span<const FieldRule> Rules(const BlockInfo& block) {
+    return FieldsOf(block);
 }
 
 const FieldRule* FindRule(const BlockInfo& block, const QString& name) {
-    for (const FieldRule& s : Rules(block))
-        if (s.name == name) return &s;
-    return nullptr;
+    return FindField(block, name.toStdString());
 }
 
 std::uint32_t Get(const Registers& regs, int reg) {
@@ -200,36 +92,39 @@ bool ValidTime(std::uint32_t v) {
 
 // A field's registers (the date takes two).
 QList<int> RegistersOfRule(const FieldRule& s) {
-    if (s.kind == Kind::Date) return {s.reg, s.reg + 1};
-    return {s.reg};
+    QList<int> regs;
+    for (int r = s.reg; r < s.reg + s.RegisterCount(); ++r)
+        regs << r;
+    return regs;
 }
 
 QString ChoiceList(const FieldRule& s) {
     QStringList names;
-    for (const Choice& c : s.choices)
-        names << (c.value.isString() ? c.value.toString() : QString::number(c.value.toInt()));
+    for (const CodeChoice& c : CodesOf(s.codes))
+        names << CodeText(c);
     return names.join(", ");
 }
 
 FieldValue Decode(const FieldRule& s, const Registers& regs) {
     FieldValue f;
-    f.name = s.name;
+    f.name = QString::fromStdString(s.name);
     f.registers = RegistersOfRule(s);
     const std::uint32_t v = Get(regs, s.reg);
     switch (s.kind) {
-        case Kind::Int:
+        case Kind::Number:
+        case Kind::PerCent:
+        case Kind::Seconds:
             f.value = static_cast<qint64>(v);
-            f.text = QString::number(v) + s.unit;
+            f.text = QString::number(v) + Unit(s.kind);
             f.valid =
                 v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max);
             break;
-        case Kind::Choice: {
+        case Kind::Code: {
             f.valid = false;
-            for (const Choice& c : s.choices) {
+            for (const CodeChoice& c : CodesOf(s.codes)) {
                 if (c.code == v) {
-                    f.value = c.value;
-                    f.text =
-                        c.value.isString() ? c.value.toString() : QString::number(c.value.toInt());
+                    f.value = CodeValue(c);
+                    f.text = CodeText(c);
                     f.valid = true;
                 }
             }
@@ -275,16 +170,17 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
             f.value = f.valid ? QJsonValue(f.text.toDouble()) : QJsonValue(f.text);
             break;
         }
-        case Kind::Timeout:
-            f.valid = v >= 1 && v <= 50;
+        case Kind::Hundreds:
+            f.valid =
+                v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max);
             f.value = static_cast<qint64>(v) * 100;
             f.text = QStringLiteral("%1 ms").arg(static_cast<qint64>(v) * 100);
             break;
-        case Kind::LineRegister:
-            f.valid = v <= 149;
-            f.value = static_cast<qint64>(v) + 7500;
-            f.text = f.valid ? QString::number(v + 7500) : QStringLiteral("? (position %1)").arg(v);
-            if (!f.valid) f.value = static_cast<qint64>(v) + 7500;
+        case Kind::Position:
+            f.valid = v <= static_cast<std::uint32_t>(s.max);
+            f.value = static_cast<qint64>(v) + ShownRegisters.first;
+            f.text = f.valid ? QString::number(v + ShownRegisters.first)
+                             : QStringLiteral("? (position %1)").arg(v);
             break;
         case Kind::Word:
             f.value = static_cast<qint64>(v);
@@ -298,14 +194,16 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
 QString Reason(const FieldRule& s, const Registers& regs) {
     const std::uint32_t v = Get(regs, s.reg);
     switch (s.kind) {
-        case Kind::Int:
+        case Kind::Number:
+        case Kind::PerCent:
+        case Kind::Seconds:
             if (v < static_cast<std::uint32_t>(s.min) || v > static_cast<std::uint32_t>(s.max))
                 return QStringLiteral("%1 is outside %2..%3").arg(v).arg(s.min).arg(s.max);
             return {};
-        case Kind::Choice:
-            for (const Choice& c : s.choices)
+        case Kind::Code:
+            for (const CodeChoice& c : CodesOf(s.codes))
                 if (c.code == v) return {};
-            return QStringLiteral("%1 is no %2 code").arg(v).arg(s.summary);
+            return QStringLiteral("%1 is no %2 code").arg(v).arg(CodeListName(s.codes));
         case Kind::Time:
             return ValidTime(v)
                        ? QString()
@@ -323,12 +221,23 @@ QString Reason(const FieldRule& s, const Registers& regs) {
             return std::isfinite(AsFloat(v))
                        ? QString()
                        : QStringLiteral("%1 is not a finite number").arg(FloatText(AsFloat(v)));
-        case Kind::Timeout:
-            return v >= 1 && v <= 50 ? QString()
-                                     : QStringLiteral("%1 is outside 1..50 (100..5099 ms)").arg(v);
-        case Kind::LineRegister:
-            return v <= 149 ? QString()
-                            : QStringLiteral("%1 is outside 0..149 (registers 7500..7649)").arg(v);
+        case Kind::Hundreds:
+            return v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max)
+                       ? QString()
+                       : QStringLiteral("%1 is outside %2..%3 (%4..%5 ms)")
+                             .arg(v)
+                             .arg(s.min)
+                             .arg(s.max)
+                             .arg(s.min * 100)
+                             .arg(s.max * 100 + 99);
+        case Kind::Position:
+            return v <= static_cast<std::uint32_t>(s.max)
+                       ? QString()
+                       : QStringLiteral("%1 is outside 0..%2 (registers %3..%4)")
+                             .arg(v)
+                             .arg(s.max)
+                             .arg(ShownRegisters.first)
+                             .arg(ShownRegisters.first + s.max);
         case Kind::Flag:
         case Kind::Word:
             return {};
@@ -365,7 +274,9 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
     const QString t = text.trimmed();
     QString error;
     switch (s.kind) {
-        case Kind::Int: {
+        case Kind::Number:
+        case Kind::PerCent:
+        case Kind::Seconds: {
             const auto n = WholeNumber(t);
             if (!n || *n < s.min || *n > s.max)
                 return QStringLiteral("'%1' is not a whole number within %2..%3")
@@ -375,11 +286,9 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
             regs[s.reg] = static_cast<std::uint32_t>(*n);
             return {};
         }
-        case Kind::Choice: {
-            for (const Choice& c : s.choices) {
-                const QString name =
-                    c.value.isString() ? c.value.toString() : QString::number(c.value.toInt());
-                if (name.compare(t, Qt::CaseInsensitive) == 0) {
+        case Kind::Code: {
+            for (const CodeChoice& c : CodesOf(s.codes)) {
+                if (CodeText(c).compare(t, Qt::CaseInsensitive) == 0) {
                     regs[s.reg] = c.code;
                     return {};
                 }
@@ -428,18 +337,25 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
             regs[s.reg] = Bits(*f);
             return {};
         }
-        case Kind::Timeout: {
+        case Kind::Hundreds: {
             const auto n = WholeNumber(t);
-            if (!n || *n < 100 || *n > 5099)
-                return QStringLiteral("'%1' is not a time-out of 100..5099 ms").arg(text);
+            if (!n || *n < s.min * 100 || *n > s.max * 100 + 99)
+                return QStringLiteral("'%1' is not a time-out of %2..%3 ms")
+                    .arg(text)
+                    .arg(s.min * 100)
+                    .arg(s.max * 100 + 99);
             regs[s.reg] = static_cast<std::uint32_t>(*n / 100);
             return {};
         }
-        case Kind::LineRegister: {
+        case Kind::Position: {
+            const int first = ShownRegisters.first;
             const auto n = WholeNumber(t);
-            if (!n || *n < 7500 || *n > 7649)
-                return QStringLiteral("'%1' is not a register of 7500..7649").arg(text);
-            regs[s.reg] = static_cast<std::uint32_t>(*n - 7500);
+            if (!n || *n < first || *n > first + s.max)
+                return QStringLiteral("'%1' is not a register of %2..%3")
+                    .arg(text)
+                    .arg(first)
+                    .arg(first + s.max);
+            regs[s.reg] = static_cast<std::uint32_t>(*n - first);
             return {};
         }
         case Kind::Word: {
@@ -462,17 +378,9 @@ QString Problem::Text() const {
 }
 
 QList<StatusFlag> StatusFlags() {
-    QList<StatusFlag> flags = {
-        {"service", 4029, 15, true},     {"eeprom", 4029, 14, true},
-        {"rtc", 4029, 13, true},         {"summerTime", 4029, 12, true},
-        {"lightSensor", 4029, 11, true}, {"power", 4029, 10, true},
-        {"input1", 4029, 9, true},       {"input2", 4029, 8, true},
-        {"commErrors", 4030, 15, true},
-    };
-    static const char* const devices[] = {"device1", "device2", "device3", "device4", "device5",
-                                          "device6", "device7", "device8", "device9", "device10"};
-    for (int n = 1; n <= 10; ++n)
-        flags.push_back({devices[n - 1], 4030, n - 1, n != 6 && n != 10});
+    QList<StatusFlag> flags;
+    for (const StatusFlagInfo& f : PanelStatusFlags)
+        flags.push_back({f.name.data(), f.reg, f.bit, f.clearable});
     return flags;
 }
 
@@ -486,7 +394,7 @@ QList<FieldValue> DecodeBlock(const BlockInfo& block, const Registers& regs) {
 QStringList FieldNames(const BlockInfo& block) {
     QStringList names;
     for (const FieldRule& s : Rules(block))
-        names << s.name;
+        names << QString::fromStdString(s.name);
     return names;
 }
 
@@ -529,14 +437,17 @@ QList<Problem> CheckBlock(const BlockInfo& block, const Registers& regs) {
     // looked at beyond its address, since the panel does not use it.
     for (const FieldRule& s : Rules(block)) {
         if (!block.Writes(s.reg)) continue;
-        if (block.name == "slaves" && !s.name.endsWith(".address")) {
-            const int record = (s.reg - 4300) / 5;
-            if (Get(regs, 4300 + 5 * record) == 0) continue;
+        if (block.name == "slaves" && !s.name.ends_with(".address")) {
+            const int first = block.read.front().first;
+            const int record = (s.reg - first) / kPanelSlaveRecordRegisters;
+            if (Get(regs, first + kPanelSlaveRecordRegisters * record) == 0) continue;
         }
         const QString reason = Reason(s, regs);
         if (!reason.isEmpty()) {
             problems.push_back(
-                {name, QStringLiteral("register %1 (%2)").arg(s.reg).arg(s.name), reason});
+                {name,
+                 QStringLiteral("register %1 (%2)").arg(s.reg).arg(QString::fromStdString(s.name)),
+                 reason});
         }
     }
     return problems;

@@ -200,21 +200,28 @@ std::string Describe(const EngineResult& result) {
         case EngineStatus::Exception:
             break;
     }
+    // hb27ctl's words for the panel's exception codes, keyed by the table's codes.
+    static constexpr struct {
+        int code;
+        const char* words;
+    } kExceptionWords[] = {
+        {1, "illegal function"},
+        {2, "illegal data address"},
+        {3, "illegal data value"},
+        {4, "device failure"},
+        {5, "acknowledged, still working"},
+        {6, "device busy"},
+        {7, "negative acknowledge"},
+        {8, "memory parity error"},
+        {10, "gateway path unavailable"},
+        {11, "gateway target failed to respond"},
+    };
     std::string text = "refused by the panel (exception " + std::to_string(result.exceptionCode);
-    switch (result.exceptionCode) {
-        case 1:
-            return text + ", illegal function)";
-        case 2:
-            return text + ", illegal data address)";
-        case 3:
-            return text + ", illegal data value)";
-        case 4:
-            return text + ", device failure)";
-        case 6:
-            return text + ", device busy)";
-        default:
-            return text + ")";
+    if (FindException(result.exceptionCode)) {
+        for (const auto& w : kExceptionWords)
+            if (w.code == result.exceptionCode) return text + ", " + w.words + ")";
     }
+    return text + ")";
 }
 
 }  // namespace hb27

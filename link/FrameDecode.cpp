@@ -1,9 +1,11 @@
 #include "FrameDecode.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "Frames.h"
 #include "LinkSettings.h"
@@ -186,6 +188,32 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d) {
 
 }  // namespace
 
+namespace {
+
+// The monitor's words for the exception codes, by code.
+constexpr auto kExceptionWords = [] {
+    std::array<const char*, 12> w{};
+    w[1] = "función no admitida";
+    w[2] = "dirección de registro no válida";
+    w[3] = "valor no válido";
+    w[4] = "fallo del esclavo";
+    w[5] = "aceptada, en curso";
+    w[6] = "esclavo ocupado";
+    w[7] = "no ejecutada";
+    w[8] = "error de paridad de memoria";
+    w[10] = "pasarela sin ruta";
+    w[11] = "el equipo tras la pasarela no responde";
+    return w;
+}();
+static_assert(std::all_of(std::begin(ModbusExceptions), std::end(ModbusExceptions),
+                          [](const ExceptionInfo& e) {
+                              return e.code > 0 && e.code < int(kExceptionWords.size()) &&
+                                     kExceptionWords[static_cast<std::size_t>(e.code)];
+                          }),
+              "every exception code needs words");
+
+}  // namespace
+
 std::string BlockName(std::uint16_t reg) {
     for (const NamedBlock& b : FrameBlocks) {
         if (reg >= b.first && reg < b.first + b.count) return b.name;
@@ -194,30 +222,7 @@ std::string BlockName(std::uint16_t reg) {
 }
 
 std::string ExceptionName(int code) {
-    switch (code) {
-        case 1:
-            return "función no admitida";
-        case 2:
-            return "dirección de registro no válida";
-        case 3:
-            return "valor no válido";
-        case 4:
-            return "fallo del esclavo";
-        case 5:
-            return "aceptada, en curso";
-        case 6:
-            return "esclavo ocupado";
-        case 7:
-            return "no ejecutada";
-        case 8:
-            return "error de paridad de memoria";
-        case 10:
-            return "pasarela sin ruta";
-        case 11:
-            return "el equipo tras la pasarela no responde";
-        default:
-            return "desconocida";
-    }
+    return FindException(code) ? kExceptionWords[static_cast<std::size_t>(code)] : "desconocida";
 }
 
 std::string FloatText(float value) {
@@ -276,10 +281,7 @@ std::string FrameDirectionText(const FrameRecord& record) {
 }
 
 std::string FrameLineText(const FrameRecord& record) {
-    const char* format = record.frameFormatIndex < FrameFormats.size()
-                             ? FrameFormats[record.frameFormatIndex].text
-                             : "?";
-    return std::to_string(record.baud) + " " + format;
+    return std::to_string(record.baud) + " " + FrameFormatText(record.frameFormatIndex);
 }
 
 std::string FrameHexText(const FrameRecord& record) {

@@ -3,6 +3,8 @@
 // count, values (32-bit ones also as floats), exception, CRC, a short or overlong frame. The
 // monitor window and the command line's trace print the same line from here.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -10,24 +12,52 @@
 #include <vector>
 
 #include "FrameObserver.h"
+#include "PanelMap.h"
 #include "RegisterImage.h"
 
 namespace hb27 {
 
-// The blocks the screens move, by name.
+// The blocks the screens move, by name: each read range of the panel's table, by first register.
 struct NamedBlock {
     std::uint16_t first;
     std::uint16_t count;
     const char* name;
 };
 
-inline constexpr NamedBlock FrameBlocks[] = {
-    {4000, 3, "comunicación"},  {4003, 3, "bus"},
-    {4006, 16, "líneas"},       {4022, 3, "reloj"},
-    {4025, 4, "brillo"},        {4029, 2, "estado"},
-    {4300, 50, "dispositivos"}, {7610, 8, "alarmas de líneas"},
-    {7643, 6, "recalibración"},
+namespace frame_words {
+struct RangeWords {
+    std::string_view block;
+    int part;  // the range's place among the block's reads
+    const char* name;
 };
+inline constexpr RangeWords kRanges[] = {
+    {"comm", 0, "comunicación"},
+    {"bus", 0, "bus"},
+    {"lines", 0, "líneas"},
+    {"lines", 1, "alarmas de líneas"},
+    {"clock", 0, "reloj"},
+    {"brightness", 0, "brillo"},
+    {"status", 0, "estado"},
+    {"slaves", 0, "dispositivos"},
+    {"recalibration", 0, "recalibración"},
+};
+constexpr const char* NameOf(const BlockRange& r) {
+    for (const RangeWords& w : kRanges)
+        if (w.block == r.block && w.part == r.part) return w.name;
+    return nullptr;
+}
+}  // namespace frame_words
+
+inline constexpr std::array<NamedBlock, BlockRanges.size()> FrameBlocks = [] {
+    std::array<NamedBlock, BlockRanges.size()> out{};
+    for (std::size_t i = 0; i < BlockRanges.size(); ++i)
+        out[i] = {BlockRanges[i].range.first, BlockRanges[i].range.count,
+                  frame_words::NameOf(BlockRanges[i])};
+    return out;
+}();
+static_assert(std::none_of(FrameBlocks.begin(), FrameBlocks.end(),
+                           [](const NamedBlock& b) { return b.name == nullptr; }),
+              "every read range of the panel's blocks needs a name");
 
 // Name of the block that holds the register; empty when none does.
 std::string BlockName(std::uint16_t reg);
@@ -37,7 +67,8 @@ constexpr bool IsWideRegister(std::uint16_t reg) {
     return RegisterImage::BankOf(reg).wide;
 }
 
-// The Modbus exception codes in words; "desconocida" for a code without a name.
+// A Modbus exception code in words (every code of ModbusExceptions has them); "desconocida" for
+// a code without a meaning.
 std::string ExceptionName(int code);
 
 enum class CrcState { Good, Bad, None };  // None: too few bytes to hold one

@@ -10,18 +10,24 @@
 #include "Application.h"
 #include "Messages.h"
 #include "Modbus.h"
+#include "PanelMap.h"
 #include "Texts.h"
 #include "Widgets.h"
 
 namespace hb27 {
 namespace {
 
-constexpr Block kBrightnessBlock{.first = TForm6::kDayBrightness, .count = 4, .waitMs = 500};
+constexpr RegisterRange kBrightnessRange = FindBlock("brightness")->read[0];
+constexpr Block kBrightnessBlock{
+    .first = kBrightnessRange.first, .count = kBrightnessRange.count, .waitMs = 500};
+static_assert(kBrightnessRange.first == TForm6::kDayBrightness &&
+              kBrightnessRange.Contains(TForm6::kNightStart));
 
-// A brightness is a whole number from 0 to 100, both included.
+// A brightness is a whole number within the panel's range (0 to 100 per cent), both included.
 std::optional<std::uint32_t> Brightness(const QString& text) {
+    static const FieldInfo& range = *FindField(*FindBlock("brightness"), "day");
     const auto value = TryStrToInt(text);
-    if (!value || *value < 0 || *value > 100) return std::nullopt;
+    if (!value || *value < range.min || *value > range.max) return std::nullopt;
     return static_cast<std::uint32_t>(*value);
 }
 

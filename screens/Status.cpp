@@ -6,14 +6,22 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <string_view>
+
 #include "Messages.h"
 #include "Modbus.h"
+#include "PanelMap.h"
 #include "Widgets.h"
 
 namespace hb27 {
 namespace {
 
-constexpr Block kStatusBlock{.first = TForm7::kPanelStatus, .count = 2, .waitMs = 500};
+constexpr RegisterRange kStatusRegisters = FindBlock("status")->read.front();
+constexpr Block kStatusBlock{
+    .first = kStatusRegisters.first, .count = kStatusRegisters.count, .waitMs = 500};
+static_assert(kStatusRegisters.Contains(TForm7::kPanelStatus) &&
+              kStatusRegisters.Contains(TForm7::kDeviceStatus));
 constexpr std::size_t kPanelFlags = 8;  // the first eight rows belong to the panel itself
 
 QGroupBox* MakeGroup(QWidget* parent, const QString& objectName, const QString& caption) {
@@ -27,27 +35,48 @@ QGroupBox* MakeGroup(QWidget* parent, const QString& objectName, const QString& 
 
 }  // namespace
 
-const std::array<TForm7::Flag, 19> TForm7::Flags = {{
-    {kPanelStatus, 0x8000, false, "Modo Servicio"},
-    {kPanelStatus, 0x4000, false, "Error de EEPROM - Se recuperan valores de fábrica"},
-    {kPanelStatus, 0x2000, false, "Error en parámetros de RTC."},
-    {kPanelStatus, 0x1000, false, "El horario de verano / invierno ha sido cambiado"},
-    {kPanelStatus, 0x0800, false, "Fallo en el sensor de luz exterior"},
-    {kPanelStatus, 0x0400, false, "Fallo de Alimentación"},
-    {kPanelStatus, 0x0200, false, "Error en la medida linea 1"},
-    {kPanelStatus, 0x0100, false, "Error en la medida linea 2"},
-    {kDeviceStatus, 0x8000, false, "Hay errores de comunicaciones"},
-    {kDeviceStatus, 0x0200, true, "Error en el dispositivo 10"},
-    {kDeviceStatus, 0x0100, false, "Error en el dispositivo 9"},
-    {kDeviceStatus, 0x0080, false, "Error en el dispositivo 8"},
-    {kDeviceStatus, 0x0040, false, "Error en el dispositivo 7"},
-    {kDeviceStatus, 0x0020, true, "Error en el dispositivo 6"},
-    {kDeviceStatus, 0x0010, false, "Error en el dispositivo 5"},
-    {kDeviceStatus, 0x0008, false, "Error en el dispositivo 4"},
-    {kDeviceStatus, 0x0004, false, "Error en el dispositivo 3"},
-    {kDeviceStatus, 0x0002, false, "Error en el dispositivo 2"},
-    {kDeviceStatus, 0x0001, false, "Error en el dispositivo 1"},
-}};
+namespace {
+
+// The rows, top to bottom, by the flags' names, with the screen's words for each.
+constexpr struct {
+    std::string_view flag;
+    const char* caption;
+} kRows[] = {
+    {"service", "Modo Servicio"},
+    {"eeprom", "Error de EEPROM - Se recuperan valores de fábrica"},
+    {"rtc", "Error en parámetros de RTC."},
+    {"summerTime", "El horario de verano / invierno ha sido cambiado"},
+    {"lightSensor", "Fallo en el sensor de luz exterior"},
+    {"power", "Fallo de Alimentación"},
+    {"input1", "Error en la medida linea 1"},
+    {"input2", "Error en la medida linea 2"},
+    {"commErrors", "Hay errores de comunicaciones"},
+    {"device10", "Error en el dispositivo 10"},
+    {"device9", "Error en el dispositivo 9"},
+    {"device8", "Error en el dispositivo 8"},
+    {"device7", "Error en el dispositivo 7"},
+    {"device6", "Error en el dispositivo 6"},
+    {"device5", "Error en el dispositivo 5"},
+    {"device4", "Error en el dispositivo 4"},
+    {"device3", "Error en el dispositivo 3"},
+    {"device2", "Error en el dispositivo 2"},
+    {"device1", "Error en el dispositivo 1"},
+};
+static_assert(std::size(kRows) == std::size(PanelStatusFlags), "a row for every status flag");
+
+constexpr std::array<TForm7::Flag, std::size(kRows)> MakeFlags() {
+    std::array<TForm7::Flag, std::size(kRows)> flags{};
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        const StatusFlagInfo* f = FindStatusFlag(kRows[i].flag);
+        flags[i] = {f->reg, static_cast<std::uint16_t>(1u << f->bit), !f->clearable,
+                    kRows[i].caption};
+    }
+    return flags;
+}
+
+}  // namespace
+
+const std::array<TForm7::Flag, 19> TForm7::Flags = MakeFlags();
 
 TForm7::TForm7(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {

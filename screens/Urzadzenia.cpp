@@ -17,6 +17,7 @@
 
 #include "Messages.h"
 #include "Modbus.h"
+#include "PanelMap.h"
 #include "Texts.h"
 #include "Widgets.h"
 
@@ -30,15 +31,29 @@ const QString kRangeError =
 
 // The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
 // (the link lengthens each by the reply's time on the wire).
-constexpr int kRecordRegisters = TForm8::kSlaveCount * TForm8::kRecordLength;
-constexpr Block kBusRead{.first = TForm8::kTimeOut, .count = 3, .waitMs = 300};
+constexpr RegisterRange kBusRange = FindBlock("bus")->read[0];
+constexpr int kRecordRegisters = FindBlock("slaves")->read[0].count;
+constexpr Block kBusRead{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 300};
 constexpr Block kSlaveRead{.first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 300};
-constexpr Block kBusWrite{.first = TForm8::kTimeOut, .count = 3, .waitMs = 500};
+constexpr Block kBusWrite{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 500};
 constexpr Block kSlaveWrite{
     .first = TForm8::kFirstSlave, .count = kRecordRegisters, .waitMs = 1000};
 
-const char* const kValueKinds[] = {"0 - char", "1 - unsigned char", "2 - int",  "3 - unsigned int",
-                                   "4 - long", "5 - unsigned long", "6 - float"};
+static_assert(TForm8::kFirstSlave == FindBlock("slaves")->read[0].first &&
+              TForm8::kSlaveCount == kPanelSlaveRecords &&
+              TForm8::kRecordLength == kPanelSlaveRecordRegisters &&
+              kRecordRegisters == TForm8::kSlaveCount * TForm8::kRecordLength);
+static_assert(FindBlock("bus")->Holds(TForm8::kTimeOut) &&
+              FindBlock("bus")->Holds(TForm8::kFrameType) &&
+              FindBlock("bus")->Holds(TForm8::kSpeed));
+
+// The panel's rule for one field of a slave record (every record has the same ranges).
+const FieldInfo& SlaveRule(TForm8::RecordField field) {
+    const int reg = TForm8::RecordRegister(0, field);
+    for (const FieldInfo& f : FieldsOf(*FindBlock("slaves")))
+        if (f.reg == reg) return f;
+    return FieldsOf(*FindBlock("slaves")).front();  // not reached: the records are in the table
+}
 
 // A 16-bit register keeps its value in the low half of its cell; -1 goes out as 65535.
 std::uint32_t RegisterValue(long long value) {
@@ -212,8 +227,10 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     // The measurement bus's own speeds, by code: two more than the PC link knows.
     for (std::uint32_t baud : SpeedCodeBauds)
         ComboBox2->addItem(QString::number(baud));
-    for (const char* kind : kValueKinds)
-        ComboBox3->addItem(QString::fromLatin1(kind));
+    // "0 - char" .. "6 - float", the list position being the code.
+    for (const CodeChoice& kind : CodesOf(CodeList::ValueType))
+        ComboBox3->addItem(QStringLiteral("%1 - %2").arg(kind.code).arg(
+            QString::fromLatin1(kind.text.data(), static_cast<qsizetype>(kind.text.size()))));
     ComboBox1->setCurrentIndex(-1);
     ComboBox2->setCurrentIndex(-1);
     ComboBox3->setCurrentIndex(-1);
@@ -296,8 +313,12 @@ bool TForm8::StoreShownSlave(int k) {
         const auto v = static_cast<std::uint32_t>(value);
         return v >= low && v <= high;
     };
-    if (!within(deviceAddress, 0, 247) || !within(registerCount, 1, 10) ||
-        !within(readPeriod, 1, 60)) {
+    const auto inRange = [&](int value, RecordField field) {
+        const FieldInfo& f = SlaveRule(field);
+        return within(value, static_cast<std::uint32_t>(f.min), static_cast<std::uint32_t>(f.max));
+    };
+    if (!inRange(deviceAddress, kDeviceAddress) || !inRange(registerCount, kRegisterCount) ||
+        !inRange(readPeriod, kReadPeriod)) {
         messages_.Error(kRangeError);
         return true;
     }
@@ -330,7 +351,9 @@ bool TForm8::StoreBusSettings() {
     }
     // Whole hundreds, the rest dropped; a negative number is out of range as an unsigned one.
     const std::uint32_t hundreds = static_cast<std::uint32_t>(*milliseconds) / 100;
-    if (hundreds < 1 || hundreds > 50) {
+    const FieldInfo& timeout = *FindField(*FindBlock("bus"), "timeout");
+    if (hundreds < static_cast<std::uint32_t>(timeout.min) ||
+        hundreds > static_cast<std::uint32_t>(timeout.max)) {
         FieldError(messages_, Edit1, kTimeOutError);
         return false;
     }

@@ -12,6 +12,7 @@
 
 #include "Messages.h"
 #include "Modbus.h"
+#include "PanelMap.h"
 #include "Texts.h"
 #include "Widgets.h"
 
@@ -24,10 +25,17 @@ const QString kFunctionCaption = QStringLiteral("Function: y(x) = ax+b");
 // The property in which a point field keeps the text the last showing gave it.
 constexpr const char* kShownText = "hb27ShownText";
 
-// Registers 7643..7648 in one read; 7645 and 7646 come along and are only kept.
-constexpr Block kReadBlock{.first = TForm9::kSlope1, .count = 6, .waitMs = 500};
-constexpr Block kInput1Block{.first = TForm9::kSlope1, .count = 2, .waitMs = 500};
-constexpr Block kInput2Block{.first = TForm9::kSlope2, .count = 2, .waitMs = 500};
+// Registers 7643..7648 in one read; 7645 and 7646 come along and are only kept. Each input's
+// pair is written on its own.
+constexpr const BlockInfo& kRecalibration = *FindBlock("recalibration");
+constexpr Block kReadBlock{
+    .first = kRecalibration.read[0].first, .count = kRecalibration.read[0].count, .waitMs = 500};
+constexpr Block kInput1Block{
+    .first = kRecalibration.write[0].first, .count = kRecalibration.write[0].count, .waitMs = 500};
+constexpr Block kInput2Block{
+    .first = kRecalibration.write[1].first, .count = kRecalibration.write[1].count, .waitMs = 500};
+static_assert(kInput1Block.first == TForm9::kSlope1 && kInput2Block.first == TForm9::kSlope2 &&
+              kRecalibration.Writes(TForm9::kOffset1) && kRecalibration.Writes(TForm9::kOffset2));
 
 // One point of an input: its indicated and its expected value.
 QGroupBox* MakePoint(QWidget* parent, const QString& objectName, const QString& title,

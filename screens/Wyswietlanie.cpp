@@ -15,6 +15,7 @@
 
 #include "Messages.h"
 #include "Modbus.h"
+#include "PanelMap.h"
 #include "Texts.h"
 #include "Widgets.h"
 
@@ -22,14 +23,18 @@ namespace hb27 {
 namespace {
 
 // Registers of the screen: four 16-bit and two 32-bit ones per line.
-constexpr int kFirstLineRegister = 4006;
-constexpr int kFirstAlarmRegister = 7610;
-constexpr int kLineRegisters = 4;
+constexpr RegisterRange kLineRange = FindBlock("lines")->read[0];
+constexpr RegisterRange kAlarmRange = FindBlock("lines")->read[1];
+constexpr int kFirstLineRegister = kLineRange.first;
+constexpr int kFirstAlarmRegister = kAlarmRange.first;
+constexpr int kLineRegisters = kPanelLineRegisters;
 constexpr int kAlarmRegisters = 2;
+static_assert(TForm4::kLines == kPanelDisplayLines &&
+              TForm4::kLines * kLineRegisters == kLineRange.count &&
+              TForm4::kLines * kAlarmRegisters == kAlarmRange.count);
 constexpr int kWaitMs = 500;
-constexpr int kShownRegisterBase = 7500;
-constexpr int kShownRegisterCount = 150;
-constexpr int kMaxDigits = 20;
+constexpr int kShownRegisterBase = ShownRegisters.first;
+constexpr int kShownRegisterCount = ShownRegisters.count;
 
 constexpr Block kLineBlock{kFirstLineRegister, TForm4::kLines* kLineRegisters, kWaitMs};
 constexpr Block kAlarmBlock{kFirstAlarmRegister, TForm4::kLines* kAlarmRegisters, kWaitMs};
@@ -105,7 +110,9 @@ std::optional<float> AlarmValueFromText(const QString& text) {
 }
 
 bool DigitsAccepted(int line, int digits) {
-    return digits >= (line == 0 ? 1 : 0) && digits <= kMaxDigits;
+    const FieldInfo* f =
+        FindField(*FindBlock("lines"), "line" + std::to_string(line + 1) + ".digits");
+    return f && digits >= f->min && digits <= f->max;
 }
 
 TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)

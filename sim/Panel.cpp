@@ -7,6 +7,7 @@
 
 #include "FrameBytes.h"
 #include "LinkSettings.h"
+#include "PanelMap.h"
 #include "RegisterImage.h"
 
 namespace hb27::sim {
@@ -35,10 +36,7 @@ Bytes ExceptionReply(std::uint8_t address, std::uint8_t function, int code) {
 int CheckRange(int first, int count, bool wide) {
     const int maxCount = wide ? kMaxCount32 : kMaxRead16;
     if (count < 1 || count > maxCount) return kIllegalValue;
-    const int last = first + count - 1;
-    const bool fits =
-        wide ? Panel::Is32Bit(first) && Panel::Is32Bit(last)
-             : Panel::Is16Bit(first) && Panel::Is16Bit(last) && (first >= 4300) == (last >= 4300);
+    const bool fits = InOneBank(first, count) && RegisterImage::BankOf(first).wide == wide;
     return fits ? 0 : kIllegalAddress;
 }
 
@@ -60,12 +58,10 @@ std::uint32_t BaudOfSpeedCode(int code) {
 }
 
 Panel::Panel(PanelComm comm) {
-    for (int r = 4000; r <= 4039; ++r)
-        registers_[r] = 0;
-    for (int r = 4300; r <= 4349; ++r)
-        registers_[r] = 0;
-    for (int r = 7500; r <= 7699; ++r)
-        registers_[r] = 0;
+    // The panel holds every register of its banks, and no other.
+    for (const BankRange& bank : PanelBanks)
+        for (int r = bank.first; r < bank.first + bank.count; ++r)
+            registers_[r] = 0;
     if (!ValidComm(comm)) throw std::invalid_argument("invalid panel address, format or speed");
     registers_[4000] = comm.address;
     registers_[4001] = comm.frameFormat;
@@ -78,11 +74,11 @@ Panel::Panel(PanelComm comm) {
 }
 
 bool Panel::Is16Bit(int reg) {
-    return (reg >= 4000 && reg <= 4039) || (reg >= 4300 && reg <= 4349);
+    return HasCell(reg) && !RegisterImage::BankOf(reg).wide;
 }
 
 bool Panel::Is32Bit(int reg) {
-    return reg >= 7500 && reg <= 7699;
+    return HasCell(reg) && RegisterImage::BankOf(reg).wide;
 }
 
 bool Panel::ValidComm(const PanelComm& comm) {

@@ -220,7 +220,7 @@ TEST_F(LoadConfiguration, AnInterruptedWriteSaysWhichBlocksWereWritten) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("Envío interrumpido. No se pudo escribir el bloque «bus» (registros "
-                             "4003 x3): rechazado por el panel (excepción 4: fallo del equipo).\n"
+                             "4003 x3): rechazado por el panel (excepción 4: fallo del esclavo).\n"
                              "Bloques escritos: ninguno.\nSin escribir: bus, brightness, slaves."));
 }
 

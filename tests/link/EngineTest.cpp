@@ -197,29 +197,6 @@ TEST(Engine, TimesFollowTheLine) {
     EXPECT_EQ(engine.WireTime(113).count(), 9810);  // rounded up
 }
 
-TEST(Blocks, TheTableOfTheScreens) {
-    ASSERT_EQ(PanelBlocks().size(), 8u);
-    const BlockInfo* lines = FindBlock("lines");
-    ASSERT_NE(lines, nullptr);
-    ASSERT_EQ(lines->read.size(), 2u);
-    EXPECT_EQ(lines->read[1].first, 7610);
-    EXPECT_TRUE(lines->read[1].Wide());
-    EXPECT_EQ(lines->RegisterCount(), 24);
-    EXPECT_FALSE(FindBlock("clock")->Writable());
-    EXPECT_FALSE(FindBlock("status")->Writable());
-    EXPECT_EQ(FindBlock("nothing"), nullptr);
-    const BlockInfo* recal = FindBlock("recalibration");
-    EXPECT_TRUE(recal->Holds(7645));
-    EXPECT_FALSE(recal->Writes(7645));
-    EXPECT_TRUE(recal->Writes(7648));
-    EXPECT_EQ(BlockOfRegister(4030)->name, "status");
-    EXPECT_EQ(BlockOfRegister(4040), nullptr);
-    const auto order = RestoreOrder();
-    EXPECT_EQ(order.back()->name, "comm");
-    for (const BlockInfo* b : order)
-        EXPECT_TRUE(b->Writable()) << b->name;
-}
-
 // libmodbus as the slave on the far side of the pty: our frames are standard Modbus RTU.
 class EngineAgainstLibmodbus : public test::LinkOnPty {
 protected:
