@@ -115,7 +115,21 @@ FrameTrace::~FrameTrace() {
         link_.observer->FrameSeen(r);
 }
 
+void SetObserver(Link& link, FrameObserver* observer) {
+    LineHold hold(link.line, "Monitor");
+    link.observer = observer;
+}
+
+void NoteLine(Link& link, FrameDirection direction, const std::function<std::string()>& note) {
+    LineHold hold(link.line, "HB-27");
+    if (link.observer == nullptr) return;
+    FrameRecord r = Stamped(link, direction);
+    r.note = note();
+    link.observer->FrameSeen(r);
+}
+
 int DrainReply(Link& link) {
+    LineHold hold(link.line, "HB-27");
     const int count = ReceiveReply(link);
     if (link.observer != nullptr && count > 0) {
         FrameRecord r = Stamped(link, FrameDirection::Stray);

@@ -6,18 +6,84 @@
 #include "Modbus.h"
 
 namespace hb27 {
+namespace {
+
+// The name the screens' own exchanges hold the line under.
+constexpr std::string_view kHolder = "HB-27";
+
+}  // namespace
+
 void LinkJournal::Record(Outcome outcome) {
-    last_ = outcome;
-    time_ = std::chrono::system_clock::now();
+    JournalEntry entry;
+    entry.outcome = outcome;
+    Record(std::move(entry));
+}
+
+void LinkJournal::Record(JournalEntry entry) {
+    if (entry.time == std::chrono::system_clock::time_point{})
+        entry.time = std::chrono::system_clock::now();
+    {
+        std::lock_guard lock(mutex_);
+        last_ = std::move(entry);
+        waiting_.clear();
+        waitingFor_.clear();
+    }
     if (changed) changed();
 }
 
+JournalEntry LinkJournal::Last() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+Outcome LinkJournal::last() const {
+    std::lock_guard lock(mutex_);
+    return last_.outcome;
+}
+
+std::chrono::system_clock::time_point LinkJournal::time() const {
+    std::lock_guard lock(mutex_);
+    return last_.time;
+}
+
+void LinkJournal::SetWaiting(std::string who, std::string holder) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = std::move(who);
+        waitingFor_ = std::move(holder);
+    }
+    if (changed) changed();
+}
+
+std::pair<std::string, std::string> LinkJournal::Waiting() const {
+    std::lock_guard lock(mutex_);
+    return {waiting_, waitingFor_};
+}
+
+void RecordOutcome(Link& link, Outcome outcome, int slave) {
+    JournalEntry entry;
+    entry.outcome = outcome;
+    entry.hasLine = true;
+    entry.portIndex = link.settings.portIndex;
+    entry.slaveAddress = slave >= 0 ? static_cast<std::uint8_t>(slave) : link.settings.slaveAddress;
+    entry.baudIndex = link.settings.baudIndex;
+    entry.frameFormatIndex = link.settings.frameFormatIndex;
+    if (outcome == Outcome::NoPort) {
+        entry.reason = PortFailureReason(link.port);
+    } else if (!link.port.isOpen() && link.port.lostError != 0) {
+        entry.reason = PortErrorReason(link.port.lastOpenPath, link.port.lostError);
+    }
+    link.journal.Record(std::move(entry));
+}
+
 void LinkJournal::MarkKnown(int first, int count) {
+    std::lock_guard lock(mutex_);
     for (int r = std::max(first, 0); r < first + count && r < kRegisters; ++r)
         known_.set(static_cast<std::size_t>(r));
 }
 
 bool LinkJournal::Known(int first, int count) const {
+    std::lock_guard lock(mutex_);
     for (int r = first; r < first + count; ++r)
         if (r < 0 || r >= kRegisters || !known_.test(static_cast<std::size_t>(r))) return false;
     return true;
@@ -39,15 +105,17 @@ std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, i
 }
 
 bool EnsurePortOpen(Link& link) {
+    LineHold hold(link.line, kHolder);
     if (!link.portOpen()) {
         OpenPort(link, link.settings.portIndex, link.settings.frameFormatIndex,
                  link.settings.baudIndex);
     }
-    if (!link.portOpen()) link.journal.Record(Outcome::NoPort);
+    if (!link.portOpen()) RecordOutcome(link, Outcome::NoPort);
     return link.portOpen();
 }
 
 ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
+    LineHold hold(link.line, kHolder);
     const int expected = ExpectedReplyIndex(
         block.count, RegisterImage::BankOf(block.first).wide ? kFloat : kUnsignedInt);
     SendRequest(link, BuildReadRequest(link.port.txBuffer, slave, block.first, block.count));
@@ -57,7 +125,7 @@ ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
                       [&] { return PendingBytes(link) > expected; });
     trace.WaitOver();
     if (PendingBytes(link) < expected) {
-        link.journal.Record(Outcome::Missing);
+        RecordOutcome(link, Outcome::Missing, slave);
         return ReadResult::Missing;
     }
     // Whatever an earlier exchange left in the buffer beyond this reply plays no part: a reply one
@@ -66,11 +134,11 @@ ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
     const std::uint8_t* rx = link.port.rxBuffer.data();
     if (trace.Checked(CheckReply(link, slave)) != 3 || rx[2] != expected - 4 ||
         StoreReadReply(link.image, link.port.rxBuffer, block.first, expected) != 1) {
-        link.journal.Record(Outcome::Rejected);
+        RecordOutcome(link, Outcome::Rejected, slave);
         return ReadResult::Rejected;
     }
     link.journal.MarkKnown(block.first, block.count);
-    link.journal.Record(Outcome::Read);
+    RecordOutcome(link, Outcome::Read, slave);
     return ReadResult::Stored;
 }
 
@@ -93,6 +161,7 @@ int SendWriteRequest(Link& link, const Block& block) {
 }
 
 WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
+    LineHold hold(link.line, kHolder);
     SendWriteRequest(link, block);
     FrameTrace trace(link, kWriteReplyBytes);  // the monitor's view, told after the exchange
     const int expected = kWriteReplyBytes - 1;
@@ -100,7 +169,7 @@ WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
                       [&] { return PendingBytes(link) >= kWriteReplyBytes; });
     trace.WaitOver();
     if (check != WriteCheck::None && PendingBytes(link) < expected) {
-        link.journal.Record(Outcome::Missing);
+        RecordOutcome(link, Outcome::Missing);
         return WriteResult::Missing;
     }
     WriteResult result = WriteResult::Done;
@@ -109,7 +178,7 @@ WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
         result = WriteResult::Rejected;
     }
     trace.Receive();  // ReceiveReply
-    link.journal.Record(result == WriteResult::Done ? Outcome::Written : Outcome::Rejected);
+    RecordOutcome(link, result == WriteResult::Done ? Outcome::Written : Outcome::Rejected);
     return result;
 }
 
@@ -136,6 +205,7 @@ void CommChangeWait(Link& link, int fixedMs) {
 }  // namespace
 
 CommChangeResult SendCommChange(Link& link) {
+    LineHold hold(link.line, kHolder);  // the whole change: nobody may send between its writes
     // The panel answers at its old settings, then takes the new ones; the reply is looked at only
     // for a refusal.
     SendWriteRequest(link, kPanelCommBlock);
@@ -146,7 +216,7 @@ CommChangeResult SendCommChange(Link& link) {
         if (PendingBytes(link) > 0 &&
             trace.Checked(CheckReply(link, link.settings.slaveAddress)) < 0 &&
             link.port.rxBuffer[1] == 0x90) {
-            link.journal.Record(Outcome::Rejected);
+            RecordOutcome(link, Outcome::Rejected);
             return CommChangeResult::Refused;
         }
     }
@@ -170,6 +240,7 @@ CommChangeResult SendCommChange(Link& link) {
 }
 
 bool ConfirmCommChange(Link& link) {
+    LineHold hold(link.line, kHolder);
     if (!EnsurePortOpen(link)) return false;
     DrainReply(link);
     const std::uint32_t written[] = {link.image[4000], link.image[4001], link.image[4002]};

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <string>
 
 namespace hb27 {
 
@@ -53,13 +55,39 @@ enum class Outcome {
     NoPort,    // the port could not be opened
 };
 
+// One outcome as the operator is told of it: what, when, and on which line and address it
+// happened (the settings of that moment, not those shown later).
+struct JournalEntry {
+    Outcome outcome = Outcome::None;
+    std::chrono::system_clock::time_point time{};
+    bool hasLine = false;  // the four fields below were taken with the outcome
+    std::uint8_t portIndex = 0;
+    std::uint8_t slaveAddress = 0;
+    std::uint8_t baudIndex = 0;
+    std::uint8_t frameFormatIndex = 0;
+    // Why, in words a technician can act on, when the port could not be opened or the line was
+    // lost under an open port; empty otherwise.
+    std::string reason;
+};
+
 // What the link remembers of its exchanges for the operator: the last outcome and when, and
 // which registers hold what the panel (or a file) gave in this run rather than start values.
+// Outcomes may be recorded on any thread (a job's engine runs on a worker); `changed` is then
+// told on that thread.
 class LinkJournal {
 public:
+    // The outcome alone, stamped now, with no line of its own.
     void Record(Outcome outcome);
-    Outcome last() const { return last_; }
-    std::chrono::system_clock::time_point time() const { return time_; }
+    void Record(JournalEntry entry);
+    JournalEntry Last() const;
+    Outcome last() const;
+    std::chrono::system_clock::time_point time() const;
+
+    // Someone (`who`, e.g. the clock's write) waits for the line held by `holder`; both empty
+    // when nobody waits. Told to `changed` as an outcome is.
+    void SetWaiting(std::string who, std::string holder);
+    // Who waits and for whom; empty strings when nobody.
+    std::pair<std::string, std::string> Waiting() const;
 
     // Registers first..first+count-1 now hold the panel's values (a read stored them, or a file
     // loaded them).
@@ -72,10 +100,15 @@ public:
 
 private:
     static constexpr int kRegisters = 8000;
-    Outcome last_ = Outcome::None;
-    std::chrono::system_clock::time_point time_{};
+    mutable std::mutex mutex_;
+    JournalEntry last_;
+    std::string waiting_, waitingFor_;
     std::bitset<kRegisters> known_;
 };
+
+// Records the outcome in link.journal with the link's line and address, and the reason when the
+// port could not be opened or was lost. `slave`, when given, is the address the exchange went to.
+void RecordOutcome(Link& link, Outcome outcome, int slave = -1);
 
 // Opens the port with the link's indices when it is not open; true when it is open afterwards.
 // A failure is recorded in the journal; PortFailureReason(link.port) says why.
