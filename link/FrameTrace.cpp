@@ -47,6 +47,11 @@ FrameTrace::FrameTrace(Link& link, int replyLength)
     sent_ = SteadyClock::now();
     records_.reserve(3);
     records_.push_back(RequestRecord(link));
+    link.trace = this;
+}
+
+void FrameTrace::Note(FrameRecord record) {
+    records_.push_back(std::move(record));
 }
 
 void FrameTrace::WaitOver() {
@@ -97,6 +102,7 @@ int FrameTrace::Receive() {
 }
 
 FrameTrace::~FrameTrace() {
+    if (link_.trace == this) link_.trace = nullptr;
     if (!active_ || link_.observer == nullptr) return;
     if (!replyTaken_ && waitOver_) {
         FrameRecord r = Stamped(link_, FrameDirection::Missing);
@@ -125,7 +131,11 @@ void NoteLine(Link& link, FrameDirection direction, const std::function<std::str
     if (link.observer == nullptr) return;
     FrameRecord r = Stamped(link, direction);
     r.note = note();
-    link.observer->FrameSeen(r);
+    if (link.trace) {
+        link.trace->Note(std::move(r));
+    } else {
+        link.observer->FrameSeen(r);
+    }
 }
 
 int DrainReply(Link& link) {

@@ -30,6 +30,8 @@ public:
     int Checked(int checkReplyResult);
     // ReceiveReply through the trace: the reply when nothing took it yet, stray bytes after it.
     int Receive();
+    // Something on the line that is no frame (the device lost), told in its place.
+    void Note(FrameRecord record);
 
 private:
     void Take(FrameDirection direction, int count);
