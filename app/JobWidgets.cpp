@@ -1,5 +1,6 @@
 #include "JobWidgets.h"
 
+#include <QEvent>
 #include <QSpinBox>
 
 #include "Widgets.h"
@@ -73,6 +74,21 @@ void JobDialog::Cancel() {
         worker_.cancel = true;
         stateLabel->setText(QStringLiteral("Cancelando…"));
     }
+}
+
+void JobDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowTitleChange) title_ = windowTitle().toStdString();
+    QDialog::changeEvent(event);
+}
+
+void JobDialog::ShareLine(EngineOptions& options) {
+    options.owner = title_;
+    options.lineWaiting = [this](const std::string& holder) {
+        const QString text =
+            QStringLiteral("Esperando a «%1»: la línea está ocupada; el trabajo sigue después…")
+                .arg(QString::fromStdString(holder));
+        worker_.Post([this, text] { stateLabel->setText(text); });
+    };
 }
 
 void JobDialog::reject() {

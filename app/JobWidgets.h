@@ -9,7 +9,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <initializer_list>
+#include <string>
 
+#include "Engine.h"
 #include "Modbus.h"
 #include "Worker.h"
 
@@ -40,6 +42,12 @@ class JobDialog : public QDialog {
     Q_OBJECT
 public:
     bool Working() const { return worker_.Running(); }
+    // Asks a running job to stop and waits until it has (the main window closing).
+    void StopJob() { worker_.Stop(); }
+
+    // For the job's engine: the line held under the dialog's title, and a wait for another
+    // holder (the clock's full-minute write) said on the state line. Called on the job's thread.
+    void ShareLine(EngineOptions& options);
 
     QProgressBar* progress = nullptr;
     QLabel* stateLabel = nullptr;
@@ -56,9 +64,12 @@ signals:
 protected:
     explicit JobDialog(QWidget* parent) : QDialog(parent) {}
     void reject() override;
-    void StopJob() { worker_.Stop(); }
+    void changeEvent(QEvent* event) override;
 
     Worker worker_{this};
+
+private:
+    std::string title_;  // the window title, for the job's thread
 };
 
 }  // namespace hb27

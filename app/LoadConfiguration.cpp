@@ -211,6 +211,7 @@ void LoadConfigurationDialog::ReadPanel() {
         [this, panel, failure, blocks] {
             Engine engine(link_);
             engine.options.cancel = &worker_.cancel;
+            ShareLine(engine.options);
             jobs::Control control{
                 &worker_.cancel, [this](const jobs::Step& step) {
                     worker_.Post([this, step] {
@@ -307,6 +308,7 @@ void LoadConfigurationDialog::Send() {
         [this, outcome, file, blocks] {
             Engine engine(link_);
             engine.options.cancel = &worker_.cancel;
+            ShareLine(engine.options);
             jobs::Control control{
                 &worker_.cancel, [this](const jobs::Step& step) {
                     worker_.Post([this, step] {

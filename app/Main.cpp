@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "Czas.h"
@@ -46,21 +47,32 @@ QString OutcomeText(Outcome outcome) {
 }  // namespace
 
 QString LinkStateText(const Link& link) {
-    const LinkSettings& s = link.settings;
-    const std::string path = ResolvePortPath(link, s.portIndex);
+    // The line and address of the last outcome as it happened (a job's, a found panel's), else
+    // the connection as set now.
+    const JournalEntry entry = link.journal.Last();
+    const LinkSettings& now = link.settings;
+    const std::uint8_t port = entry.hasLine ? entry.portIndex : now.portIndex;
+    const std::uint8_t baud = entry.hasLine ? entry.baudIndex : now.baudIndex;
+    const std::uint8_t format = entry.hasLine ? entry.frameFormatIndex : now.frameFormatIndex;
+    const std::uint8_t address = entry.hasLine ? entry.slaveAddress : now.slaveAddress;
+    const std::string path = ResolvePortPath(link, port);
     QString text = QStringLiteral("COM %1 %2 · %3 %4 · dirección %5 · ")
-                       .arg(s.portIndex + 1)
+                       .arg(port + 1)
                        .arg(QString::fromStdString(path))
-                       .arg(BaudOfIndex(s.baudIndex))
-                       .arg(QLatin1String(FrameFormatText(s.frameFormatIndex)))
-                       .arg(s.slaveAddress);
-    const Outcome last = link.journal.last();
+                       .arg(BaudOfIndex(baud))
+                       .arg(QLatin1String(FrameFormatText(format)))
+                       .arg(address);
+    const auto [who, holder] = link.journal.Waiting();
+    if (!who.empty()) {
+        return text + QStringLiteral("%1: esperando a «%2»")
+                          .arg(QString::fromStdString(who), QString::fromStdString(holder));
+    }
+    const Outcome last = entry.outcome;
     text += OutcomeText(last);
     if (last == Outcome::None) return text;
     const QString time =
         QDateTime::fromSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::seconds>(link.journal.time().time_since_epoch())
-                .count())
+            std::chrono::duration_cast<std::chrono::seconds>(entry.time.time_since_epoch()).count())
             .toString(QStringLiteral("HH:mm:ss"));
     const bool good = last == Outcome::Read || last == Outcome::Written;
     return text +
@@ -168,6 +180,7 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             &TForm1::MonitorClick);
     connect(this, &TForm1::closed, this, [this] {
+        StopJobs();
         if (monitor_) monitor_->close();
     });
     fileDialogs_ = std::make_unique<StandardFileDialogs>();
@@ -185,13 +198,28 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     StatusLine->setMinimumHeight(StatusLine->fontMetrics().lineSpacing() * 3 + 2 * 3 + 4);
     layout->addWidget(StatusLine);
     ShowLinkState();
-    // Every exchange of every screen (and the clock's timed write) lands here.
-    link_.journal.changed = [this] { ShowLinkState(); };
+    // Every exchange of every screen (and the clock's timed write) lands here, and those of the
+    // find, save and load jobs from their own thread: shown on the window's thread, in order.
+    link_.journal.changed = [this] {
+        if (QThread::currentThread() == thread()) {
+            ShowLinkState();
+        } else {
+            QMetaObject::invokeMethod(
+                this, [this] { ShowLinkState(); }, Qt::QueuedConnection);
+        }
+    };
 }
 
 TForm1::~TForm1() {
+    StopJobs();  // no job may tell the window or the monitor anything once they go
     link_.journal.changed = nullptr;
     delete monitor_;
+}
+
+void TForm1::StopJobs() {
+    if (findPanel_ && findPanel_->Searching()) static_cast<QDialog*>(findPanel_)->reject();
+    if (saveConfiguration_) saveConfiguration_->StopJob();
+    if (loadConfiguration_) loadConfiguration_->StopJob();
 }
 
 QPushButton* TForm1::AddMenuButton(QLayout* layout, const char* name, const QString& caption,

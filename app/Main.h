@@ -97,6 +97,8 @@ private:
     QPushButton* AddMenuButton(QLayout* layout, const char* name, const QString& caption,
                                const char* icon, QStyle::StandardPixmap fallback);
     void ShowLinkState();
+    // Stops the find, save and load jobs that run, and waits until they have.
+    void StopJobs();
     void ShowModally(QDialog* screen);
 
     Link& link_;

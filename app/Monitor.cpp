@@ -16,8 +16,10 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 #include "FrameDecode.h"
+#include "FrameTrace.h"
 #include "Modbus.h"
 #include "Widgets.h"
 
@@ -39,6 +41,8 @@ int BlockIndex(const FrameRecord& record) {
 // A frame that went wrong: no reply, a bad or short one, an exception, bytes nobody asked for.
 bool Failed(const FrameRecord& record, const DecodedFrame& d) {
     return record.direction == FrameDirection::Missing ||
+           record.direction == FrameDirection::PortFailed ||
+           record.direction == FrameDirection::LineLost ||
            record.direction == FrameDirection::Stray || d.crc == CrcState::Bad || d.isShort ||
            d.exception != 0 || d.extraBytes > 0 || d.otherAddress ||
            (record.direction == FrameDirection::Reply && !record.complete);
@@ -264,18 +268,42 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
 }
 
 MonitorWindow::~MonitorWindow() {
-    if (link_.observer == this) link_.observer = nullptr;
+    Unwatch();
+}
+
+void MonitorWindow::Unwatch() {
+    // Under the line: an exchange under way on a job's thread is told to the end first.
+    LineHold hold(link_.line, "Monitor");
+    if (link_.observer == this) SetObserver(link_, nullptr);
 }
 
 void MonitorWindow::FrameSeen(const FrameRecord& record) {
-    // The dialogs that find, save and load run their exchanges on a worker thread: their frames
-    // come over to the window's thread, in order.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, record] { FrameSeen(record); }, Qt::QueuedConnection);
-        return;
+    // The dialogs that find, save and load run their exchanges on a worker thread, the screens
+    // and the clock on the window's: every record goes through one queue, in the order the line
+    // saw them (whoever tells holds the line), and over to the window's thread.
+    bool first;
+    {
+        std::lock_guard lock(arrivedMutex_);
+        first = arrived_.empty();
+        arrived_.push_back(record);
     }
-    incoming_.push_back(record);
+    if (!first) return;  // a turn of the window's loop is already on its way
+    if (QThread::currentThread() == thread()) {
+        TakeArrived();
+    } else {
+        QMetaObject::invokeMethod(this, &MonitorWindow::TakeArrived, Qt::QueuedConnection);
+    }
+}
+
+void MonitorWindow::TakeArrived() {
+    std::vector<FrameRecord> arrived;
+    {
+        std::lock_guard lock(arrivedMutex_);
+        arrived.swap(arrived_);
+    }
+    if (arrived.empty()) return;
+    incoming_.insert(incoming_.end(), std::make_move_iterator(arrived.begin()),
+                     std::make_move_iterator(arrived.end()));
     // While paused nothing is shown, but no more than the row limit is kept either.
     const auto limit = static_cast<std::size_t>(RowLimit->value());
     if (incoming_.size() > 2 * limit) {
@@ -389,13 +417,13 @@ void MonitorWindow::SaveButtonClick() {
 
 void MonitorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    link_.observer = this;
+    SetObserver(link_, this);
 }
 
 void MonitorWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Minimising hides the window on its own account: the monitor keeps watching then.
-    if (!event->spontaneous() && link_.observer == this) link_.observer = nullptr;
+    if (!event->spontaneous()) Unwatch();
 }
 
 }  // namespace hb27

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "FrameObserver.h"
@@ -91,6 +92,10 @@ protected:
 
 private:
     void Flush();
+    // The records told since the last turn, into incoming_ (on the window's thread).
+    void TakeArrived();
+    // Stops watching the line, when this is the one watching.
+    void Unwatch();
     void UpdateSummary();
     void ShowDetail();
 
@@ -98,6 +103,8 @@ private:
     Messages& messages_;
     FrameTableModel model_;
     QSortFilterProxyModel filter_;
+    std::mutex arrivedMutex_;
+    std::vector<FrameRecord> arrived_;   // told on any thread, not yet taken on the window's
     std::vector<FrameRecord> incoming_;  // seen, not yet in the table (paused or not yet shown)
     QTimer flushTimer_;
 };

@@ -102,6 +102,7 @@ void SaveConfigurationDialog::ReadAndSave() {
         [this, read, failure, count] {
             Engine engine(link_);
             engine.options.cancel = &worker_.cancel;
+            ShareLine(engine.options);
             jobs::Control control{
                 &worker_.cancel, [this, count](const jobs::Step& step) {
                     *count = step.index;

@@ -23,23 +23,6 @@ Failure FailureAt(During during, const BlockInfo& block, RegisterRange range,
     return Failure{during, BlockName(block), range, result, control.Cancelled()};
 }
 
-// The fixed waits of the communication change sleep on the job's own thread, whatever waiter
-// the windows gave the link; the link has its own back at the end.
-class SleepingWaits {
-public:
-    explicit SleepingWaits(Link& link) : link_(link), saved_(link.waiter) {
-        link_.waiter = &sleeper_;
-    }
-    ~SleepingWaits() { link_.waiter = saved_; }
-    SleepingWaits(const SleepingWaits&) = delete;
-    SleepingWaits& operator=(const SleepingWaits&) = delete;
-
-private:
-    Link& link_;
-    Waiter* saved_;
-    SleepingWaiter sleeper_;
-};
-
 }  // namespace
 
 QString BlockName(const BlockInfo& block) {
@@ -104,7 +87,8 @@ QList<backup::Difference> Differences(const std::vector<const BlockInfo*>& block
 
 CommOutcome ChangeComm(Link& link, CommTarget target, std::string_view owner) {
     LineHold hold(link.line, owner);
-    SleepingWaits waits(link);
+    // The fixed waits sleep on the job's own thread, whatever waiter the windows gave the link.
+    SleepingWaiter sleeper;
     CommOutcome out;
     out.before = link.settings;
     out.after = link.settings;
@@ -120,7 +104,7 @@ CommOutcome ChangeComm(Link& link, CommTarget target, std::string_view owner) {
     link.image[4000] = target.address;
     link.image[4001] = target.formatIndex;
     link.image[4002] = static_cast<std::uint32_t>(SpeedCodeOfBaudIndex(target.baudIndex));
-    if (SendCommChange(link) == CommChangeResult::Refused) {
+    if (SendCommChange(link, &sleeper) == CommChangeResult::Refused) {
         out.status = CommStatus::Refused;
         out.refusal = link.port.rxBuffer[2];
         putBack();
@@ -132,7 +116,7 @@ CommOutcome ChangeComm(Link& link, CommTarget target, std::string_view owner) {
         return out;
     }
     DrainReply(link);
-    const CommCheck check = CheckCommChange(link);
+    const CommCheck check = CheckCommChange(link, &sleeper);
     for (int i = 0; i < 3; ++i)
         out.back[i] = check.back[i];
     out.status = check.same                         ? CommStatus::Confirmed

@@ -46,6 +46,21 @@ std::uint16_t Word(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
+// The engine's result as the operator's status line tells it.
+Outcome OutcomeOf(bool write, EngineStatus status) {
+    switch (status) {
+        case EngineStatus::Stored:
+            return write ? Outcome::Written : Outcome::Read;
+        case EngineStatus::NoAnswer:
+        case EngineStatus::Short:
+            return Outcome::Missing;
+        case EngineStatus::NotOpen:
+            return Outcome::NoPort;
+        default:
+            return Outcome::Rejected;
+    }
+}
+
 }  // namespace
 
 Engine::Engine(Link& link) : link_(link) {
@@ -79,6 +94,7 @@ EngineResult Engine::Write(RegisterRange range, const RegisterImage& values) {
 }
 
 EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& values) {
+    LineHold hold(link_.line, options.owner, options.lineWaiting);
     const auto start = Clock::now();
     EngineResult result;
     const int tries = 1 + std::max(0, options.retries);
@@ -91,6 +107,7 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
         if (!again || Cancelled()) break;
     }
     result.elapsed = std::chrono::duration_cast<microseconds>(Clock::now() - start);
+    RecordOutcome(link_, OutcomeOf(kind == Kind::Write, result.status));
     return result;
 }
 
@@ -175,8 +192,10 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
     reply.direction = got >= expected ? FrameDirection::Reply : FrameDirection::Missing;
     const auto& rx = link_.port.rxBuffer;
     reply.bytes.assign(rx.begin(), rx.begin() + std::clamp(got, 0, static_cast<int>(rx.size())));
+    // A missing reply: the whole wait, which ended just now.
+    const auto looked = got >= expected ? link_.lastActivity : Clock::now();
     reply.afterMs = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(link_.lastActivity - sentAt).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(looked - sentAt).count());
     reply.complete = got >= expected;
     reply.expectedLength = expected;
     reply.waitingBytes = got;

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Blocks.h"
@@ -67,6 +68,11 @@ struct EngineOptions {
     bool firstByteDeadline = false;
     // When set and raised (e.g. by a signal handler), waits end early with NoAnswer.
     const std::atomic<bool>* cancel = nullptr;
+    // The name the line is held under, shown to whoever has to wait for it.
+    std::string owner = "hb27ctl";
+    // Told, on the engine's thread, when an exchange must first wait for another holder of the
+    // line (e.g. the clock's full-minute write); the holder's name.
+    std::function<void(const std::string& holder)> lineWaiting;
 };
 
 class Engine {

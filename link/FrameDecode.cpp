@@ -131,6 +131,8 @@ void DecodeReply(const FrameRecord& r, const Bytes& b, DecodedFrame& d) {
 std::string Words(const FrameRecord& r, const DecodedFrame& d) {
     const Bytes& b = r.bytes;
     std::string text;
+    if (r.direction == FrameDirection::PortFailed || r.direction == FrameDirection::LineLost)
+        return r.note;
     if (r.direction == FrameDirection::Missing) {
         text = "sin respuesta tras " + std::to_string(r.afterMs) +
                " ms: " + std::to_string(r.waitingBytes) + " de " +
@@ -236,6 +238,9 @@ DecodedFrame DecodeFrame(const FrameRecord& record) {
     const Bytes& b = record.bytes;
     if (record.direction == FrameDirection::Missing) {
         d.firstRegister = record.requestFunction != 0 ? record.requestFirst : -1;
+    } else if (record.direction == FrameDirection::PortFailed ||
+               record.direction == FrameDirection::LineLost) {
+        // No frame: the note says what happened.
     } else if (record.direction != FrameDirection::Stray) {
         if (!b.empty()) d.address = b[0];
         if (b.size() >= 2) d.function = b[1];
@@ -276,6 +281,10 @@ std::string FrameDirectionText(const FrameRecord& record) {
             return "← sin respuesta";
         case FrameDirection::Stray:
             return "← sueltos";
+        case FrameDirection::PortFailed:
+            return "✗ sin puerto";
+        case FrameDirection::LineLost:
+            return "✗ línea perdida";
     }
     return {};
 }

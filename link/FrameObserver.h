@@ -5,15 +5,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace hb27 {
 
 enum class FrameDirection {
-    Request,  // sent by the tool
-    Reply,    // taken in as the answer to the request before it
-    Missing,  // the answer did not come: too few bytes at the end of the wait (left waiting)
-    Stray,    // taken in after a write's reply, or drained on its own: belongs to no request
+    Request,     // sent by the tool
+    Reply,       // taken in as the answer to the request before it
+    Missing,     // the answer did not come: too few bytes at the end of the wait (left waiting)
+    Stray,       // taken in after a write's reply, or drained on its own: belongs to no request
+    PortFailed,  // the port could not be opened: no frame, `note` says why
+    LineLost,    // the device went away under the open port (a pulled cable): `note` says how
 };
 
 struct FrameRecord {
@@ -36,12 +39,15 @@ struct FrameRecord {
     bool complete = false;   // every byte of the reply was there at the end of the wait
     int expectedLength = 0;  // the whole reply's length in bytes
     int waitingBytes = 0;    // missing: bytes that had come (and stay waiting) at the end
+
+    std::string note;  // PortFailed and LineLost: the reason, in words a technician can act on
 };
 
 class FrameObserver {
 public:
     virtual ~FrameObserver() = default;
-    // Called on the thread that ran the transaction, after it; must not block.
+    // Called on the thread that ran the transaction, after it, while that thread holds the
+    // line: records come in the order they happened. Must not block.
     virtual void FrameSeen(const FrameRecord& record) = 0;
 };
 

@@ -47,6 +47,11 @@ FrameTrace::FrameTrace(Link& link, int replyLength)
     sent_ = SteadyClock::now();
     records_.reserve(3);
     records_.push_back(RequestRecord(link));
+    link.trace = this;
+}
+
+void FrameTrace::Note(FrameRecord record) {
+    records_.push_back(std::move(record));
 }
 
 void FrameTrace::WaitOver() {
@@ -97,6 +102,7 @@ int FrameTrace::Receive() {
 }
 
 FrameTrace::~FrameTrace() {
+    if (link_.trace == this) link_.trace = nullptr;
     if (!active_ || link_.observer == nullptr) return;
     if (!replyTaken_ && waitOver_) {
         FrameRecord r = Stamped(link_, FrameDirection::Missing);
@@ -115,7 +121,25 @@ FrameTrace::~FrameTrace() {
         link_.observer->FrameSeen(r);
 }
 
+void SetObserver(Link& link, FrameObserver* observer) {
+    LineHold hold(link.line, "Monitor");
+    link.observer = observer;
+}
+
+void NoteLine(Link& link, FrameDirection direction, const std::function<std::string()>& note) {
+    LineHold hold(link.line, "HB-27");
+    if (link.observer == nullptr) return;
+    FrameRecord r = Stamped(link, direction);
+    r.note = note();
+    if (link.trace) {
+        link.trace->Note(std::move(r));
+    } else {
+        link.observer->FrameSeen(r);
+    }
+}
+
 int DrainReply(Link& link) {
+    LineHold hold(link.line, "HB-27");
     const int count = ReceiveReply(link);
     if (link.observer != nullptr && count > 0) {
         FrameRecord r = Stamped(link, FrameDirection::Stray);

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "FrameObserver.h"
@@ -28,6 +30,8 @@ public:
     int Checked(int checkReplyResult);
     // ReceiveReply through the trace: the reply when nothing took it yet, stray bytes after it.
     int Receive();
+    // Something on the line that is no frame (the device lost), told in its place.
+    void Note(FrameRecord record);
 
 private:
     void Take(FrameDirection direction, int count);
@@ -42,6 +46,14 @@ private:
     std::chrono::steady_clock::time_point lookedAt_{};
     std::vector<FrameRecord> records_;
 };
+
+// Installs (or, with nullptr, removes) the link's observer while holding the line, so that no
+// exchange on another thread is half told when it changes. Waits for the exchange under way.
+void SetObserver(Link& link, FrameObserver* observer);
+
+// Tells the observer of something on the line that is no frame: a port that cannot be opened,
+// a device lost under the open port. `note` says why (asked only when someone watches).
+void NoteLine(Link& link, FrameDirection direction, const std::function<std::string()>& note);
 
 // ReceiveReply that shows what it drains to the observer as stray bytes (when there were any).
 int DrainReply(Link& link);

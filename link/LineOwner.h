@@ -27,6 +27,10 @@ public:
                  const std::function<void(const std::string& holder)>& waiting = {});
     // Takes the line when no other thread holds it; false (and nothing taken) otherwise.
     bool TryAcquire(std::string_view who);
+    // As TryAcquire, but a caller that cannot have the line now is next in line: another thread
+    // that lets go does not take it again before this caller has had it (a window that polls
+    // instead of blocking would otherwise never find the gap between a job's exchanges).
+    bool Claim(std::string_view who);
     // Lets go of one hold; the line is free when the last hold of its thread is let go.
     void Release();
 
@@ -44,6 +48,8 @@ private:
     std::thread::id owner_{};
     int depth_ = 0;
     std::string holder_;
+    std::thread::id claimant_{};
+    std::string claimantName_;
     std::function<void()> released_;
 };
 

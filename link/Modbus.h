@@ -14,6 +14,8 @@
 
 namespace hb27 {
 
+class FrameTrace;
+
 struct Link {
     Link();
     ~Link();  // lets go of the port and removes its lock file
@@ -45,6 +47,9 @@ struct Link {
     std::chrono::steady_clock::time_point lastActivity{};
 
     FrameObserver* observer = nullptr;  // sees every frame after its exchange (the monitor)
+    // The exchange being told to the observer now, if any: what happens to the line meanwhile
+    // is told in its place among the exchange's records.
+    FrameTrace* trace = nullptr;
 
     // Where each "COM n" leads when no HB27_COMn names it; unset, /dev/ttyS<n-1>. The program
     // sets it at start-up from the operator's choices.

@@ -21,6 +21,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "FrameTrace.h"
 #include "LineSpeed.h"
 #include "Modbus.h"
 #include "RawLine.h"
@@ -96,6 +97,8 @@ constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
 void LoseDevice(Link& link, int error) {
     ClosePort(link);
     link.port.lostError = error;
+    NoteLine(link, FrameDirection::LineLost,
+             [&] { return PortErrorReason(link.port.lastOpenPath, error); });
 }
 
 // True when the line has hung up (checked without waiting).
@@ -253,11 +256,13 @@ std::string LockDirectory() {
 int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
              std::uint8_t baudIndex) {
     ModbusPort& port = link.port;
+    LineHold hold(link.line, "HB-27");  // opening is driving the line too
     if (port.isOpen()) ClosePort(link);
 
     auto fail = [&](int fd, int error) {
         port.lastOpenError = error;
         if (fd >= 0) close(fd);
+        NoteLine(link, FrameDirection::PortFailed, [&] { return PortFailureReason(port); });
         return -1;
     };
 
@@ -312,6 +317,8 @@ std::string PortErrorReason(const std::string& path, int error) {
         case ENODEV:
         case EIO:
             return path + ": no hay ningún dispositivo detrás (¿adaptador desconectado?).";
+        case EPIPE:
+            return path + ": la línea se ha cortado (¿cable o adaptador desconectado?).";
         case EACCES:
         case EPERM:
             return PermissionReason(path);

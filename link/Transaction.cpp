@@ -8,18 +8,84 @@
 #include "Modbus.h"
 
 namespace hb27 {
+namespace {
+
+// The name the screens' own exchanges hold the line under.
+constexpr std::string_view kHolder = "HB-27";
+
+}  // namespace
+
 void LinkJournal::Record(Outcome outcome) {
-    last_ = outcome;
-    time_ = std::chrono::system_clock::now();
+    JournalEntry entry;
+    entry.outcome = outcome;
+    Record(std::move(entry));
+}
+
+void LinkJournal::Record(JournalEntry entry) {
+    if (entry.time == std::chrono::system_clock::time_point{})
+        entry.time = std::chrono::system_clock::now();
+    {
+        std::lock_guard lock(mutex_);
+        last_ = std::move(entry);
+        waiting_.clear();
+        waitingFor_.clear();
+    }
     if (changed) changed();
 }
 
+JournalEntry LinkJournal::Last() const {
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+Outcome LinkJournal::last() const {
+    std::lock_guard lock(mutex_);
+    return last_.outcome;
+}
+
+std::chrono::system_clock::time_point LinkJournal::time() const {
+    std::lock_guard lock(mutex_);
+    return last_.time;
+}
+
+void LinkJournal::SetWaiting(std::string who, std::string holder) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_ = std::move(who);
+        waitingFor_ = std::move(holder);
+    }
+    if (changed) changed();
+}
+
+std::pair<std::string, std::string> LinkJournal::Waiting() const {
+    std::lock_guard lock(mutex_);
+    return {waiting_, waitingFor_};
+}
+
+void RecordOutcome(Link& link, Outcome outcome, int slave) {
+    JournalEntry entry;
+    entry.outcome = outcome;
+    entry.hasLine = true;
+    entry.portIndex = link.settings.portIndex;
+    entry.slaveAddress = slave >= 0 ? static_cast<std::uint8_t>(slave) : link.settings.slaveAddress;
+    entry.baudIndex = link.settings.baudIndex;
+    entry.frameFormatIndex = link.settings.frameFormatIndex;
+    if (outcome == Outcome::NoPort) {
+        entry.reason = PortFailureReason(link.port);
+    } else if (!link.port.isOpen() && link.port.lostError != 0) {
+        entry.reason = PortErrorReason(link.port.lastOpenPath, link.port.lostError);
+    }
+    link.journal.Record(std::move(entry));
+}
+
 void LinkJournal::MarkKnown(int first, int count) {
+    std::lock_guard lock(mutex_);
     for (int r = std::max(first, 0); r < first + count && r < kRegisters; ++r)
         known_.set(static_cast<std::size_t>(r));
 }
 
 bool LinkJournal::Known(int first, int count) const {
+    std::lock_guard lock(mutex_);
     for (int r = first; r < first + count; ++r)
         if (r < 0 || r >= kRegisters || !known_.test(static_cast<std::size_t>(r))) return false;
     return true;
@@ -85,26 +151,29 @@ std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, i
 }
 
 bool EnsurePortOpen(Link& link) {
+    LineHold hold(link.line, kHolder);
     if (!link.portOpen()) {
         OpenPort(link, link.settings.portIndex, link.settings.frameFormatIndex,
                  link.settings.baudIndex);
     }
-    if (!link.portOpen()) link.journal.Record(Outcome::NoPort);
+    if (!link.portOpen()) RecordOutcome(link, Outcome::NoPort);
     return link.portOpen();
 }
 
-ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
+ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block, Waiter* waiter) {
+    LineHold hold(link.line, kHolder);
     const int expected = ExpectedReplyIndex(
         block.count, RegisterImage::BankOf(block.first).wide ? kFloat : kUnsignedInt);
     AwaitQuietLine(link);
     SendRequest(link, BuildReadRequest(link.port.txBuffer, slave, block.first, block.count));
     FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
     // Complete means every byte of the reply, one more than the length test below asks for.
-    link.waiter->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
+    (waiter ? waiter : link.waiter)
+        ->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
                       [&] { return PendingBytes(link) > expected; });
     trace.WaitOver();
     if (PendingBytes(link) < expected) {
-        link.journal.Record(Outcome::Missing);
+        RecordOutcome(link, Outcome::Missing, slave);
         return ReadResult::Missing;
     }
     // Whatever an earlier exchange left in the buffer beyond this reply plays no part: a reply one
@@ -113,11 +182,11 @@ ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block) {
     const std::uint8_t* rx = link.port.rxBuffer.data();
     if (trace.Checked(CheckReply(link, slave)) != 3 || rx[2] != expected - 4 ||
         StoreReadReply(link.image, link.port.rxBuffer, block.first, expected) != 1) {
-        link.journal.Record(Outcome::Rejected);
+        RecordOutcome(link, Outcome::Rejected, slave);
         return ReadResult::Rejected;
     }
     link.journal.MarkKnown(block.first, block.count);
-    link.journal.Record(Outcome::Read);
+    RecordOutcome(link, Outcome::Read, slave);
     return ReadResult::Stored;
 }
 
@@ -141,6 +210,7 @@ int SendWriteRequest(Link& link, const Block& block) {
 }
 
 WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
+    LineHold hold(link.line, kHolder);
     SendWriteRequest(link, block);
     FrameTrace trace(link, kWriteReplyBytes);  // the monitor's view, told after the exchange
     const int expected = kWriteReplyBytes - 1;
@@ -148,7 +218,7 @@ WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
                       [&] { return PendingBytes(link) >= kWriteReplyBytes; });
     trace.WaitOver();
     if (check != WriteCheck::None && PendingBytes(link) < expected) {
-        link.journal.Record(Outcome::Missing);
+        RecordOutcome(link, Outcome::Missing);
         return WriteResult::Missing;
     }
     WriteResult result = WriteResult::Done;
@@ -157,7 +227,7 @@ WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
         result = WriteResult::Rejected;
     }
     trace.Receive();  // ReceiveReply
-    link.journal.Record(result == WriteResult::Done ? Outcome::Written : Outcome::Rejected);
+    RecordOutcome(link, result == WriteResult::Done ? Outcome::Written : Outcome::Rejected);
     return result;
 }
 
@@ -177,24 +247,25 @@ bool WriteBlocks(Link& link, std::initializer_list<Block> blocks, WriteCheck che
 namespace {
 
 // A fixed wait of the change, lengthened by a write reply's time on the wire, as every wait.
-void CommChangeWait(Link& link, int fixedMs) {
-    link.waiter->Wait(ReplyWait(link.settings, fixedMs, kWriteReplyBytes), {});
+void CommChangeWait(Link& link, Waiter* waiter, int fixedMs) {
+    (waiter ? waiter : link.waiter)->Wait(ReplyWait(link.settings, fixedMs, kWriteReplyBytes), {});
 }
 
 }  // namespace
 
-CommChangeResult SendCommChange(Link& link) {
+CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
+    LineHold hold(link.line, kHolder);  // the whole change: nobody may send between its writes
     // The panel answers at its old settings, then takes the new ones; the reply is looked at only
     // for a refusal.
     SendWriteRequest(link, kPanelCommBlock);
     {
         FrameTrace trace(link, kWriteReplyBytes);  // the monitor's view, told after the exchange
-        CommChangeWait(link, 200);
+        CommChangeWait(link, waiter, 200);
         trace.WaitOver();
         if (PendingBytes(link) > 0 &&
             trace.Checked(CheckReply(link, link.settings.slaveAddress)) < 0 &&
             link.port.rxBuffer[1] == 0x90) {
-            link.journal.Record(Outcome::Rejected);
+            RecordOutcome(link, Outcome::Rejected);
             return CommChangeResult::Refused;
         }
     }
@@ -205,25 +276,26 @@ CommChangeResult SendCommChange(Link& link) {
     link.settings.frameFormatIndex = format;
     link.settings.baudIndex = baud;
     OpenPort(link, link.settings.portIndex, format, baud);
-    CommChangeWait(link, 200);
+    CommChangeWait(link, waiter, 200);
     DrainReply(link);
 
     // Once more at the new settings, in case the first never reached the panel.
     SendWriteRequest(link, kPanelCommBlock);
     FrameTrace trace(link, kWriteReplyBytes);
-    CommChangeWait(link, 500);
+    CommChangeWait(link, waiter, 500);
     trace.WaitOver();
     if (PendingBytes(link) > 0) trace.Receive();  // ReceiveReply
     return CommChangeResult::Sent;
 }
 
-CommCheck CheckCommChange(Link& link) {
+CommCheck CheckCommChange(Link& link, Waiter* waiter) {
+    LineHold hold(link.line, kHolder);
     CommCheck check;
     if (!EnsurePortOpen(link)) return check;
     DrainReply(link);
     const std::uint32_t written[] = {link.image[4000], link.image[4001], link.image[4002]};
     const auto address = static_cast<std::uint8_t>(written[0]);
-    check.read = ReadBlockFrom(link, address, {4000, 3, 300});
+    check.read = ReadBlockFrom(link, address, {4000, 3, 300}, waiter);
     check.same = check.read == ReadResult::Stored;
     for (int i = 0; i < 3; ++i) {
         check.back[i] = link.image[4000 + i];

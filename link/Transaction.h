@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <string>
 
 namespace hb27 {
 
@@ -64,13 +66,39 @@ enum class Outcome {
     NoPort,    // the port could not be opened
 };
 
+// One outcome as the operator is told of it: what, when, and on which line and address it
+// happened (the settings of that moment, not those shown later).
+struct JournalEntry {
+    Outcome outcome = Outcome::None;
+    std::chrono::system_clock::time_point time{};
+    bool hasLine = false;  // the four fields below were taken with the outcome
+    std::uint8_t portIndex = 0;
+    std::uint8_t slaveAddress = 0;
+    std::uint8_t baudIndex = 0;
+    std::uint8_t frameFormatIndex = 0;
+    // Why, in words a technician can act on, when the port could not be opened or the line was
+    // lost under an open port; empty otherwise.
+    std::string reason;
+};
+
 // What the link remembers of its exchanges for the operator: the last outcome and when, and
 // which registers hold what the panel (or a file) gave in this run rather than start values.
+// Outcomes may be recorded on any thread (a job's engine runs on a worker); `changed` is then
+// told on that thread.
 class LinkJournal {
 public:
+    // The outcome alone, stamped now, with no line of its own.
     void Record(Outcome outcome);
-    Outcome last() const { return last_; }
-    std::chrono::system_clock::time_point time() const { return time_; }
+    void Record(JournalEntry entry);
+    JournalEntry Last() const;
+    Outcome last() const;
+    std::chrono::system_clock::time_point time() const;
+
+    // Someone (`who`, e.g. the clock's write) waits for the line held by `holder`; both empty
+    // when nobody waits. Told to `changed` as an outcome is.
+    void SetWaiting(std::string who, std::string holder);
+    // Who waits and for whom; empty strings when nobody.
+    std::pair<std::string, std::string> Waiting() const;
 
     // Registers first..first+count-1 now hold the panel's values (a read stored them, or a file
     // loaded them).
@@ -83,10 +111,15 @@ public:
 
 private:
     static constexpr int kRegisters = 8000;
-    Outcome last_ = Outcome::None;
-    std::chrono::system_clock::time_point time_{};
+    mutable std::mutex mutex_;
+    JournalEntry last_;
+    std::string waiting_, waitingFor_;
     std::bitset<kRegisters> known_;
 };
+
+// Records the outcome in link.journal with the link's line and address, and the reason when the
+// port could not be opened or was lost. `slave`, when given, is the address the exchange went to.
+void RecordOutcome(Link& link, Outcome outcome, int slave = -1);
 
 // Opens the port with the link's indices when it is not open; true when it is open afterwards.
 // A failure is recorded in the journal; PortFailureReason(link.port) says why.
@@ -103,7 +136,10 @@ enum class ReadResult {
 // in rxBuffer by an earlier exchange takes part in the judgement.
 ReadResult ReadBlock(Link& link, const Block& block);
 // The same, addressed to another slave than the link's.
-ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block);
+// `waiter`, when given, takes the place of link.waiter (a job on another thread sleeps its
+// fixed waits on a waiter of its own).
+ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block,
+                         Waiter* waiter = nullptr);
 
 // Reads the blocks in order and stops at the first one not stored: its result, else Stored.
 ReadResult ReadBlocks(Link& link, std::initializer_list<Block> blocks);
@@ -141,7 +177,7 @@ enum class CommChangeResult {
 // 200 ms. Unless the panel refused with an exception, closes the port, takes the format of 4001
 // and the speed of code 4002 into the link, reopens, waits 200 ms, drains, writes the same block
 // again and waits 500 ms. The port must be open. The last reply is left for the caller to drain.
-CommChangeResult SendCommChange(Link& link);
+CommChangeResult SendCommChange(Link& link, Waiter* waiter = nullptr);
 
 // After a change: reads 4000..4002 at the link's settings from the address in 4000. The image
 // keeps the values written.
@@ -150,7 +186,7 @@ struct CommCheck {
     std::uint32_t back[3] = {};  // what the panel answered, when read is Stored
     bool same = false;           // it answered, with the values written
 };
-CommCheck CheckCommChange(Link& link);
+CommCheck CheckCommChange(Link& link, Waiter* waiter = nullptr);
 
 // True when the panel answers at its new address and line with the values written.
 bool ConfirmCommChange(Link& link);

@@ -28,6 +28,10 @@ constexpr Block kReadBlock{kYearRegister, 3, 1000};
 
 const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
 
+// The name the clock's write holds the line under, and how often it looks while it waits.
+constexpr const char* kClockHolder = "Reloj";
+constexpr std::chrono::milliseconds kLinePoll{20};
+
 }  // namespace
 
 QDate PanelDate(std::uint32_t year, std::uint32_t monthDay, int currentYear) {
@@ -168,6 +172,20 @@ void TForm5::SpeedButton3Click() {
 }
 
 void TForm5::Timer1Timer() {
+    // A job (saving, loading) may be driving the line from its own thread: the write waits for
+    // it, between two of its exchanges, with the window alive (the link's waiter runs the
+    // window's loop), and the main window's status line says so meanwhile.
+    if (!link.line.Claim(kClockHolder)) {
+        link.journal.SetWaiting(kClockHolder, link.line.Holder());
+        while (!link.line.Claim(kClockHolder))
+            link.waiter->Wait(kLinePoll, {});
+        link.journal.SetWaiting({}, {});
+    }
+    struct Release {
+        LineOwner& line;
+        ~Release() { line.Release(); }
+    } release{link.line};
+
     StoreDateTime();
     // The port may have been closed since "Sincronizar" opened it: nothing can go out, which is
     // reported like a reply that never came.

@@ -289,7 +289,7 @@ void TForm4::WriteLineSettings() {
     // Always a fresh open, so the write goes out with the settings chosen last.
     const LinkSettings& s = link.settings;
     if (OpenPort(link, s.portIndex, s.frameFormatIndex, s.baudIndex) < 0) {
-        link.journal.Record(Outcome::NoPort);
+        RecordOutcome(link, Outcome::NoPort);
         CommunicationError(messages, link);
         return;
     }

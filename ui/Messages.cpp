@@ -55,8 +55,11 @@ bool BoxMessages::AskYesNo(const QString& text, const QString& caption, MessageI
 
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
                         const QString& text) {
-    const std::string reason =
-        link.journal.last() == Outcome::NoPort ? PortFailureReason(link.port) : std::string();
+    // The port that would not open, or the line lost under the open port: said with the first
+    // failure, not only with the next attempt's.
+    const JournalEntry last = link.journal.Last();
+    std::string reason = last.reason;
+    if (reason.empty() && last.outcome == Outcome::NoPort) reason = PortFailureReason(link.port);
     if (reason.empty()) {
         messages.Show(text, QStringLiteral("Error"), icon);
     } else {

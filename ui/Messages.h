@@ -47,8 +47,9 @@ public:
     bool AskYesNo(const QString& text, const QString& caption, MessageIcon icon) override;
 };
 
-// A failed exchange: `text` with caption "Error" and `icon`; when the port could not be opened,
-// the reason (no such device, permission, busy) goes along as the box's detail text.
+// A failed exchange: `text` with caption "Error" and `icon`; when the port could not be opened or
+// the line was lost under it, the reason (no such device, permission, busy, adapter gone) goes
+// along as the box's detail text.
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon = MessageIcon::Error,
                         const QString& text = QStringLiteral("Error de Comunicaciones"));
 

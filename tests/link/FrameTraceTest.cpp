@@ -59,6 +59,10 @@ std::string Directions(const std::vector<FrameRecord>& records) {
             case FrameDirection::Stray:
                 text += "stray";
                 break;
+            case FrameDirection::PortFailed:
+            case FrameDirection::LineLost:
+                text += "note";
+                break;
         }
     }
     return text;

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "FastWaiter.h"
+#include "FrameDecode.h"
+#include "FrameTrace.h"
 #include "LinkTestSupport.h"
 #include "Panel.h"
 #include "PanelLine.h"
@@ -172,6 +174,53 @@ TEST(UnplugUnderATransaction, TheReadReportsAMissingReplyAndTheNextOneReadsTheNe
     EXPECT_EQ(ReadBlock(link, block), ReadResult::Stored);
     EXPECT_EQ(link.image[4025], 80u);
     ASSERT_EQ(line->Exchanges().size(), 1u);
+}
+
+// The monitor's view and the operator's first report of a pulled cable: the loss and the failed
+// reopening as rows of their own, the real wait of the missing reply, and the reason with the
+// first failure.
+TEST(UnplugUnderATransaction, TheFirstFailureSaysWhyAndTheObserverSeesTheLossAndTheFailedOpen) {
+    TempDir dir;
+    const ScopedEnv lockEnv("HB27_LOCK_DIR", dir.path());
+    const std::string path = dir / "COM1";
+    const ScopedEnv com1Env("HB27_COM1", path);
+    sim::Panel panel;
+    sim::LineOptions options;
+    options.linkPath = path;
+    options.answerDelay = std::chrono::milliseconds(300);
+    auto line = std::make_unique<sim::PanelLine>(panel, options);
+
+    struct Recorder final : FrameObserver {
+        void FrameSeen(const FrameRecord& r) override { records.push_back(r); }
+        std::vector<FrameRecord> records;
+    } recorder;
+    Link link;
+    link.settings.baudIndex = 2;
+    WaiterWithEvent waiter;
+    link.waiter = &waiter;
+    SetObserver(link, &recorder);
+    ASSERT_TRUE(EnsurePortOpen(link));
+
+    waiter.during = [&] { line.reset(); };
+    EXPECT_EQ(ReadBlock(link, {4025, 4, 500}), ReadResult::Missing);
+    const JournalEntry first = link.journal.Last();
+    EXPECT_EQ(first.outcome, Outcome::Missing);
+    EXPECT_NE(first.reason.find(path + ": "), std::string::npos) << first.reason;
+    EXPECT_NE(first.reason.find("desconectado"), std::string::npos) << first.reason;
+
+    EXPECT_FALSE(EnsurePortOpen(link));
+    SetObserver(link, nullptr);
+
+    std::vector<FrameDirection> directions;
+    for (const FrameRecord& r : recorder.records)
+        directions.push_back(r.direction);
+    ASSERT_EQ(directions,
+              (std::vector<FrameDirection>{FrameDirection::Request, FrameDirection::LineLost,
+                                           FrameDirection::Missing, FrameDirection::PortFailed}));
+    EXPECT_EQ(recorder.records[1].note, first.reason);
+    EXPECT_GE(recorder.records[2].afterMs, 500) << "the whole wait, from the request's departure";
+    EXPECT_EQ(recorder.records[3].note, path + ": no existe (¿adaptador desconectado?).");
+    EXPECT_EQ(FormatFrameLine(recorder.records[3]).find("✗ sin puerto"), 14u);
 }
 
 }  // namespace
