@@ -17,6 +17,55 @@
 #include "Scan.h"
 
 namespace hb27::cli {
+
+QString PortProblemText(const PortDiagnosis& d) {
+    using K = PortDiagnosis::Kind;
+    const QString path = QString::fromStdString(d.path);
+    const QString group = QString::fromStdString(d.group);
+    switch (d.kind) {
+        case K::None:
+            return path;
+        case K::Missing:
+            return path + ": no such device (is the adapter plugged in?)";
+        case K::NoDevice:
+            return path + ": no device behind it (is the adapter plugged in?)";
+        case K::LineCut:
+            return path + ": the line was cut (cable or adapter unplugged?)";
+        case K::NotSerial:
+            return path + ": not a serial port";
+        case K::Denied:
+            return path + ": permission denied";
+        case K::OwnerOnly:
+            return path +
+                   ": permission denied (only its owner may open it: ask whoever runs this "
+                   "machine for access to the device)";
+        case K::GroupNotInSession:
+            return path + QStringLiteral(
+                              ": permission denied (your user is in the group %1, "
+                              "but this session is not yet: log out and in again)")
+                              .arg(group);
+        case K::NotInGroup:
+            return path + QStringLiteral(
+                              ": permission denied (add yourself to the group %1: "
+                              "sudo usermod -aG %1 $USER, then log in again)")
+                              .arg(group);
+        case K::Busy: {
+            if (d.holderPid <= 0) return path + ": in use by another program";
+            if (d.holderIsUs)
+                return path + QStringLiteral(": in use by this very program (process %1)")
+                                  .arg(d.holderPid);
+            if (d.holderName.empty())
+                return path + QStringLiteral(": in use by process %1").arg(d.holderPid);
+            return path + QStringLiteral(": in use by the program %1 (process %2)")
+                              .arg(QString::fromStdString(d.holderName))
+                              .arg(d.holderPid);
+        }
+        case K::Other:
+            break;
+    }
+    return path + ": " + QString::fromLocal8Bit(std::strerror(d.error));
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -47,26 +96,17 @@ int ExitCodeOf(const EngineResult& r) {
     }
 }
 
-// Why a port did not open, in words a technician can act on.
+// Why a port did not open, in words a technician can act on: the path once, the holder of a
+// busy port, and for a permission the advice that helps (the window gives the same in Spanish).
 QString PortProblem(const ModbusPort& port) {
-    const QString path = QString::fromStdString(port.lastOpenPath);
-    switch (port.lastOpenError) {
-        case ENOENT:
-        case ENXIO:
-        case ENODEV:
-            return path + ": no such device (is the adapter plugged in?)";
-        case EACCES:
-        case EPERM:
-            return path +
-                   ": permission denied (add yourself to the group dialout: "
-                   "sudo usermod -aG dialout $USER, then log in again)";
-        case EBUSY:
-            return path + ": in use by another program";
-        case ENOTTY:
-            return path + ": not a serial port";
-        default:
-            return path + ": " + QString::fromLocal8Bit(std::strerror(port.lastOpenError));
-    }
+    return PortProblemText(DiagnosePort(port.lastOpenPath, port.lastOpenError));
+}
+
+// "COM1: /dev/ttyUSB0: ..." for a COM name, the path alone when the port was given as one.
+QString PortFailureLine(const QString& portName, const ModbusPort& port) {
+    const QString problem = PortProblem(port);
+    return portName == QString::fromStdString(port.lastOpenPath) ? problem
+                                                                 : portName + ": " + problem;
 }
 
 struct Failure {
@@ -475,7 +515,7 @@ struct PortJob::Impl {
             }
             case jobs::CommStatus::NotOpen:
             case jobs::CommStatus::ReopenFailed:
-                return Failure{kPortFailed, portName + ": " + PortProblem(link.port)};
+                return Failure{kPortFailed, PortFailureLine(portName, link.port)};
             case jobs::CommStatus::Differs:
                 return Failure{kReadBackDiffers, QStringLiteral("%1: comm reads back %2, %3, %4")
                                                      .arg(Who())
@@ -591,7 +631,7 @@ struct PortJob::Impl {
     std::optional<Failure> WriteClock(const Registers& regs) {
         RegisterImage staged = link.image;
         backup::StoreRegisters(regs, staged);
-        const EngineResult w = engine.Write({4022, 3}, staged);
+        const EngineResult w = engine.Write(FindBlock("clock")->read.front(), staged);
         if (w.Ok()) return std::nullopt;
         return Failure{ExitCodeOf(w), QStringLiteral("%1: %2 writing the clock")
                                           .arg(Who(), QString::fromStdString(Describe(w)))};
@@ -617,7 +657,7 @@ struct PortJob::Impl {
                 if (o.arguments.contains(QLatin1String(f.name))) next[f.reg] &= ~(1u << f.bit);
             RegisterImage staged = link.image;
             backup::StoreRegisters(next, staged);
-            const EngineResult w = engine.Write({4029, 2}, staged);
+            const EngineResult w = engine.Write(FindBlock("status")->read.front(), staged);
             if (!w.Ok())
                 return Fail(r, ExitCodeOf(w),
                             QStringLiteral("%1: %2 writing the status flags")
@@ -680,7 +720,7 @@ struct PortJob::Impl {
         shared.progress.Set(slot, {});
         r.json.insert("found", found);
         if (s.portFailed) {
-            Fail(r, kPortFailed, portName + ": " + PortProblem(link.port));
+            Fail(r, kPortFailed, PortFailureLine(portName, link.port));
         } else if (s.cancelled) {
             Interrupted(r);
         } else if (found.isEmpty()) {
@@ -731,7 +771,7 @@ std::vector<PanelReport> PortJob::Run() {
         r.address = address;
         job.link.settings.slaveAddress = static_cast<std::uint8_t>(address);
         if (!open) {
-            job.Fail(r, kPortFailed, portName_ + ": " + PortProblem(job.link.port));
+            job.Fail(r, kPortFailed, PortFailureLine(portName_, job.link.port));
         } else if (job.Cancelled()) {
             job.Interrupted(r);
         } else if (o.command == "read") {

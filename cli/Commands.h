@@ -14,6 +14,7 @@
 
 #include "Backup.h"
 #include "Options.h"
+#include "SerialLine.h"
 
 namespace hb27::cli {
 
@@ -70,6 +71,9 @@ QString FileForPanel(const QString& pattern, const QString& port, int address);
 // The minute the panel's clock should be set to when synchronising at `now`: the next full
 // minute (the panel keeps no seconds).
 QDateTime NextFullMinute(const QDateTime& now);
+
+// Why a port did not open, in English words a technician can act on, the path once.
+QString PortProblemText(const PortDiagnosis& diagnosis);
 
 // Checks what can be checked before any panel is asked: block and field names, values, flags.
 // Empty when fine, else the usage error.

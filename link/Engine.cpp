@@ -219,7 +219,12 @@ std::string Describe(const EngineResult& result) {
         case EngineStatus::Exception:
             break;
     }
-    // hb27ctl's words for the panel's exception codes, keyed by the table's codes.
+    std::string text = "refused by the panel (exception " + std::to_string(result.exceptionCode);
+    if (const char* words = ExceptionWords(result.exceptionCode)) return text + ", " + words + ")";
+    return text + ")";
+}
+
+const char* ExceptionWords(int code) {
     static constexpr struct {
         int code;
         const char* words;
@@ -235,12 +240,10 @@ std::string Describe(const EngineResult& result) {
         {10, "gateway path unavailable"},
         {11, "gateway target failed to respond"},
     };
-    std::string text = "refused by the panel (exception " + std::to_string(result.exceptionCode);
-    if (FindException(result.exceptionCode)) {
+    if (FindException(code))
         for (const auto& w : kExceptionWords)
-            if (w.code == result.exceptionCode) return text + ", " + w.words + ")";
-    }
-    return text + ")";
+            if (w.code == code) return w.words;
+    return nullptr;
 }
 
 }  // namespace hb27

@@ -113,4 +113,8 @@ private:
 // "stored", "exception 2 (illegal data address)", "no answer", "bad CRC", ...
 std::string Describe(const EngineResult& result);
 
+// The English words for one of the panel's exception codes ("illegal data address"), as hb27ctl
+// and the simulated panel's log give them; nullptr for a code the panel does not use.
+const char* ExceptionWords(int code);
+
 }  // namespace hb27

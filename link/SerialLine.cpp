@@ -150,17 +150,13 @@ long FileLockHolder(const std::string& path) {
     return 0;
 }
 
-// Who holds the device: "el programa NAME (proceso PID)", from the lock file in the lock folder,
-// else from the kernel's list of file locks; empty when nobody is known.
-std::string DeviceHolder(const std::string& path) {
+// The process that holds the device, from the lock file in the lock folder, else from the
+// kernel's list of file locks; 0 when nobody is known.
+long DeviceHolderPid(const std::string& path) {
     long pid = 0;
     std::ifstream lock(LockPathFor(path));
     if (!(lock >> pid) || !ProcessAlive(static_cast<pid_t>(pid))) pid = FileLockHolder(path);
-    if (pid <= 0) return {};
-    const std::string number = "proceso " + std::to_string(pid);
-    if (pid == getpid()) return "este mismo programa (" + number + ")";
-    const std::string name = ProgramName(pid);
-    return name.empty() ? "el " + number : "el programa " + name + " (" + number + ")";
+    return pid > 0 ? pid : 0;
 }
 
 std::string GroupName(gid_t gid) {
@@ -195,25 +191,6 @@ bool SessionHasGroup(gid_t gid) {
     std::vector<gid_t> groups(static_cast<std::size_t>(count));
     const int n = getgroups(count, groups.data());
     return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
-}
-
-std::string PermissionReason(const std::string& path) {
-    struct stat st {};
-    const std::string denied = path + ": permiso denegado";
-    if (stat(path.c_str(), &st) != 0) return denied + ".";
-    const std::string group = GroupName(st.st_gid);
-    const bool groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
-    if (group.empty() || st.st_gid == 0 || !groupMayUse) {
-        return denied +
-               " (sólo su propietario puede abrirlo; pida a quien administra el equipo "
-               "acceso al dispositivo).";
-    }
-    if (AccountHasGroup(st.st_gid) && !SessionHasGroup(st.st_gid)) {
-        return denied + " (su usuario ya está en el grupo " + group +
-               ", pero esta sesión todavía no: cierre la sesión y vuelva a entrar).";
-    }
-    return denied + " (añada su usuario al grupo " + group + ": sudo usermod -aG " + group +
-           " $USER, y vuelva a iniciar la sesión).";
 }
 
 }  // namespace
@@ -306,31 +283,99 @@ std::string PortFailureReason(const ModbusPort& port) {
     return PortErrorReason(port.lastOpenPath, port.lastOpenError);
 }
 
-std::string PortErrorReason(const std::string& path, int error) {
+PortDiagnosis DiagnosePort(const std::string& path, int error) {
+    using K = PortDiagnosis::Kind;
+    PortDiagnosis d;
+    d.path = path;
+    d.error = error;
     switch (error) {
         case 0:
-            return {};
+            d.kind = K::None;
+            return d;
         case ENOENT:
         case ENOTDIR:
-            return path + ": no existe (¿adaptador desconectado?).";
+            d.kind = K::Missing;
+            return d;
         case ENXIO:
         case ENODEV:
         case EIO:
-            return path + ": no hay ningún dispositivo detrás (¿adaptador desconectado?).";
+            d.kind = K::NoDevice;
+            return d;
         case EPIPE:
-            return path + ": la línea se ha cortado (¿cable o adaptador desconectado?).";
-        case EACCES:
-        case EPERM:
-            return PermissionReason(path);
-        case EBUSY: {
-            const std::string holder = DeviceHolder(path);
-            return path + ": ocupado por " + (holder.empty() ? "otro programa" : holder) + ".";
-        }
+            d.kind = K::LineCut;
+            return d;
         case ENOTTY:
-            return path + ": no es un puerto serie.";
+            d.kind = K::NotSerial;
+            return d;
+        case EBUSY:
+            d.kind = K::Busy;
+            d.holderPid = DeviceHolderPid(path);
+            d.holderIsUs = d.holderPid == getpid();
+            if (d.holderPid > 0) d.holderName = ProgramName(d.holderPid);
+            return d;
+        case EACCES:
+        case EPERM: {
+            d.kind = K::Denied;
+            struct stat st {};
+            if (stat(path.c_str(), &st) != 0) return d;
+            d.group = GroupName(st.st_gid);
+            const bool groupMayUse = (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+            if (d.group.empty() || st.st_gid == 0 || !groupMayUse)
+                d.kind = K::OwnerOnly;
+            else if (AccountHasGroup(st.st_gid) && !SessionHasGroup(st.st_gid))
+                d.kind = K::GroupNotInSession;
+            else
+                d.kind = K::NotInGroup;
+            return d;
+        }
         default:
-            return path + ": " + std::strerror(error) + ".";
+            d.kind = K::Other;
+            return d;
     }
+}
+
+std::string PortErrorReason(const std::string& path, int error) {
+    using K = PortDiagnosis::Kind;
+    const PortDiagnosis d = DiagnosePort(path, error);
+    const std::string denied = path + ": permiso denegado";
+    switch (d.kind) {
+        case K::None:
+            return {};
+        case K::Missing:
+            return path + ": no existe (¿adaptador desconectado?).";
+        case K::NoDevice:
+            return path + ": no hay ningún dispositivo detrás (¿adaptador desconectado?).";
+        case K::LineCut:
+            return path + ": la línea se ha cortado (¿cable o adaptador desconectado?).";
+        case K::Denied:
+            return denied + ".";
+        case K::OwnerOnly:
+            return denied +
+                   " (sólo su propietario puede abrirlo; pida a quien administra el equipo "
+                   "acceso al dispositivo).";
+        case K::GroupNotInSession:
+            return denied + " (su usuario ya está en el grupo " + d.group +
+                   ", pero esta sesión todavía no: cierre la sesión y vuelva a entrar).";
+        case K::NotInGroup:
+            return denied + " (añada su usuario al grupo " + d.group + ": sudo usermod -aG " +
+                   d.group + " $USER, y vuelva a iniciar la sesión).";
+        case K::Busy: {
+            std::string holder = "otro programa";
+            if (d.holderPid > 0) {
+                const std::string number = "proceso " + std::to_string(d.holderPid);
+                holder = d.holderIsUs ? "este mismo programa (" + number + ")"
+                         : d.holderName.empty()
+                             ? "el " + number
+                             : "el programa " + d.holderName + " (" + number + ")";
+            }
+            return path + ": ocupado por " + holder + ".";
+        }
+        case K::NotSerial:
+            return path + ": no es un puerto serie.";
+        case K::Other:
+            break;
+    }
+    return path + ": " + std::strerror(error) + ".";
 }
 
 int CheckPortPath(const std::string& path) {

@@ -49,6 +49,31 @@ std::string PortFailureReason(const ModbusPort& port);
 // Empty for 0.
 std::string PortErrorReason(const std::string& path, int error);
 
+// Why the device at path cannot be opened, as facts for each front end to put into words.
+struct PortDiagnosis {
+    enum class Kind {
+        None,               // error 0
+        Missing,            // no such path (ENOENT)
+        NoDevice,           // nothing behind the node (ENXIO, ENODEV, EIO)
+        LineCut,            // the device hung up under an open port (EPIPE)
+        NotSerial,          // not a terminal device (ENOTTY)
+        Busy,               // another holder has it (EBUSY): holderPid, holderName
+        Denied,             // permission denied, no more known
+        OwnerOnly,          // only its owner may open it: no group would help
+        GroupNotInSession,  // the account is in `group`, this session not yet
+        NotInGroup,         // joining `group` would help
+        Other,              // any other errno
+    };
+    Kind kind = Kind::None;
+    std::string path;
+    int error = 0;
+    std::string group;        // the device's group (OwnerOnly, GroupNotInSession, NotInGroup)
+    long holderPid = 0;       // Busy: the holding process, 0 when unknown
+    std::string holderName;   // its program's name, empty when unknown
+    bool holderIsUs = false;  // this very process holds it
+};
+PortDiagnosis DiagnosePort(const std::string& path, int error);
+
 // What stands in the way of opening the device at path, judged without opening it: ENOENT,
 // ENOTTY (not a character device), EACCES, EBUSY (a live lock file of another program), or 0
 // when nothing is seen.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "Engine.h"
 #include "FrameBytes.h"
 #include "LinkSettings.h"
 #include "PanelMap.h"
@@ -39,35 +40,9 @@ std::string Values(const Bytes& b, std::size_t at, int first, int count, int wid
     return out;
 }
 
-// The log's words for the panel's exception codes, by code.
-constexpr struct {
-    int code;
-    const char* words;
-} kExceptionWords[] = {
-    {1, "illegal function"},
-    {2, "illegal data address"},
-    {3, "illegal data value"},
-    {4, "slave device failure"},
-    {5, "acknowledge"},
-    {6, "slave device busy"},
-    {7, "negative acknowledge"},
-    {8, "memory parity error"},
-    {10, "gateway path unavailable"},
-    {11, "gateway target device failed to respond"},
-};
-static_assert(std::all_of(std::begin(ModbusExceptions), std::end(ModbusExceptions),
-                          [](const ExceptionInfo& e) {
-                              return std::any_of(std::begin(kExceptionWords),
-                                                 std::end(kExceptionWords),
-                                                 [&](const auto& w) { return w.code == e.code; });
-                          }),
-              "every exception code needs words");
-
 const char* ExceptionText(int code) {
-    if (FindException(code))
-        for (const auto& w : kExceptionWords)
-            if (w.code == code) return w.words;
-    return "exception";
+    const char* words = ExceptionWords(code);
+    return words ? words : "exception";
 }
 
 }  // namespace

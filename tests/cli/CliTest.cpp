@@ -15,6 +15,8 @@
 
 #include "Backup.h"
 #include "CliTestSupport.h"
+#include "Commands.h"
+#include "SerialLine.h"
 
 namespace hb27::test {
 namespace {
@@ -118,6 +120,8 @@ TEST_F(Cli, PortsThatCannotBeOpenedGiveTwo) {
         const Ran r = Hb27ctl({"--port", c.port, "read", "brightness"});
         EXPECT_EQ(r.exitCode, 2) << c.port;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        // The path once.
+        EXPECT_EQ(r.err.find(c.port), r.err.rfind(c.port)) << r.err;
     }
     // A port another program holds.
     const int fd = open(sim.path().c_str(), O_RDWR | O_NOCTTY);
@@ -126,7 +130,40 @@ TEST_F(Cli, PortsThatCannotBeOpenedGiveTwo) {
     const Ran busy = Hb27ctl({"read", "brightness"});
     close(fd);
     EXPECT_EQ(busy.exitCode, 2);
-    EXPECT_NE(busy.err.find("in use by another program"), std::string::npos) << busy.err;
+    // The holder by name, as the window names it.
+    EXPECT_NE(
+        busy.err.find("in use by the program CliTest (process " + std::to_string(getpid()) + ")"),
+        std::string::npos)
+        << busy.err;
+}
+
+// Permission problems get the advice that helps: joining the device's group, or asking for
+// access to a device only its owner may open.
+TEST(CliPortWords, PermissionAdviceFollowsTheDevice) {
+    if (geteuid() == 0) {
+        // Root opens everything; the words are checked through the diagnosis instead.
+        const PortDiagnosis d = DiagnosePort("/dev/null", EACCES);
+        EXPECT_EQ(d.kind, PortDiagnosis::Kind::OwnerOnly);  // root's group: no group would help
+    }
+    const struct {
+        PortDiagnosis::Kind kind;
+        const char* says;
+    } cases[] = {
+        {PortDiagnosis::Kind::OwnerOnly, "only its owner may open it"},
+        {PortDiagnosis::Kind::NotInGroup, "add yourself to the group dialout"},
+        {PortDiagnosis::Kind::GroupNotInSession, "log out and in again"},
+    };
+    for (const auto& c : cases) {
+        PortDiagnosis d;
+        d.kind = c.kind;
+        d.path = "/dev/ttyUSB0";
+        d.error = EACCES;
+        d.group = "dialout";
+        const std::string text = cli::PortProblemText(d).toStdString();
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(text.rfind("/dev/ttyUSB0", 0), 0u) << text;
+        EXPECT_EQ(text.find("/dev/ttyUSB0", 1), std::string::npos) << text;
+    }
 }
 
 TEST_F(Cli, ReadShowsDecodedFieldsAndJsonHasRegistersToo) {
@@ -383,6 +420,29 @@ TEST_F(Cli, ABadFileIsRefusedWhereAndWhyWithNothingWritten) {
     }
     const Ran missing = Hb27ctl({"restore", folder / "absent.json"});
     EXPECT_EQ(missing.exitCode, 5);
+}
+
+// A reply that comes after one run has given up is never taken as the next run's reply.
+TEST_F(Cli, ALateReplyOfAnEarlierRunSpoilsNothing) {
+    sim.panel.SetRegister(4000, 1);
+    sim.panel.InjectFault({K::Delay, 1, 400});
+    const Ran late = Hb27ctl({"--timeout", "50", "--retries", "0", "read", "brightness"});
+    EXPECT_EQ(late.exitCode, 3) << late.err;
+    const Ran next = Hb27ctl({"--json", "read", "comm"});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    const QJsonObject comm = JsonOf(next)
+                                 .value("panels")
+                                 .toArray()
+                                 .at(0)
+                                 .toObject()
+                                 .value("blocks")
+                                 .toObject()
+                                 .value("comm")
+                                 .toObject()
+                                 .value("registers")
+                                 .toObject();
+    EXPECT_EQ(comm.value("4000").toInt(), 1);
+    EXPECT_EQ(comm.value("4002").toInt(), 2);
 }
 
 TEST_F(Cli, ClockAndStatus) {
