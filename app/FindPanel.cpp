@@ -333,7 +333,7 @@ void FindPanelDialog::UsePanel() {
                  link_.settings.baudIndex);
     }
     // The panel answered a read at these settings: the status line says so, at its address.
-    link_.journal.Record(Outcome::Read);
+    RecordOutcome(link_, Outcome::Read);
     messages_.Information(
         QStringLiteral("Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.")
             .arg(PortText(f.portIndex))

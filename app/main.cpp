@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <cstdio>
@@ -17,6 +18,9 @@
 #include "Widgets.h"
 
 namespace {
+
+// The settings file's key of the engine's answer budget, in milliseconds.
+const QString kAnswerBudgetKey = QStringLiteral("link/answerBudgetMs");
 
 // The program's own options; Qt's (-platform, -style, ...) are taken by the application object.
 void DescribeOptions(QCommandLineParser& parser) {
@@ -89,6 +93,11 @@ int main(int argc, char** argv) {
         hb27::BusyWaiter waiter;
         hb27::Link link;
         link.waiter = &waiter;
+        // What a panel may take to answer the find, save and load jobs, as the user last set it.
+        QSettings remembered(hb27::PortBindings::DefaultFile(), QSettings::IniFormat);
+        const int answerMs = remembered.value(kAnswerBudgetKey, 1000).toInt();
+        if (answerMs >= 20 && answerMs <= 60000)
+            link.answerBudget = std::chrono::milliseconds(answerMs);
         hb27::TForm1 form1(link, messages);
         form1.Form2->SetPortDirectory(&directory);
         waiter.KeepRunningDuringWaits(form1.Form10->Timer1);  // the about screen's colours
@@ -105,6 +114,8 @@ int main(int argc, char** argv) {
             app.setWindowIcon(icon);
         });
         app.exec();
+        if (link.answerBudget.count() != answerMs)
+            remembered.setValue(kAnswerBudgetKey, static_cast<int>(link.answerBudget.count()));
     } catch (...) {
         // An error escaping start-up or the loop itself: reported, then the program ends.
         app.reportCurrentException();

@@ -6,7 +6,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <mutex>
+#include <set>
+
 #include "FindPanel.h"
+#include "FrameTrace.h"
 #include "RecordingMessages.h"
 #include "Scan.h"
 #include "SimulatedPanel.h"
@@ -15,6 +19,17 @@ using namespace hb27;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Every frame the link shows, as the monitor gets them.
+class Recorder final : public FrameObserver {
+public:
+    void FrameSeen(const FrameRecord& record) override {
+        std::lock_guard lock(mutex);
+        records.push_back(record);
+    }
+    std::mutex mutex;
+    std::vector<FrameRecord> records;
+};
 
 constexpr std::uint8_t k8n1 = 0, k8n2 = 1, k8e1 = 2, k8o1 = 3;
 constexpr std::uint8_t k2400 = 0, k9600 = 2, k19200 = 4, k57600 = 6, k115200 = 7;
@@ -73,6 +88,8 @@ TEST_F(FindPanel, FindsAPanelAtAnotherAddressSpeedAndFormatAndSetsTheConnection)
     QTest::mouseClick(dialog.allFormatsButton, Qt::LeftButton);
     dialog.firstAddress->setValue(30);
     dialog.lastAddress->setValue(40);
+    Recorder monitor;  // as the traffic monitor watches the link
+    SetObserver(link, &monitor);
 
     // The window answers while the search runs: the progress bar moves and says where it is.
     QTest::mouseClick(dialog.searchButton, Qt::LeftButton);
@@ -92,6 +109,20 @@ TEST_F(FindPanel, FindsAPanelAtAnotherAddressSpeedAndFormatAndSetsTheConnection)
     EXPECT_EQ(link.settings.baudIndex, k9600);
     EXPECT_FALSE(link.port.isOpen());
     EXPECT_TRUE(messages.shown.empty());
+    // The monitor saw the probes, at every setting tried, ending with the panel's answer.
+    SetObserver(link, nullptr);
+    std::set<std::uint32_t> bauds;
+    int requests = 0;
+    for (const FrameRecord& r : monitor.records) {
+        if (r.direction != FrameDirection::Request) continue;
+        ++requests;
+        bauds.insert(r.baud);
+    }
+    EXPECT_GT(requests, 11);
+    EXPECT_GT(bauds.size(), 1u);
+    ASSERT_FALSE(monitor.records.empty());
+    EXPECT_EQ(monitor.records.back().direction, FrameDirection::Reply);
+    EXPECT_EQ(monitor.records.back().bytes.at(0), 37);
 
     dialog.foundList->setCurrentRow(0);
     QTest::mouseClick(dialog.useButton, Qt::LeftButton);
@@ -105,6 +136,12 @@ TEST_F(FindPanel, FindsAPanelAtAnotherAddressSpeedAndFormatAndSetsTheConnection)
               QStringLiteral("Comunicaciones ajustadas al panel encontrado: COM 1, 19200 8e1, "
                              "dirección 37."));
     EXPECT_FALSE(dialog.isVisible());
+    // The status line speaks of the panel found, at its address and line.
+    const JournalEntry last = link.journal.Last();
+    EXPECT_EQ(last.outcome, Outcome::Read);
+    EXPECT_EQ(last.slaveAddress, 37);
+    EXPECT_EQ(last.baudIndex, k19200);
+    EXPECT_EQ(last.frameFormatIndex, k8e1);
 
     // The link now reaches the panel.
     ASSERT_EQ(OpenPort(link, 0, link.settings.frameFormatIndex, link.settings.baudIndex), 1);
@@ -167,7 +204,8 @@ TEST_F(FindPanel, APortThatCannotBeOpenedIsSaidAndNothingChanges) {
 }
 
 TEST_F(FindPanel, EveryFieldHasItsLabel) {
-    for (const char* name : {"portLabel", "firstAddressLabel", "lastAddressLabel", "foundLabel"}) {
+    for (const char* name : {"portLabel", "firstAddressLabel", "lastAddressLabel", "foundLabel",
+                             "answerBudgetLabel"}) {
         auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
         ASSERT_NE(label, nullptr) << name;
         EXPECT_NE(label->buddy(), nullptr) << name;
