@@ -108,7 +108,9 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     layout->addWidget(speeds);
     layout->addWidget(formats);
     layout->addWidget(keepSearching);
-    layout->addLayout(MakeAnswerBudgetRow(this, link_));
+    // The search's probes keep their own short budget; this one is for saving and loading.
+    layout->addLayout(MakeAnswerBudgetRow(
+        this, link_, QStringLiteral("Esper&a de respuesta al guardar y cargar")));
     layout->addWidget(progress);
     layout->addWidget(stateLabel);
     layout->addWidget(foundLabel);

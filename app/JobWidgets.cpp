@@ -17,7 +17,7 @@ QProgressBar* MakeJobProgress(QWidget* parent, int steps, int minimumWidth) {
     return progress;
 }
 
-QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link) {
+QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link, const QString& caption) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QStringLiteral("answerBudgetBox"));
     box->setRange(20, 60000);
@@ -30,7 +30,7 @@ QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link) {
         "propio tiempo, más corto."));
     QObject::connect(box, &QSpinBox::valueChanged, parent,
                      [&link](int ms) { link.answerBudget = std::chrono::milliseconds(ms); });
-    auto* label = new QLabel(QStringLiteral("Es&pera de respuesta"), parent);
+    auto* label = new QLabel(caption, parent);
     label->setObjectName(QStringLiteral("answerBudgetLabel"));
     label->setBuddy(box);
     auto* row = new QHBoxLayout;

@@ -33,7 +33,8 @@ QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> left,
 
 // "Espera de respuesta: [1000] ms": what a panel may take to answer the job's requests (the
 // link's answer budget, which the program remembers). Its label is the spin box's buddy.
-QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link);
+QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link,
+                                 const QString& caption = QStringLiteral("Es&pera de respuesta"));
 
 // A dialog whose job (reading or writing the panel) runs on a thread of its own: "Cancelar" asks
 // the job to stop, and the dialog cannot be closed while it runs. A dialog built on it makes the
