@@ -1,61 +1,62 @@
 #include "LineOwner.h"
 
+#include <algorithm>
+
 namespace hb27 {
+
+// Free for this thread: held by nobody else, and nobody queued before it.
+bool LineOwner::MayTakeLocked(std::thread::id self) const {
+    if (depth_ > 0) return owner_ == self;
+    return queue_.empty() || queue_.front().thread == self;
+}
+
+void LineOwner::EnqueueLocked(std::thread::id self, std::string_view who) {
+    const bool queued = std::any_of(queue_.begin(), queue_.end(),
+                                    [&](const Waiter& w) { return w.thread == self; });
+    if (!queued) queue_.push_back({self, std::string(who)});
+}
+
+void LineOwner::TakeLocked(std::thread::id self, std::string_view who) {
+    if (!queue_.empty() && queue_.front().thread == self) queue_.pop_front();
+    if (depth_++ == 0) {
+        owner_ = self;
+        holder_ = std::string(who);
+    }
+}
 
 void LineOwner::Acquire(std::string_view who,
                         const std::function<void(const std::string& holder)>& waiting) {
     std::unique_lock lock(mutex_);
     const auto self = std::this_thread::get_id();
-    // Free for this thread: held by nobody else, and nobody else next in line.
-    const auto mayTake = [&] {
-        if (depth_ > 0) return owner_ == self;
-        return claimant_ == std::thread::id{} || claimant_ == self;
-    };
-    if (!mayTake()) {
+    if (!MayTakeLocked(self)) {
+        EnqueueLocked(self, who);
         if (waiting) {
-            const std::string holder = depth_ > 0 ? holder_ : claimantName_;
+            const std::string holder = depth_ > 0 ? holder_ : queue_.front().name;
             lock.unlock();
             waiting(holder);
             lock.lock();
         }
-        free_.wait(lock, mayTake);
+        free_.wait(lock, [&] { return MayTakeLocked(self); });
     }
-    if (claimant_ == self) {
-        claimant_ = {};
-        claimantName_.clear();
-    }
-    if (depth_++ == 0) {
-        owner_ = self;
-        holder_ = std::string(who);
-    }
+    TakeLocked(self, who);
 }
 
 bool LineOwner::TryAcquire(std::string_view who) {
     std::lock_guard lock(mutex_);
     const auto self = std::this_thread::get_id();
-    if (depth_ > 0 && owner_ != self) return false;
-    if (depth_ == 0 && claimant_ != std::thread::id{} && claimant_ != self) return false;
-    if (depth_++ == 0) {
-        owner_ = self;
-        holder_ = std::string(who);
-    }
+    if (!MayTakeLocked(self)) return false;
+    TakeLocked(self, who);
     return true;
 }
 
 bool LineOwner::Claim(std::string_view who) {
-    if (TryAcquire(who)) {
-        std::lock_guard lock(mutex_);
-        if (claimant_ == std::this_thread::get_id()) {
-            claimant_ = {};
-            claimantName_.clear();
-        }
+    std::lock_guard lock(mutex_);
+    const auto self = std::this_thread::get_id();
+    if (MayTakeLocked(self)) {
+        TakeLocked(self, who);
         return true;
     }
-    std::lock_guard lock(mutex_);
-    if (claimant_ == std::thread::id{}) {
-        claimant_ = std::this_thread::get_id();
-        claimantName_ = std::string(who);
-    }
+    EnqueueLocked(self, who);
     return false;
 }
 

@@ -11,6 +11,7 @@
 // Holder() to say who has the line.
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,8 +22,9 @@ namespace hb27 {
 
 class LineOwner {
 public:
-    // Takes the line for `who`, waiting while another thread holds it. `waiting`, when given, is
-    // told once, on this thread, before the wait, with the holder's name.
+    // Takes the line for `who`, waiting while another thread holds it. Waiting threads take it in
+    // the order they came: one that lets go and asks again queues behind them. `waiting`, when
+    // given, is told once, on this thread, before the wait, with the holder's name.
     void Acquire(std::string_view who,
                  const std::function<void(const std::string& holder)>& waiting = {});
     // Takes the line when no other thread holds it; false (and nothing taken) otherwise.
@@ -48,8 +50,16 @@ private:
     std::thread::id owner_{};
     int depth_ = 0;
     std::string holder_;
-    std::thread::id claimant_{};
-    std::string claimantName_;
+    // Threads waiting (or, through Claim, polling) for the line, in the order they came.
+    struct Waiter {
+        std::thread::id thread;
+        std::string name;
+    };
+    std::deque<Waiter> queue_;
+
+    bool MayTakeLocked(std::thread::id self) const;
+    void EnqueueLocked(std::thread::id self, std::string_view who);
+    void TakeLocked(std::thread::id self, std::string_view who);
     std::function<void()> released_;
 };
 

@@ -6,6 +6,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$(nproc)" --target hb27-screenshots
-QT_QPA_PLATFORM=offscreen "$build/app/hb27-screenshots" "$root/docs"
+QT_QPA_PLATFORM=offscreen "$build/tools/screenshots/hb27-screenshots" "$root/docs"
 cmake --build "$build" -j "$(nproc)" --target hb27-configuration-screenshots
-QT_QPA_PLATFORM=offscreen "$build/app/hb27-configuration-screenshots" "$root" "$root/docs"
+QT_QPA_PLATFORM=offscreen "$build/tools/screenshots/hb27-configuration-screenshots" "$root" "$root/docs"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "FastWaiter.h"
 #include "LinkTestSupport.h"
@@ -14,6 +15,7 @@
 namespace hb27 {
 namespace {
 
+using namespace std::chrono_literals;
 using sim::Fault;
 using Kind = sim::Fault::Kind;
 
@@ -142,6 +144,24 @@ TEST(ReadBlock, ABadReplyLeavesTheImageAsItWas) {
             EXPECT_EQ(test::Cells(b.link.image), want);
         }
     }
+}
+
+// A reply that comes after its read gave up is drained before the next request, never taken as
+// that request's reply: the next read of the same window stores its own values.
+TEST(ReadBlock, ALateReplyDoesNotSpoilTheNextRead) {
+    Bench b;
+    for (int r = 4025; r < 4029; ++r)
+        b.sim.panel.SetRegister(r, static_cast<std::uint32_t>(r - 4000));
+    b.sim.panel.SetRegister(4029, 0x8000);
+    b.sim.panel.SetRegister(4030, 0x0004);
+    ASSERT_TRUE(EnsurePortOpen(b.link));
+    b.sim.panel.InjectFault({Kind::Delay, 1, 600});
+    EXPECT_EQ(ReadBlock(b.link, {4025, 4, 300}), ReadResult::Missing);
+    ASSERT_TRUE(b.sim.line->WaitForExchanges(1, 5s));
+    std::this_thread::sleep_for(500ms);  // the late reply is on the line by now
+    EXPECT_EQ(ReadBlock(b.link, {4029, 2, 300}), ReadResult::Stored);
+    EXPECT_EQ(b.link.image[4029], 0x8000u);
+    EXPECT_EQ(b.link.image[4030], 0x0004u);
 }
 
 TEST(WriteBlock, SendsTheBlockFromItsBank) {

@@ -15,14 +15,11 @@
 #include "Panel.h"
 #include "PanelLine.h"
 #include "SaveConfiguration.h"
+#include "SilentMessages.h"
 
 namespace {
 
-class SilentMessages final : public hb27::Messages {
-public:
-    void Show(const QString&, const QString&, hb27::MessageIcon) override {}
-    bool AskOkCancel(const QString&, const QString&, hb27::MessageIcon) override { return false; }
-};
+using hb27::tools::SilentMessages;
 
 class FixedFile final : public hb27::FileDialogs {
 public:

@@ -16,15 +16,11 @@
 #include "Wspolczynniki.h"
 #include "Wyswietlanie.h"
 #include "Zmiana.h"
+#include "SilentMessages.h"
 
 namespace {
 
-// Messages are not shown while rendering.
-class SilentMessages final : public hb27::Messages {
-public:
-    void Show(const QString&, const QString&, hb27::MessageIcon) override {}
-    bool AskOkCancel(const QString&, const QString&, hb27::MessageIcon) override { return false; }
-};
+using hb27::tools::SilentMessages;
 
 // A plausible panel configuration, so the pictures show what a technician would see.
 void FillExample(hb27::RegisterImage& image) {

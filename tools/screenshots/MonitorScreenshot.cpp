@@ -14,14 +14,11 @@
 #include "Panel.h"
 #include "PanelLine.h"
 #include "Wyswietlanie.h"
+#include "SilentMessages.h"
 
 namespace {
 
-class SilentMessages final : public hb27::Messages {
-public:
-    void Show(const QString&, const QString&, hb27::MessageIcon) override {}
-    bool AskOkCancel(const QString&, const QString&, hb27::MessageIcon) override { return false; }
-};
+using hb27::tools::SilentMessages;
 
 }  // namespace
 

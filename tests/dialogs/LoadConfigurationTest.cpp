@@ -242,6 +242,11 @@ TEST_F(LoadConfiguration, APanelThatStopsAnsweringMidWayLeavesTheWrittenBlocksNa
                              "Sin escribir: brightness, slaves."));
     EXPECT_EQ(sim.panel.Register(4003), 20u);
     EXPECT_EQ(sim.panel.Register(4304), 5u);  // slaves never sent
+    // The screens show what the panel confirmed: bus as written, brightness as last read (the
+    // unanswered write may or may not have reached it).
+    EXPECT_EQ(link.image[4003], 20u);
+    EXPECT_EQ(link.image[4026], 20u);
+    EXPECT_EQ(link.image[4304], 5u);
 }
 
 TEST_F(LoadConfiguration, ABlockCutShortSaysWhichPartWentOut) {
