@@ -17,10 +17,10 @@ struct Command {
     const char* name;
     const char* synopsis;  // what follows the name in --help
     const char* about;     // what it does, for --help; one line, or several split by '\n'
-    QString (*check)(const Options&);  // empty when fine, else the usage error; null: none
-    void (*run)(Context&);             // on each panel, or with perPort on the port
-    bool perPort = false;              // on the port as a whole, before it is opened
-    bool readsFile = false;            // the backup file in the first argument, checked first
+    QString (*check)(const Options&) = nullptr;  // empty when fine, else the usage error
+    void (*run)(Context&) = nullptr;             // on each panel, or with perPort on the port
+    bool perPort = false;    // on the port as a whole, which it opens itself (scan)
+    bool readsFile = false;  // the backup file of the first argument, checked before any panel
 };
 
 // Every command, in the order --help gives them.

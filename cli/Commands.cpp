@@ -30,8 +30,15 @@ std::vector<PanelReport> PortJob::Run() {
     engine.options.cancel = &shared_.cancel;
     const QString path = QString::fromStdString(ResolvePortPath(PortNames[portIndex_]));
     auto contextFor = [&](PanelReport& r) {
-        return Context{o, shared_.file,     link,  engine,        portName_,
-                       r, shared_.progress, slot_, shared_.cancel};
+        return Context{.options = o,
+                       .file = shared_.file,
+                       .link = link,
+                       .engine = engine,
+                       .portName = portName_,
+                       .report = r,
+                       .progress = shared_.progress,
+                       .slot = slot_,
+                       .cancel = shared_.cancel};
     };
 
     if (command && command->perPort) {
