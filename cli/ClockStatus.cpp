@@ -120,8 +120,8 @@ void RunClock(Context& c) {
 }
 
 QString CheckStatus(const Options& o) {
+    const QList<backup::StatusFlag> flags = backup::StatusFlags();
     for (const QString& flag : o.arguments) {
-        const auto& flags = backup::StatusFlags();
         const auto f = std::find_if(flags.begin(), flags.end(), [&](const backup::StatusFlag& s) {
             return flag == QLatin1String(s.name);
         });
