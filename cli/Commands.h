@@ -1,6 +1,7 @@
 #pragma once
 // The commands of hb27ctl on one port: its panels one after the other, each with a report of
-// its own. Several ports run in threads of their own, each with a PortJob.
+// its own. Several ports run in threads of their own, each with a PortJob. The commands
+// themselves are in the table of CommandTable.h.
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -8,13 +9,12 @@
 #include <QStringList>
 
 #include <atomic>
-#include <mutex>
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 #include "Backup.h"
 #include "Options.h"
-#include "SerialLine.h"
+#include "Progress.h"
 
 namespace hb27::cli {
 
@@ -29,22 +29,7 @@ struct PanelReport {
     QJsonObject json;    // this panel's part of the --json document
 };
 
-// A progress line on standard error, shared by the ports' threads; silent when disabled.
-class Progress {
-public:
-    explicit Progress(bool enabled) : enabled_(enabled) {}
-    ~Progress() { Clear(); }
-    void Set(int slot, const QString& text);
-    void Clear();
-    bool Enabled() const { return enabled_; }
-
-private:
-    bool enabled_;
-    std::mutex mutex_;
-    std::vector<QString> slots_;
-    std::int64_t lastDrawMs_ = 0;
-};
-
+// What every port's job shares.
 struct Shared {
     const Options& options;
     const backup::Backup* file = nullptr;  // restore, diff
@@ -58,7 +43,6 @@ public:
     std::vector<PanelReport> Run();
 
 private:
-    struct Impl;
     const Shared& shared_;
     QString portName_;
     int slot_;
@@ -71,9 +55,6 @@ QString FileForPanel(const QString& pattern, const QString& port, int address);
 // The minute the panel's clock should be set to when synchronising at `now`: the next full
 // minute (the panel keeps no seconds).
 QDateTime NextFullMinute(const QDateTime& now);
-
-// Why a port did not open, in English words a technician can act on, the path once.
-QString PortProblemText(const PortDiagnosis& diagnosis);
 
 // Checks what can be checked before any panel is asked: block and field names, values, flags.
 // Empty when fine, else the usage error.

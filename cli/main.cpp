@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "CommandTable.h"
 #include "Commands.h"
 #include "LinkSettings.h"
 #include "Options.h"
@@ -69,7 +70,7 @@ int Run(int argc, char** argv) {
 
     // A restore or diff checks the whole file before any panel is asked.
     hb27::backup::Backup file;
-    if (o.command == "restore" || o.command == "diff") {
+    if (FindCommand(o.command)->readsFile) {
         const QString path = o.arguments.first();
         const hb27::backup::Loaded loaded = hb27::backup::LoadFile(path);
         QList<hb27::backup::Problem> problems = loaded.problems;

@@ -17,6 +17,7 @@
 #include "CliTestSupport.h"
 #include "Commands.h"
 #include "SerialLine.h"
+#include "Words.h"
 
 namespace hb27::test {
 namespace {

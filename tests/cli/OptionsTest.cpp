@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CommandTable.h"
 #include "Commands.h"
 #include "Options.h"
 #include "Scan.h"
@@ -102,6 +103,39 @@ TEST(Commands, OneFilePerPanel) {
     EXPECT_EQ(FileForPanel("job-{port}-{address}.json", "COM2", 7), "job-COM2-7.json");
     EXPECT_EQ(FileForPanel("{port}.json", "/dev/ttyUSB0", 1), "dev_ttyUSB0.json");
     EXPECT_EQ(FileForPanel("plain.json", "COM1", 1), "plain.json");
+}
+
+// One table names the commands: the command line takes them, --help lists them with what they
+// take, and a name not in it is refused with the list.
+TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
+    const QString help = HelpText();
+    QStringList names;
+    for (const Command& c : Commands()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.run, nullptr);
+        EXPECT_EQ(FindCommand(QString::fromLatin1(c.name)), &c);
+        EXPECT_TRUE(help.contains(QStringLiteral("\n  %1 ").arg(c.name)));
+        EXPECT_TRUE(help.contains(QString::fromLatin1(c.synopsis)));
+        names << QString::fromLatin1(c.name);
+    }
+    EXPECT_EQ(names, CommandNames());
+    EXPECT_EQ(names, (QStringList{"scan", "read", "write", "backup", "restore", "diff", "clock",
+                                  "status", "change-comm"}));
+    // What a command does stands beside it when it fits, else below it, indented.
+    EXPECT_TRUE(help.contains(
+        "\n  read     [BLOCK...]              show blocks (all when none is named)\n"));
+    EXPECT_TRUE(
+        help.contains("\n  change-comm [--to-address N] [--to-format F] [--to-baud RATE]\n"
+                      "           change the panel's own address, format and speed; "
+                      "the PC follows\n"));
+
+    EXPECT_EQ(FindCommand("fly"), nullptr);
+    EXPECT_EQ(Parse({"fly"}).error,
+              "unknown command 'fly' (commands: scan, read, write, backup, restore, diff, clock, "
+              "status, change-comm)");
+    Options unknown;
+    unknown.command = "fly";
+    EXPECT_EQ(CheckArguments(unknown), QString());
 }
 
 }  // namespace

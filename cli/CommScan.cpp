@@ -1,0 +1,142 @@
+// change-comm and scan: the panel's own address, format and speed changed with the PC
+// following, and the search for panels on a port.
+
+#include <QJsonArray>
+
+#include <chrono>
+
+#include "PanelCommands.h"
+
+namespace hb27::cli {
+
+QString LineNow(const Link& link) {
+    return QStringLiteral("address %1, %2")
+        .arg(link.settings.slaveAddress)
+        .arg(LineText(link.settings.frameFormatIndex, link.settings.baudIndex));
+}
+
+Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QString& before) {
+    switch (outcome.status) {
+        case jobs::CommStatus::Confirmed:
+            break;
+        case jobs::CommStatus::Refused: {
+            EngineResult refused;
+            refused.status = EngineStatus::Exception;
+            refused.exceptionCode = outcome.refusal;
+            return WriteFailure(c.Who(), refused, "comm; nothing changed");
+        }
+        case jobs::CommStatus::NotOpen:
+        case jobs::CommStatus::ReopenFailed:
+            return Failure{kPortFailed, PortFailureLine(c.portName, c.link.port)};
+        case jobs::CommStatus::Differs:
+            return Failure{kReadBackDiffers, QStringLiteral("%1: comm reads back %2, %3, %4")
+                                                 .arg(c.Who())
+                                                 .arg(outcome.back[0])
+                                                 .arg(outcome.back[1])
+                                                 .arg(outcome.back[2])};
+        case jobs::CommStatus::NoAnswer:
+            break;
+    }
+    const QString after =
+        QStringLiteral("address %1, %2")
+            .arg(c.link.image[4000])
+            .arg(LineText(outcome.after.frameFormatIndex, outcome.after.baudIndex));
+    return Failure{kNoAnswer,
+                   QStringLiteral("%1: no answer at the new settings (%2; it was at %3): find "
+                                  "it with hb27ctl scan")
+                       .arg(c.Who(), after, before)};
+}
+
+void NoteComm(Context& c, const jobs::CommOutcome& outcome, const QString& before) {
+    const int address = static_cast<int>(outcome.back[0]);
+    const QString format = QString::fromLatin1(FrameFormatText(outcome.after.frameFormatIndex));
+    const int baud = static_cast<int>(BaudOfIndex(outcome.after.baudIndex));
+    c.report.json.insert("now",
+                         QJsonObject{{"address", address}, {"format", format}, {"baud", baud}});
+    c.Note(QStringLiteral("%1: %2 -> address %3, %4; from now on: --address %3 --format %5 "
+                          "--baud %6")
+               .arg(c.portName, before)
+               .arg(address)
+               .arg(LineText(outcome.after.frameFormatIndex, outcome.after.baudIndex), format)
+               .arg(baud));
+}
+
+// The change of the panel's own address, format and speed, as the communication change screen
+// makes it; the PC follows to the new line. What is not given stays as the panel has it.
+void RunChangeComm(Context& c) {
+    const Options& o = c.options;
+    backup::Registers now;
+    if (const auto f = ReadBlock(c, *FindBlock("comm"), now)) return c.Fail(*f);
+    const std::uint32_t address =
+        o.toAddress ? static_cast<std::uint32_t>(*o.toAddress) : now[4000];
+    const std::uint32_t format = o.toFormat ? *o.toFormat : now[4001];
+    const auto baud = o.toBaud ? o.toBaud : ExactBaudIndexOfSpeedCode(now[4002]);
+    if (address < 1 || address > 247 || format > 3 || !baud)
+        return c.Fail(kUsage,
+                      QStringLiteral("%1: the panel's own settings (%2, %3, %4) are not all "
+                                     "valid: give all of --to-address, --to-format and --to-baud")
+                          .arg(c.Who())
+                          .arg(now[4000])
+                          .arg(now[4001])
+                          .arg(now[4002]));
+    const QString before = LineNow(c.link);
+    const jobs::CommOutcome outcome = jobs::ChangeComm(
+        c.link, {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(format), *baud},
+        "hb27ctl");
+    if (!outcome.Ok()) return c.Fail(CommFailure(c, outcome, before));
+    NoteComm(c, outcome, before);
+}
+
+// Every address asked at every line asked, on the port as a whole.
+void RunScan(Context& c) {
+    const Options& o = c.options;
+    PanelReport& r = c.report;
+    QJsonArray found;
+    jobs::ScanPlan plan;
+    plan.portIndex = c.link.settings.portIndex;
+    plan.settings = ScanOrder(o.scanFormats, o.scanBauds, {o.formatIndex, o.baudIndex});
+    plan.addresses = o.scanAddresses;
+    plan.stopAtFirst = !o.scanAll;
+    plan.budget = std::chrono::milliseconds(o.timeoutMs.value_or(kScanAnswerBudget.count()));
+    plan.retries = o.retries.value_or(0);
+    const jobs::ScanOutcome s = jobs::Scan(
+        c.link, plan, &c.cancel,
+        [&](const jobs::ScanProbe& p) {
+            c.ShowProgress(QStringLiteral("%1 scan %2 %3 address %4")
+                               .arg(c.portName, Bar(p.done, p.total),
+                                    LineText(p.setting.frameFormatIndex, p.setting.baudIndex))
+                               .arg(p.address));
+        },
+        [&](const jobs::ScanFound& f) {
+            const QString format = QString::fromLatin1(FrameFormatText(f.setting.frameFormatIndex));
+            const int baud = static_cast<int>(BaudOfIndex(f.setting.baudIndex));
+            QString line = QStringLiteral("%1: panel at address %2, %3 %4")
+                               .arg(c.portName)
+                               .arg(f.address)
+                               .arg(baud)
+                               .arg(format);
+            if (f.probe.status == EngineStatus::Exception)
+                line += QStringLiteral(" (it refused the read: exception %1)")
+                            .arg(f.probe.exceptionCode);
+            r.output << line;
+            found.append(QJsonObject{{"address", f.address}, {"format", format}, {"baud", baud}});
+        });
+    c.ShowProgress({});
+    r.json.insert("found", found);
+    if (s.portFailed) {
+        c.Fail(kPortFailed, PortFailureLine(c.portName, c.link.port));
+    } else if (s.cancelled) {
+        c.Interrupted();
+    } else if (found.isEmpty()) {
+        QStringList tried;
+        for (const ScanSetting& setting : plan.settings)
+            tried << LineText(setting.frameFormatIndex, setting.baudIndex);
+        c.Fail(kNoAnswer, QStringLiteral("%1: no panel answered at addresses %2..%3 (%4)")
+                              .arg(c.portName)
+                              .arg(o.scanAddresses.front())
+                              .arg(o.scanAddresses.back())
+                              .arg(tried.join(", ")));
+    }
+}
+
+}  // namespace hb27::cli

@@ -1,0 +1,97 @@
+#include "CommandTable.h"
+
+#include "PanelCommands.h"
+
+namespace hb27::cli {
+namespace {
+
+// The column where what a command does starts when it fits beside its synopsis.
+constexpr qsizetype kAboutColumn = 35;
+constexpr char kAboutIndent[] = "           ";
+
+const Command kCommands[] = {
+    {.name = "scan",
+     .synopsis = "[--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]",
+     .about = "probe each address (1..247) at each speed and format asked (the current\n"
+              "ones unless given); stop at the first panel unless --all",
+     .run = RunScan,
+     .perPort = true},
+    {.name = "read",
+     .synopsis = "[BLOCK...]",
+     .about = "show blocks (all when none is named)",
+     .check = CheckRead,
+     .run = RunRead},
+    {.name = "write",
+     .synopsis = "BLOCK FIELD=VALUE...",
+     .about = "change fields of one block, as named by read",
+     .check = CheckWrite,
+     .run = RunWrite},
+    {.name = "backup",
+     .synopsis = "FILE",
+     .about = "every block into one JSON file",
+     .check = CheckBackup,
+     .run = RunBackup},
+    {.name = "restore",
+     .synopsis = "FILE [--with-comm] [--dry-run]",
+     .about = "check the whole file, then write bus, lines, brightness, slaves and\n"
+              "recalibration (comm only with --with-comm, and last), read each back",
+     .run = RunRestore,
+     .readsFile = true},
+    {.name = "diff",
+     .synopsis = "FILE",
+     .about = "what a restore would change, field by field",
+     .run = RunDiff,
+     .readsFile = true},
+    {.name = "clock",
+     .synopsis = "[--sync | --set YYYY-MM-DDTHH:MM]",
+     .about = "show the panel's clock, set it at the PC's next full minute, or set it",
+     .check = CheckClock,
+     .run = RunClock},
+    {.name = "status",
+     .synopsis = "[--ack FLAG...]",
+     .about = "show the status flags, or clear flags",
+     .check = CheckStatus,
+     .run = RunStatus},
+    {.name = "change-comm",
+     .synopsis = "[--to-address N] [--to-format F] [--to-baud RATE]",
+     .about = "change the panel's own address, format and speed; the PC follows",
+     .run = RunChangeComm},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+const Command* FindCommand(const QString& name) {
+    for (const Command& command : kCommands)
+        if (name == QLatin1String(command.name)) return &command;
+    return nullptr;
+}
+
+QStringList CommandNames() {
+    QStringList names;
+    for (const Command& command : kCommands)
+        names << QString::fromLatin1(command.name);
+    return names;
+}
+
+QString CommandsHelp() {
+    QString text;
+    for (const Command& command : kCommands) {
+        const QString line = "  " + QString::fromLatin1(command.name).leftJustified(8) + " " +
+                             QString::fromLatin1(command.synopsis);
+        const QStringList about = QString::fromLatin1(command.about).split('\n');
+        if (about.size() == 1 && line.size() < kAboutColumn) {
+            text += line.leftJustified(kAboutColumn) + about.first() + "\n";
+            continue;
+        }
+        text += line + "\n";
+        for (const QString& part : about)
+            text += kAboutIndent + part + "\n";
+    }
+    return text;
+}
+
+}  // namespace hb27::cli

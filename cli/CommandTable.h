@@ -1,0 +1,37 @@
+#pragma once
+// hb27ctl's commands, one row each: the name, what can be checked before any panel is asked,
+// what runs, and the lines --help gives it. The command line, the argument checks and the
+// port's job all go by this table.
+
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace hb27::cli {
+
+struct Context;
+struct Options;
+
+struct Command {
+    const char* name;
+    const char* synopsis;  // what follows the name in --help
+    const char* about;     // what it does, for --help; one line, or several split by '\n'
+    QString (*check)(const Options&) = nullptr;  // empty when fine, else the usage error
+    void (*run)(Context&) = nullptr;             // on each panel, or with perPort on the port
+    bool perPort = false;    // on the port as a whole, which it opens itself (scan)
+    bool readsFile = false;  // the backup file of the first argument, checked before any panel
+};
+
+// Every command, in the order --help gives them.
+std::span<const Command> Commands();
+
+// The command named so, or null.
+const Command* FindCommand(const QString& name);
+
+QStringList CommandNames();
+
+// The "Commands:" part of --help: a command a line, its synopsis and what it does.
+QString CommandsHelp();
+
+}  // namespace hb27::cli

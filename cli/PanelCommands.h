@@ -1,0 +1,41 @@
+#pragma once
+// The commands, each a check of its arguments (where there is one) and a run; the table in
+// CommandTable.cpp names them.
+
+#include <QString>
+
+#include "Context.h"
+
+namespace hb27::cli {
+
+// ReadWrite.cpp
+QString CheckRead(const Options& options);
+void RunRead(Context& c);
+QString CheckWrite(const Options& options);
+void RunWrite(Context& c);
+
+// BackupRestore.cpp
+QString CheckBackup(const Options& options);
+void RunBackup(Context& c);
+void RunRestore(Context& c);
+void RunDiff(Context& c);
+
+// ClockStatus.cpp
+QString CheckClock(const Options& options);
+void RunClock(Context& c);
+QString CheckStatus(const Options& options);
+void RunStatus(Context& c);
+
+// CommScan.cpp
+void RunChangeComm(Context& c);
+void RunScan(Context& c);
+
+// The panel's own address, format and speed changed (change-comm, restore --with-comm).
+// The PC's line and the panel's address now: "address 1, 9600 8n2".
+QString LineNow(const Link& link);
+// A change that did not end with the panel answering at its new settings.
+Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QString& before);
+// Where the panel answers from now on.
+void NoteComm(Context& c, const jobs::CommOutcome& outcome, const QString& before);
+
+}  // namespace hb27::cli

@@ -1,0 +1,103 @@
+#include "Words.h"
+
+#include <cstring>
+
+#include "LinkSettings.h"
+#include "Options.h"
+
+namespace hb27::cli {
+
+QString PortProblemText(const PortDiagnosis& d) {
+    using K = PortDiagnosis::Kind;
+    const QString path = QString::fromStdString(d.path);
+    const QString group = QString::fromStdString(d.group);
+    switch (d.kind) {
+        case K::None:
+            return path;
+        case K::Missing:
+            return path + ": no such device (is the adapter plugged in?)";
+        case K::NoDevice:
+            return path + ": no device behind it (is the adapter plugged in?)";
+        case K::LineCut:
+            return path + ": the line was cut (cable or adapter unplugged?)";
+        case K::NotSerial:
+            return path + ": not a serial port";
+        case K::Denied:
+            return path + ": permission denied";
+        case K::OwnerOnly:
+            return path +
+                   ": permission denied (only its owner may open it: ask whoever runs this "
+                   "machine for access to the device)";
+        case K::GroupNotInSession:
+            return path + QStringLiteral(
+                              ": permission denied (your user is in the group %1, "
+                              "but this session is not yet: log out and in again)")
+                              .arg(group);
+        case K::NotInGroup:
+            return path + QStringLiteral(
+                              ": permission denied (add yourself to the group %1: "
+                              "sudo usermod -aG %1 $USER, then log in again)")
+                              .arg(group);
+        case K::Busy: {
+            if (d.holderPid <= 0) return path + ": in use by another program";
+            if (d.holderIsUs)
+                return path + QStringLiteral(": in use by this very program (process %1)")
+                                  .arg(d.holderPid);
+            if (d.holderName.empty())
+                return path + QStringLiteral(": in use by process %1").arg(d.holderPid);
+            return path + QStringLiteral(": in use by the program %1 (process %2)")
+                              .arg(QString::fromStdString(d.holderName))
+                              .arg(d.holderPid);
+        }
+        case K::Other:
+            break;
+    }
+    return path + ": " + QString::fromLocal8Bit(std::strerror(d.error));
+}
+
+QString PortFailureLine(const QString& portName, const ModbusPort& port) {
+    // The holder of a busy port, and for a permission the advice that helps (the window gives
+    // the same in Spanish).
+    const QString problem = PortProblemText(DiagnosePort(port.lastOpenPath, port.lastOpenError));
+    return portName == QString::fromStdString(port.lastOpenPath) ? problem
+                                                                 : portName + ": " + problem;
+}
+
+QString LineText(std::uint8_t formatIndex, std::uint8_t baudIndex) {
+    return QStringLiteral("%1 %2").arg(BaudOfIndex(baudIndex)).arg(FrameFormatText(formatIndex));
+}
+
+QString RangeText(RegisterRange r) {
+    return QStringLiteral("%1 x%2").arg(r.first).arg(r.count);
+}
+
+int ExitCodeOf(const EngineResult& r) {
+    switch (r.status) {
+        case EngineStatus::Stored:
+            return kDone;
+        case EngineStatus::Exception:
+            return kRefused;
+        case EngineStatus::NotOpen:
+            return kPortFailed;
+        default:
+            return kNoAnswer;
+    }
+}
+
+Failure FailureOf(const QString& who, const jobs::Failure& f) {
+    if (f.cancelled) return Failure{kInterrupted, "interrupted"};
+    const char* doing = f.during == jobs::During::Reading       ? "reading"
+                        : f.during == jobs::During::ReadingBack ? "reading back"
+                                                                : "writing";
+    return Failure{ExitCodeOf(f.result), QStringLiteral("%1: %2 %3 %4 (%5)")
+                                             .arg(who, QString::fromStdString(Describe(f.result)),
+                                                  doing, f.block, RangeText(f.range))};
+}
+
+Failure WriteFailure(const QString& who, const EngineResult& result, const QString& what) {
+    return Failure{ExitCodeOf(result),
+                   QStringLiteral("%1: %2 writing %3")
+                       .arg(who, QString::fromStdString(Describe(result)), what)};
+}
+
+}  // namespace hb27::cli
