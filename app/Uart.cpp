@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "DeviceChooser.h"
+#include "PortTexts.h"
 #include "Texts.h"
 #include "Widgets.h"
 

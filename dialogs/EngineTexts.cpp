@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FrameDecode.h"
+#include "PortTexts.h"
 
 namespace hb27 {
 

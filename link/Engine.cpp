@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "FrameTrace.h"
+#include "LineTiming.h"
 #include "Modbus.h"
 
 namespace hb27 {
@@ -68,11 +69,11 @@ Engine::Engine(Link& link) : link_(link) {
 }
 
 microseconds Engine::WireTime(int bytes) const {
-    return WireTimeExact(link_.settings, bytes);
+    return LineTiming::Of(link_.settings).Bytes(bytes);
 }
 
 microseconds Engine::FrameGap() const {
-    return QuietGap(link_.settings);
+    return LineTiming::Of(link_.settings).FrameGap();
 }
 
 microseconds Engine::ResponseTimeout(int requestBytes, int replyBytes) const {

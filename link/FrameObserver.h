@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "PortDiagnosis.h"
+
 namespace hb27 {
 
 enum class FrameDirection {
@@ -15,8 +17,8 @@ enum class FrameDirection {
     Reply,       // taken in as the answer to the request before it
     Missing,     // the answer did not come: too few bytes at the end of the wait (left waiting)
     Stray,       // taken in after a write's reply, or drained on its own: belongs to no request
-    PortFailed,  // the port could not be opened: no frame, `note` says why
-    LineLost,    // the device went away under the open port (a pulled cable): `note` says how
+    PortFailed,  // the port could not be opened: no frame, `port` says why
+    LineLost,    // the device went away under the open port (a pulled cable): `port` says how
 };
 
 struct FrameRecord {
@@ -40,7 +42,11 @@ struct FrameRecord {
     int expectedLength = 0;  // the whole reply's length in bytes
     int waitingBytes = 0;    // missing: bytes that had come (and stay waiting) at the end
 
-    std::string note;  // PortFailed and LineLost: the reason, in words a technician can act on
+    // PortFailed and LineLost: why, as facts taken when it happened, and those facts in words a
+    // technician can act on, as the front end that shows the record puts them (empty until one
+    // does).
+    PortDiagnosis port;
+    std::string note;
 };
 
 class FrameObserver {

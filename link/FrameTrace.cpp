@@ -126,11 +126,11 @@ void SetObserver(Link& link, FrameObserver* observer) {
     link.observer = observer;
 }
 
-void NoteLine(Link& link, FrameDirection direction, const std::function<std::string()>& note) {
+void NoteLine(Link& link, FrameDirection direction, const std::string& path, int error) {
     LineHold hold(link.line, "HB-27");
     if (link.observer == nullptr) return;
     FrameRecord r = Stamped(link, direction);
-    r.note = note();
+    r.port = DiagnosePort(path, error);
     if (link.trace) {
         link.trace->Note(std::move(r));
     } else {

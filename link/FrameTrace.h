@@ -52,8 +52,9 @@ private:
 void SetObserver(Link& link, FrameObserver* observer);
 
 // Tells the observer of something on the line that is no frame: a port that cannot be opened,
-// a device lost under the open port. `note` says why (asked only when someone watches).
-void NoteLine(Link& link, FrameDirection direction, const std::function<std::string()>& note);
+// a device lost under the open port, with the device's path and the error (an errno value). Why
+// is looked into (DiagnosePort) only when someone watches.
+void NoteLine(Link& link, FrameDirection direction, const std::string& path, int error);
 
 // ReceiveReply that shows what it drains to the observer as stray bytes (when there were any).
 int DrainReply(Link& link);

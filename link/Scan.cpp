@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LineTiming.h"
 #include "Modbus.h"
 
 namespace hb27 {
@@ -48,10 +49,10 @@ std::vector<int> AddressOrder(int first, int last, int current) {
 }
 
 std::chrono::microseconds ProbeCost(ScanSetting setting, std::chrono::milliseconds answerBudget) {
-    const long long baud = BaudRates[setting.baudIndex < BaudRates.size() ? setting.baudIndex : 0];
-    const long long bits = BitsPerCharacter(setting.frameFormatIndex);
-    const long long gapAndRequest = (bits * (3500000 + 8 * 1000000) + baud - 1) / baud;
-    return std::chrono::microseconds(gapAndRequest) + answerBudget;
+    // The quiet gap before the request and the 8 bytes of the request, 3.5 + 8 characters.
+    const auto gapAndRequest =
+        LineTiming::Of(setting.frameFormatIndex, setting.baudIndex).HalfCharacters(7 + 2 * 8);
+    return gapAndRequest + answerBudget;
 }
 
 void MakeProbing(Engine& engine, std::chrono::milliseconds answerBudget,

@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include "FrameTrace.h"
+#include "LineTiming.h"
 #include "Modbus.h"
 
 namespace hb27 {
@@ -71,9 +72,9 @@ void RecordOutcome(Link& link, Outcome outcome, int slave) {
     entry.baudIndex = link.settings.baudIndex;
     entry.frameFormatIndex = link.settings.frameFormatIndex;
     if (outcome == Outcome::NoPort) {
-        entry.reason = PortFailureReason(link.port);
+        entry.port = DiagnosePort(link.port.lastOpenPath, link.port.lastOpenError);
     } else if (!link.port.isOpen() && link.port.lostError != 0) {
-        entry.reason = PortErrorReason(link.port.lastOpenPath, link.port.lostError);
+        entry.port = DiagnosePort(link.port.lastOpenPath, link.port.lostError);
     }
     link.journal.Record(std::move(entry));
 }
@@ -96,22 +97,15 @@ void SleepingWaiter::Wait(std::chrono::milliseconds duration, const std::functio
 }
 
 std::chrono::milliseconds WireTime(const LinkSettings& settings, int bytes) {
-    const long long bits =
-        static_cast<long long>(BitsPerCharacter(settings.frameFormatIndex)) * bytes * 1000;
-    const long long baud = BaudOfIndex(settings.baudIndex);
-    return std::chrono::milliseconds((bits + baud - 1) / baud);
+    return LineTiming::Of(settings).BytesMs(bytes);
 }
 
 std::chrono::microseconds WireTimeExact(const LinkSettings& settings, int bytes) {
-    const long long bits = static_cast<long long>(BitsPerCharacter(settings.frameFormatIndex));
-    const long long baud = BaudOfIndex(settings.baudIndex);
-    return std::chrono::microseconds((bits * bytes * 1000000 + baud - 1) / baud);
+    return LineTiming::Of(settings).Bytes(bytes);
 }
 
 std::chrono::microseconds QuietGap(const LinkSettings& settings) {
-    const long long bits = BitsPerCharacter(settings.frameFormatIndex);
-    const long long baud = BaudOfIndex(settings.baudIndex);
-    return std::chrono::microseconds((bits * 3500000 + baud - 1) / baud);
+    return LineTiming::Of(settings).FrameGap();
 }
 
 namespace {
@@ -147,7 +141,7 @@ void AwaitQuietLine(Link& link) {
 }
 
 std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, int replyBytes) {
-    return std::chrono::milliseconds(fixedMs) + WireTime(settings, replyBytes);
+    return LineTiming::Of(settings).ReplyWait(fixedMs, replyBytes);
 }
 
 bool EnsurePortOpen(Link& link) {
@@ -170,7 +164,7 @@ ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block, Wai
     // Complete means every byte of the reply, one more than the length test below asks for.
     (waiter ? waiter : link.waiter)
         ->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
-                      [&] { return PendingBytes(link) > expected; });
+               [&] { return PendingBytes(link) > expected; });
     trace.WaitOver();
     if (PendingBytes(link) < expected) {
         RecordOutcome(link, Outcome::Missing, slave);

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "PortDiagnosis.h"
+
 namespace hb27 {
 
 struct Link;
@@ -76,9 +78,9 @@ struct JournalEntry {
     std::uint8_t slaveAddress = 0;
     std::uint8_t baudIndex = 0;
     std::uint8_t frameFormatIndex = 0;
-    // Why, in words a technician can act on, when the port could not be opened or the line was
-    // lost under an open port; empty otherwise.
-    std::string reason;
+    // Why, as facts taken with the outcome, when the port could not be opened or the line was
+    // lost under an open port (Kind::None otherwise); the windows put them into words.
+    PortDiagnosis port;
 };
 
 // What the link remembers of its exchanges for the operator: the last outcome and when, and
@@ -117,12 +119,12 @@ private:
     std::bitset<kRegisters> known_;
 };
 
-// Records the outcome in link.journal with the link's line and address, and the reason when the
-// port could not be opened or was lost. `slave`, when given, is the address the exchange went to.
+// Records the outcome in link.journal with the link's line and address, and why when the port
+// could not be opened or was lost. `slave`, when given, is the address the exchange went to.
 void RecordOutcome(Link& link, Outcome outcome, int slave = -1);
 
 // Opens the port with the link's indices when it is not open; true when it is open afterwards.
-// A failure is recorded in the journal; PortFailureReason(link.port) says why.
+// A failure is recorded in the journal, with why (DiagnosePort of the path and error it met).
 bool EnsurePortOpen(Link& link);
 
 enum class ReadResult {

@@ -21,6 +21,7 @@
 #include "FrameDecode.h"
 #include "FrameTrace.h"
 #include "Modbus.h"
+#include "PortTexts.h"
 #include "Widgets.h"
 
 namespace hb27 {
@@ -183,7 +184,7 @@ void MonitorWindow::FrameSeen(const FrameRecord& record) {
     {
         std::lock_guard lock(arrivedMutex_);
         first = arrived_.empty();
-        arrived_.push_back(record);
+        WordPortRecord(arrived_.emplace_back(record));
     }
     if (!first) return;  // a turn of the window's loop is already on its way
     if (QThread::currentThread() == thread()) {

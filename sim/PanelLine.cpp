@@ -16,6 +16,7 @@
 
 #include "BusLog.h"
 #include "LineDevice.h"
+#include "LineTiming.h"
 #include "LinkSettings.h"
 
 namespace hb27::sim {
@@ -33,11 +34,9 @@ constexpr std::size_t kKeptExchanges = 1000;
 // Frames never grow past this; a longer run of bytes without a pause is noise.
 constexpr std::size_t kMaxFrame = 512;
 
-// Time of `bytes` characters at a speed and frame format.
-microseconds CharTimes(double bytes, std::uint32_t baud, int frameFormat) {
-    if (baud == 0) return microseconds(0);
-    const double bits = bytes * BitsPerCharacter(static_cast<std::uint8_t>(frameFormat));
-    return microseconds(static_cast<long long>(bits * 1e6 / baud + 0.5));
+// The panel's line at a speed and frame format.
+LineTiming Timing(std::uint32_t baud, int frameFormat) {
+    return {BitsPerCharacter(static_cast<std::uint8_t>(frameFormat)), baud};
 }
 
 }  // namespace
@@ -106,7 +105,7 @@ void PanelLine::Impl::Send(const Bytes& reply, std::uint32_t baud, int frameForm
         return;
     }
     // One character time per byte, each byte handed over when its stop bit would end.
-    const microseconds perByte = CharTimes(1, baud, frameFormat);
+    const microseconds perByte = Timing(baud, frameFormat).Bytes(1);
     const auto start = Clock::now();
     std::size_t sent = 0;
     while (sent < reply.size() && !stopping) {
@@ -212,7 +211,8 @@ void PanelLine::Impl::Run() {
             // The frame ends after 3.5 characters of silence (never less than the floor).
             const PanelComm comm = panel.Comm();
             const std::uint32_t baud = BaudOfSpeedCode(comm.speedCode);
-            const microseconds charGap = CharTimes(3.5, baud, comm.frameFormat);
+            const LineTiming timing = Timing(baud, comm.frameFormat);
+            const microseconds charGap = timing.FrameGap();
             end = last + std::max(options.minGap, charGap);
             const auto now = Clock::now();
             if (now >= end) {
@@ -220,10 +220,8 @@ void PanelLine::Impl::Run() {
                 // of them only after the frame's time on the line, and answers after that.
                 Clock::time_point heard = now;
                 if (pty) {
-                    heard = std::max(now, first +
-                                              CharTimes(static_cast<double>(frame.size()), baud,
-                                                        comm.frameFormat) +
-                                              charGap);
+                    heard = std::max(
+                        now, first + timing.Bytes(static_cast<int>(frame.size())) + charGap);
                 }
                 Bytes done;
                 done.swap(frame);

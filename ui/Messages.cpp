@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "Modbus.h"
+#include "PortTexts.h"
 
 namespace hb27 {
 namespace {
@@ -58,7 +59,7 @@ void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
     // The port that would not open, or the line lost under the open port: said with the first
     // failure, not only with the next attempt's.
     const JournalEntry last = link.journal.Last();
-    std::string reason = last.reason;
+    std::string reason = PortDiagnosisText(last.port);
     if (reason.empty() && last.outcome == Outcome::NoPort) reason = PortFailureReason(link.port);
     if (reason.empty()) {
         messages.Show(text, QStringLiteral("Error"), icon);

@@ -20,6 +20,7 @@
 #include "Application.h"
 #include "FastWaiter.h"
 #include "Modbus.h"
+#include "PortTexts.h"
 #include "RecordingMessages.h"
 #include "SimulatedPanel.h"
 

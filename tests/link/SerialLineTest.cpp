@@ -103,29 +103,40 @@ TEST_F(SerialLine, WhatStandsInTheWayIsSeenWithoutOpening) {
     EXPECT_EQ(CheckPortPath(pty.slavePath()), EBUSY);
 }
 
-TEST_F(SerialLine, ReasonsNameTheCauseAndWhatToDo) {
+TEST_F(SerialLine, TheDiagnosisNamesTheCause) {
+    using K = PortDiagnosis::Kind;
     const std::string file = lockDir / "plain-file";
     std::ofstream(file) << "x";
     const struct {
         const char* name;
         std::string path;
         int error;
-        std::string reason;
+        K kind;
     } cases[] = {
-        {"missing", "/dev/ttyUSB7", ENOENT, "/dev/ttyUSB7: no existe (¿adaptador desconectado?)."},
-        {"no hardware", "/dev/ttyS5", EIO,
-         "/dev/ttyS5: no hay ningún dispositivo detrás (¿adaptador desconectado?)."},
-        {"not a tty", file, ENOTTY, file + ": no es un puerto serie."},
-        {"busy, holder unknown", file, EBUSY, file + ": ocupado por otro programa."},
-        {"none", file, 0, ""},
+        {"missing", "/dev/ttyUSB7", ENOENT, K::Missing},
+        {"not a folder", file + "/x", ENOTDIR, K::Missing},
+        {"no hardware", "/dev/ttyS5", EIO, K::NoDevice},
+        {"no device", "/dev/ttyS5", ENXIO, K::NoDevice},
+        {"gone", "/dev/ttyS5", ENODEV, K::NoDevice},
+        {"line cut", "/dev/ttyS5", EPIPE, K::LineCut},
+        {"not a tty", file, ENOTTY, K::NotSerial},
+        {"busy, holder unknown", file, EBUSY, K::Busy},
+        {"denied, no such device to look at", lockDir / "nothing", EACCES, K::Denied},
+        {"another error", file, EINVAL, K::Other},
+        {"none", file, 0, K::None},
+        {"unknown port", "", ENOENT, K::Missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PortErrorReason(c.path, c.error), c.reason);
+        const PortDiagnosis d = DiagnosePort(c.path, c.error);
+        EXPECT_EQ(d.kind, c.kind);
+        EXPECT_EQ(d.path, c.path);
+        EXPECT_EQ(d.error, c.error);
+        EXPECT_EQ(d.holderPid, 0);
+        EXPECT_EQ(d.holderName, "");
+        EXPECT_FALSE(d.holderIsUs);
+        EXPECT_EQ(d.group, "");
     }
-    link.port.lastOpenError = ENOENT;
-    link.port.lastOpenPath.clear();
-    EXPECT_EQ(PortFailureReason(link.port), "Puerto desconocido.");
 }
 
 TEST_F(SerialLine, OpeningSomethingThatIsNoPortSaysSo) {
@@ -136,7 +147,9 @@ TEST_F(SerialLine, OpeningSomethingThatIsNoPortSaysSo) {
         const ScopedEnv com1("HB27_COM1", path);
         EXPECT_EQ(OpenPort(link, 0, 1, 2), -1);
         EXPECT_EQ(link.port.lastOpenError, ENOTTY);
-        EXPECT_EQ(PortFailureReason(link.port), path + ": no es un puerto serie.");
+        EXPECT_EQ(link.port.lastOpenPath, path);
+        EXPECT_EQ(DiagnosePort(link.port.lastOpenPath, link.port.lastOpenError).kind,
+                  PortDiagnosis::Kind::NotSerial);
     }
 }
 
@@ -149,15 +162,14 @@ TEST_F(SerialLine, PermissionDeniedNamesTheDevicesGroupAndTheCommand) {
         GTEST_SKIP() << "needs root and a dialout group to give the device to it";
     }
     chmod(device.c_str(), 0660);
-    EXPECT_EQ(PortErrorReason(device, EACCES),
-              device +
-                  ": permiso denegado (añada su usuario al grupo dialout: sudo usermod -aG "
-                  "dialout $USER, y vuelva a iniciar la sesión).");
+    PortDiagnosis d = DiagnosePort(device, EACCES);
+    EXPECT_EQ(d.kind, PortDiagnosis::Kind::NotInGroup);
+    EXPECT_EQ(d.group, "dialout");
+    EXPECT_EQ(d.path, device);
     chmod(device.c_str(), 0600);  // no group can use it
-    EXPECT_EQ(PortErrorReason(device, EACCES),
-              device +
-                  ": permiso denegado (sólo su propietario puede abrirlo; pida a quien "
-                  "administra el equipo acceso al dispositivo).");
+    d = DiagnosePort(device, EACCES);
+    EXPECT_EQ(d.kind, PortDiagnosis::Kind::OwnerOnly);
+    EXPECT_EQ(d.group, "dialout");
 }
 
 TEST_F(SerialLine, OpenConfiguresTheLineAndRecordsTheIndices) {
@@ -326,8 +338,12 @@ TEST_F(SerialLine, ABusyPortNamesTheProcessThatHoldsIt) {
     std::ifstream comm("/proc/" + std::to_string(holder.pid()) + "/comm");
     std::string name;
     std::getline(comm, name);
-    EXPECT_EQ(PortFailureReason(link.port), pty.slavePath() + ": ocupado por el programa " + name +
-                                                " (proceso " + std::to_string(holder.pid()) + ").");
+    PortDiagnosis d = DiagnosePort(link.port.lastOpenPath, link.port.lastOpenError);
+    EXPECT_EQ(d.kind, PortDiagnosis::Kind::Busy);
+    EXPECT_EQ(d.path, pty.slavePath());
+    EXPECT_EQ(d.holderPid, holder.pid());
+    EXPECT_EQ(d.holderName, name);
+    EXPECT_FALSE(d.holderIsUs);
     holder.Release();
 
     // Without a lock file (a lock folder nobody may write), the kernel's file locks still tell.
@@ -335,9 +351,11 @@ TEST_F(SerialLine, ABusyPortNamesTheProcessThatHoldsIt) {
     OpenCom1();
     Link second;
     EXPECT_EQ(OpenPort(second, 0, 1, 2), -1);
-    EXPECT_EQ(PortFailureReason(second.port), pty.slavePath() +
-                                                  ": ocupado por este mismo programa (proceso " +
-                                                  std::to_string(getpid()) + ").");
+    d = DiagnosePort(second.port.lastOpenPath, second.port.lastOpenError);
+    EXPECT_EQ(d.kind, PortDiagnosis::Kind::Busy);
+    EXPECT_EQ(d.path, pty.slavePath());
+    EXPECT_EQ(d.holderPid, getpid());
+    EXPECT_TRUE(d.holderIsUs);
 }
 
 TEST_F(SerialLine, AnotherProgramsLockFileIsHonouredWhileItsOwnerLives) {

@@ -115,7 +115,9 @@ TEST_F(Unplug, ADeviceThatDoesNotComeBackLeavesThePortClosedAndSaysWhy) {
 
     EXPECT_FALSE(EnsurePortOpen(link));
     EXPECT_EQ(link.port.lastOpenError, ENOENT);
-    EXPECT_EQ(PortFailureReason(link.port), byId + ": no existe (¿adaptador desconectado?).");
+    const PortDiagnosis d = DiagnosePort(link.port.lastOpenPath, link.port.lastOpenError);
+    EXPECT_EQ(d.kind, PortDiagnosis::Kind::Missing);
+    EXPECT_EQ(d.path, byId);
 }
 
 // A waiter that runs something once, a little into the first wait, then waits as the quick one
@@ -205,8 +207,11 @@ TEST(UnplugUnderATransaction, TheFirstFailureSaysWhyAndTheObserverSeesTheLossAnd
     EXPECT_EQ(ReadBlock(link, {4025, 4, 500}), ReadResult::Missing);
     const JournalEntry first = link.journal.Last();
     EXPECT_EQ(first.outcome, Outcome::Missing);
-    EXPECT_NE(first.reason.find(path + ": "), std::string::npos) << first.reason;
-    EXPECT_NE(first.reason.find("desconectado"), std::string::npos) << first.reason;
+    // The device gone from under the open port: nothing behind the node, or a hang-up.
+    EXPECT_EQ(first.port.path, path);
+    EXPECT_TRUE(first.port.kind == PortDiagnosis::Kind::NoDevice ||
+                first.port.kind == PortDiagnosis::Kind::LineCut)
+        << static_cast<int>(first.port.kind);
 
     EXPECT_FALSE(EnsurePortOpen(link));
     SetObserver(link, nullptr);
@@ -217,9 +222,11 @@ TEST(UnplugUnderATransaction, TheFirstFailureSaysWhyAndTheObserverSeesTheLossAnd
     ASSERT_EQ(directions,
               (std::vector<FrameDirection>{FrameDirection::Request, FrameDirection::LineLost,
                                            FrameDirection::Missing, FrameDirection::PortFailed}));
-    EXPECT_EQ(recorder.records[1].note, first.reason);
+    EXPECT_EQ(recorder.records[1].port, first.port);
     EXPECT_GE(recorder.records[2].afterMs, 500) << "the whole wait, from the request's departure";
-    EXPECT_EQ(recorder.records[3].note, path + ": no existe (¿adaptador desconectado?).");
+    EXPECT_EQ(recorder.records[3].port.kind, PortDiagnosis::Kind::Missing);
+    EXPECT_EQ(recorder.records[3].port.path, path);
+    EXPECT_EQ(recorder.records[3].note, "") << "worded by the window that shows it";
     EXPECT_EQ(FormatFrameLine(recorder.records[3]).find("✗ sin puerto"), 14u);
 }
 
