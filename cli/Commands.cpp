@@ -4,6 +4,7 @@
 #include "Context.h"
 #include "FrameDecode.h"
 #include "Modbus.h"
+#include "Words.h"
 
 namespace hb27::cli {
 
@@ -20,7 +21,8 @@ std::vector<PanelReport> PortJob::Run() {
     const Command* command = FindCommand(o.command);
     Link link;
     Engine engine{link};
-    FrameLinePrinter tracePrinter{stderr};
+    FrameLinePrinter tracePrinter{
+        stderr, [](const PortDiagnosis& d) { return PortProblemText(d).toStdString(); }};
     if (o.trace) link.observer = &tracePrinter;
     link.settings.portIndex = portIndex_;
     link.settings.frameFormatIndex = o.formatIndex;

@@ -330,7 +330,16 @@ std::string FormatFrameLine(const FrameRecord& record) {
 }
 
 void FrameLinePrinter::FrameSeen(const FrameRecord& record) {
-    const std::string line = FormatFrameLine(record) + "\n";
+    const bool noFrame = record.direction == FrameDirection::PortFailed ||
+                         record.direction == FrameDirection::LineLost;
+    std::string line;
+    if (noFrame && record.note.empty() && words_) {
+        FrameRecord worded = record;
+        worded.note = words_(record.port);
+        line = FormatFrameLine(worded) + "\n";
+    } else {
+        line = FormatFrameLine(record) + "\n";
+    }
     std::fwrite(line.data(), 1, line.size(), stream_);
     std::fflush(stream_);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,14 +106,18 @@ std::string FrameBlockName(const FrameRecord& record);
 std::string FormatFrameLine(const FrameRecord& record);
 std::string FormatFrameLine(const FrameRecord& record, const DecodedFrame& decoded);
 
-// Prints each frame's line to a stream as it is seen (the command line's --trace: stderr).
+// Prints each frame's line to a stream as it is seen (the command line's --trace: stderr). A row
+// without a frame (a port that does not open, a line lost) is put into words by `words`.
 class FrameLinePrinter final : public FrameObserver {
 public:
-    explicit FrameLinePrinter(std::FILE* stream) : stream_(stream) {}
+    using PortWords = std::function<std::string(const PortDiagnosis&)>;
+    explicit FrameLinePrinter(std::FILE* stream, PortWords words = {})
+        : stream_(stream), words_(std::move(words)) {}
     void FrameSeen(const FrameRecord& record) override;
 
 private:
     std::FILE* stream_;
+    PortWords words_;
 };
 
 // A float as the shortest text that reads back the same, with "." as decimal point.
