@@ -92,8 +92,9 @@ QString FieldNote(const QString& name) {
 // One block's line of the help: its fields with what they take. Three or more records of the
 // same fields ("line1.digits" .. "line4.digits") are given once as "lineN.digits", a run of three
 // or more numbered names ("device1" .. "device10") as "device1..device10". Fields a restore does
-// not write are left out of a block that is restored.
-QStringList BlockFieldsText(const BlockInfo& block) {
+// not write are left out of a block that is restored. `head` gets the block's name with the
+// numbers its records take, e.g. "lines (N = 1..4)".
+QStringList BlockFieldsText(const BlockInfo& block, QString& head) {
     static const QRegularExpression record(QStringLiteral("^([a-zA-Z]+)([0-9]+)\\.(.+)$"));
     static const QRegularExpression numbered(QStringLiteral("^([a-zA-Z]+)([0-9]+)$"));
     struct Item {
@@ -149,11 +150,13 @@ QStringList BlockFieldsText(const BlockInfo& block) {
         }
         i = end;
     }
-    QString head = Text(block.name);
+    head = Text(block.name);
     if (records >= 3) head += QStringLiteral(" (N = 1..%1)").arg(records);
-    if (!parts.isEmpty()) parts.first() = head + ": " + parts.first();
     return parts;
 }
+
+// Where the help's descriptions start, after a command, block or option.
+constexpr int kColumn = 23;
 
 // Items joined by ", " into lines of at most `width` characters where they fit: the first line
 // starts with `first`, the later ones with `indent`.
@@ -198,10 +201,17 @@ QString BlocksHelp() {
     QStringList names;
     for (const BlockInfo& b : PanelBlocks())
         names << Text(b.name);
-    QString text = "Blocks: " + names.join(", ") + ".\n";
+    QString text = "Blocks: " + names.join(", ") + ".\n\n";
     text += "Fields of each block (as read shows them and write takes them):\n";
-    for (const BlockInfo& b : PanelBlocks())
-        text += Wrapped(BlockFieldsText(b), 92, QStringLiteral("  "), QStringLiteral("      "));
+    const QString column(kColumn, ' ');
+    for (const BlockInfo& b : PanelBlocks()) {
+        QString head;
+        const QStringList fields = BlockFieldsText(b, head);
+        head = "  " + head;
+        const QString first = head.size() + 2 <= kColumn ? head.leftJustified(kColumn) : column;
+        if (first == column) text += head + "\n";
+        text += Wrapped(fields, 80, first, column);
+    }
     return text;
 }
 
@@ -243,27 +253,32 @@ std::vector<int> ParseAddressList(const QString& text, QString& error) {
 
 QString HelpText() {
     static const QString text = QStringLiteral(
-        "Usage: hb27ctl [--port COMn|PATH] [--address N] [--format %2] [--baud RATE]\n"
-        "               [--timeout MS] [--retries N] [--json] [--quiet] [--trace] COMMAND [ARGS]\n"
+        "Usage: hb27ctl [OPTION]... COMMAND [ARGS]\n"
         "\n"
         "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"
         "\n"
         "Commands:\n"
-        "  scan     [--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]\n"
-        "           probe each address (1..247) at each speed and format asked (the current\n"
-        "           ones unless given); stop at the first panel unless --all\n"
-        "  read     [BLOCK...]              show blocks (all when none is named)\n"
-        "  write    BLOCK FIELD=VALUE...    change fields of one block, as named by read\n"
-        "  backup   FILE                    every block into one JSON file\n"
-        "  restore  FILE [--with-comm] [--dry-run]\n"
-        "           check the whole file, then write bus, lines, brightness, slaves and\n"
-        "           recalibration (comm only with --with-comm, and last), read each back\n"
-        "  diff     FILE                    what a restore would change, field by field\n"
-        "  clock    [--sync | --set YYYY-MM-DDTHH:MM]\n"
-        "           show the panel's clock, set it at the PC's next full minute, or set it\n"
-        "  status   [--ack FLAG...]         show the status flags, or clear flags\n"
+        "  scan [--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]\n"
+        "                       probe each address (1..247) at each speed and format asked\n"
+        "                       (the current ones unless given); stop at the first panel\n"
+        "                       unless --all\n"
+        "  read [BLOCK...]      show blocks (all when none is named)\n"
+        "  write BLOCK FIELD=VALUE...\n"
+        "                       change fields of one block, as named by read\n"
+        "  backup FILE          every block into one JSON file\n"
+        "  restore FILE [--with-comm] [--dry-run]\n"
+        "                       check the whole file, then write bus, lines, brightness,\n"
+        "                       slaves and recalibration (comm only with --with-comm, and\n"
+        "                       last), read each back\n"
+        "  diff FILE            what a restore would change, field by field\n"
+        "  clock [--sync | --set YYYY-MM-DDTHH:MM]\n"
+        "                       show the panel's clock, set it at the PC's next full minute,\n"
+        "                       or set it\n"
+        "  status [--ack FLAG...]\n"
+        "                       show the status flags, or clear flags\n"
         "  change-comm [--to-address N] [--to-format F] [--to-baud RATE]\n"
-        "           change the panel's own address, format and speed; the PC follows\n"
+        "                       change the panel's own address, format and speed; the PC\n"
+        "                       follows\n"
         "\n"
         "%1"
         "\n"
@@ -273,8 +288,8 @@ QString HelpText() {
         "                       adapter plugged in, else /dev/ttyS<n-1>.\n"
         "                       Give it more than once for several ports, each in a thread.\n"
         "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
-        "  --format F           %3 (8n2)\n"
-        "  --baud RATE          %4 (9600)\n"
+        "  --format F           %2 (8n2)\n"
+        "  --baud RATE          %3 (9600)\n"
         "  --timeout MS         answer budget beyond the wire time (1000; scan: 20)\n"
         "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
         "  --json               one JSON document on standard output\n"
@@ -295,8 +310,7 @@ QString HelpText() {
         "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
         "  6  a restore or write whose read-back differs\n"
         "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
-    return text.arg(BlocksHelp(), FormatNames(QStringLiteral("|")),
-                    OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames());
+    return text.arg(BlocksHelp(), OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames());
 }
 
 Parsed ParseCommandLine(const QStringList& arguments) {
