@@ -80,12 +80,19 @@ appstreamcli validate --no-net --pedantic "$usr"/share/metainfo/*.metainfo.xml >
         fail "the AppStream data do not validate"
     fi
 
-# Debian's own checker: no error and no hardening tag.
+# Debian's own checker: no error and no hardening tag. A maintainer without a mail address is
+# the one error taken, as no address is made up: whoever distributes the package sets
+# HB27_MAINTAINER to "Name <address>".
 if command -v lintian >/dev/null; then
-    lintian --allow-root --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+    lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
     cat "$work/lintian.log"
-    if grep -qE '^E: |hardening' "$work/lintian.log"; then
-        fail "lintian reports an error or a hardening tag"
+    grep -q 'hardening' "$work/lintian.log" && fail "lintian reports a hardening tag"
+    if grep -E '^E: ' "$work/lintian.log" | grep -qvE ': malformed-contact (Maintainer|Changed-By)'; then
+        fail "lintian reports an error"
+    fi
+    if grep -q ': malformed-contact' "$work/lintian.log"; then
+        echo "package check: the maintainer has no mail address: set HB27_MAINTAINER to" \
+             "\"Name <address>\" for a package others install" >&2
     fi
 else
     echo "package check: lintian is not installed (scripts/deps.sh installs it), not run" >&2
