@@ -26,9 +26,14 @@ const QString kAnswerBudgetKey = QStringLiteral("link/answerBudgetMs");
 void DescribeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Configures PX7 and QM9 LED display panels over Modbus RTU on an RS-485 serial line.\n"
-        "The tool opens its main menu; every setting lives in the panel.\n"
-        "COMn (n = 1..8) is the device in the environment variable HB27_COMn, else "
-        "/dev/ttyS<n-1>."));
+        "The tool opens its main menu; the panel's settings live in the panel.\n"
+        "\n"
+        "COMn (n = 1..8) opens, in this order: the device in the environment variable\n"
+        "HB27_COMn; the device chosen for COMn in the device chooser; for COM1 with\n"
+        "nothing chosen, the one USB or ACM serial adapter plugged in; else /dev/ttyS<n-1>.\n"
+        "\n"
+        "~/.config/hb27/hb27.conf keeps the device chosen for each COMn and the answer\n"
+        "budget (\"Espera de respuesta\") between runs."));
     parser.addHelpOption();
     parser.addVersionOption();
 }

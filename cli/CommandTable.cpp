@@ -1,13 +1,12 @@
 #include "CommandTable.h"
 
+#include <QRegularExpression>
+
+#include "Help.h"
 #include "PanelCommands.h"
 
 namespace hb27::cli {
 namespace {
-
-// The column where what a command does starts when it fits beside its synopsis.
-constexpr qsizetype kAboutColumn = 35;
-constexpr char kAboutIndent[] = "           ";
 
 const Command kCommands[] = {
     {.name = "scan",
@@ -80,16 +79,12 @@ QStringList CommandNames() {
 QString CommandsHelp() {
     QString text;
     for (const Command& command : kCommands) {
-        const QString line = "  " + QString::fromLatin1(command.name).leftJustified(8) + " " +
-                             QString::fromLatin1(command.synopsis);
-        const QStringList about = QString::fromLatin1(command.about).split('\n');
-        if (about.size() == 1 && line.size() < kAboutColumn) {
-            text += line.leftJustified(kAboutColumn) + about.first() + "\n";
-            continue;
-        }
-        text += line + "\n";
-        for (const QString& part : about)
-            text += kAboutIndent + part + "\n";
+        const QString tag =
+            "  " + QString::fromLatin1(command.name) + " " + QString::fromLatin1(command.synopsis);
+        text += HelpItem(tag,
+                         QString::fromLatin1(command.about)
+                             .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
+                         false);
     }
     return text;
 }

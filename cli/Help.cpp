@@ -62,7 +62,7 @@ QString FieldNote(const QString& name) {
 // same fields ("line1.digits" .. "line4.digits") are given once as "lineN.digits", a run of three
 // or more numbered names ("device1" .. "device10") as "device1..device10". Fields a restore does
 // not write are left out of a block that is restored.
-QStringList BlockFieldsText(const BlockInfo& block) {
+QStringList BlockFieldsText(const BlockInfo& block, QString& head) {
     static const QRegularExpression record(QStringLiteral("^([a-zA-Z]+)([0-9]+)\\.(.+)$"));
     static const QRegularExpression numbered(QStringLiteral("^([a-zA-Z]+)([0-9]+)$"));
     struct Item {
@@ -118,18 +118,18 @@ QStringList BlockFieldsText(const BlockInfo& block) {
         }
         i = end;
     }
-    QString head = Text(block.name);
+    head = Text(block.name);
     if (records >= 3) head += QStringLiteral(" (N = 1..%1)").arg(records);
-    if (!parts.isEmpty()) parts.first() = head + ": " + parts.first();
     return parts;
 }
 
 // Items joined by ", " into lines of at most `width` characters where they fit: the first line
 // starts with `first`, the later ones with `indent`.
-QString Wrapped(const QStringList& items, int width, const QString& first, const QString& indent) {
+QString Wrapped(const QStringList& items, int width, const QString& first, const QString& indent,
+                bool commas) {
     QString out, line = first;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString item = items[i] + (i + 1 < items.size() ? "," : "");
+        const QString item = items[i] + (commas && i + 1 < items.size() ? "," : "");
         if (i > 0 && line.size() + 1 + item.size() > width) {
             out += line + "\n";
             line = indent;
@@ -152,14 +152,25 @@ QString BlocksHelp() {
     QStringList names;
     for (const BlockInfo& b : PanelBlocks())
         names << Text(b.name);
-    QString text = "Blocks: " + names.join(", ") + ".\n";
+    QString text = "Blocks: " + names.join(", ") + ".\n\n";
     text += "Fields of each block (as read shows them and write takes them):\n";
-    for (const BlockInfo& b : PanelBlocks())
-        text += Wrapped(BlockFieldsText(b), 92, QStringLiteral("  "), QStringLiteral("      "));
+    for (const BlockInfo& b : PanelBlocks()) {
+        QString head;
+        const QStringList fields = BlockFieldsText(b, head);
+        text += HelpItem("  " + head, fields, true);
+    }
     return text;
 }
 
 }  // namespace
+
+QString HelpItem(const QString& tag, const QStringList& items, bool commas) {
+    const QString column(kHelpColumn, ' ');
+    const bool beside = tag.size() + 2 <= kHelpColumn;
+    QString text = beside ? QString() : tag + "\n";
+    return text + Wrapped(items, kHelpWidth, beside ? tag.leftJustified(kHelpColumn) : column,
+                          column, commas);
+}
 
 QString FormatNames(const QString& separator) {
     QStringList names;
@@ -177,13 +188,12 @@ QString BaudNames() {
 
 QString HelpText() {
     static const QString text = QStringLiteral(
-        "Usage: hb27ctl [--port COMn|PATH] [--address N] [--format %2] [--baud RATE]\n"
-        "               [--timeout MS] [--retries N] [--json] [--quiet] [--trace] COMMAND [ARGS]\n"
+        "Usage: hb27ctl [OPTION]... COMMAND [ARGS]\n"
         "\n"
         "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"
         "\n"
         "Commands:\n"
-        "%5"
+        "%4"
         "\n"
         "%1"
         "\n"
@@ -193,8 +203,8 @@ QString HelpText() {
         "                       adapter plugged in, else /dev/ttyS<n-1>.\n"
         "                       Give it more than once for several ports, each in a thread.\n"
         "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
-        "  --format F           %3 (8n2)\n"
-        "  --baud RATE          %4 (9600)\n"
+        "  --format F           %2 (8n2)\n"
+        "  --baud RATE          %3 (9600)\n"
         "  --timeout MS         answer budget beyond the wire time (1000; scan: 20)\n"
         "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
         "  --json               one JSON document on standard output\n"
@@ -215,8 +225,8 @@ QString HelpText() {
         "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
         "  6  a restore or write whose read-back differs\n"
         "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
-    return text.arg(BlocksHelp(), FormatNames(QStringLiteral("|")),
-                    OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames(), CommandsHelp());
+    return text.arg(BlocksHelp(), OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames(),
+                    CommandsHelp());
 }
 
 }  // namespace hb27::cli

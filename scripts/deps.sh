@@ -3,8 +3,9 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev
           libgmock-dev libmodbus-dev fonts-dejavu-core)
-# The Debian package and its checks: man pages, shlibdeps, desktop entry and AppStream data.
-packages+=(help2man dpkg-dev file desktop-file-utils appstream)
+# The Debian package and its checks: man pages, shlibdeps, desktop entry, AppStream data, lintian
+# and the programs' hardening (readelf).
+packages+=(help2man dpkg-dev file desktop-file-utils appstream lintian binutils groff-base)
 # The device chooser lists serial devices through Qt.
 packages+=(qt6-serialport-dev)
 # The sources' format is checked before the build.

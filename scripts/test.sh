@@ -18,7 +18,8 @@ run() {  # build-dir, extra cmake args...
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
 }
 
-run "$root/build"
+# The first build is the one the package is made from: installed under /usr, hardened.
+run "$root/build" -DCMAKE_INSTALL_PREFIX=/usr -DHB27_DEB_HARDENING=ON
 "$root/scripts/package-check.sh" "$root/build"
 echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
 export HB27_FUZZ_ITERATIONS=100000  # the fuzz tests' long run: 10^5 replies and requests

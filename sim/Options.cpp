@@ -304,9 +304,10 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
 
 std::string Usage() {
     return std::string(
-               "usage: hb27-panel-sim (--link PATH | --device DEVICE) [options] [REG=VALUE ...]\n"
+               "Usage: hb27-panel-sim (--link PATH | --device DEVICE) [options] [REG=VALUE ...]\n"
                "A simulated display panel: a Modbus RTU slave on a pty or a serial port.\n"
                "\n"
+               "Options:\n"
                "  --link PATH        create a pty and a symbolic link to it at PATH\n"
                "                     (then: HB27_COM1=PATH hb27)\n"
                "  --device DEVICE    answer on a real serial port, e.g. /dev/ttyUSB0\n"
@@ -328,6 +329,8 @@ std::string Usage() {
                "  --control PATH     control FIFO (with --link: the link path plus .ctl unless\n"
                "                     'none'; with --device: only when given)\n"
                "  REG=VALUE          preload a register: 4029=0x8000, 7610=1.5\n"
+               "  -h, --help         this text\n"
+               "  --version          the version\n"
                "\n"
                "Faults: KIND[:VALUE][@COUNT|@all][+AFTER], e.g. noreply@3, delay:300, "
                "noreply@all+6.\n"

@@ -121,13 +121,14 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     EXPECT_EQ(names, CommandNames());
     EXPECT_EQ(names, (QStringList{"scan", "read", "write", "backup", "restore", "diff", "clock",
                                   "status", "change-comm"}));
-    // What a command does stands beside it when it fits, else below it, indented.
-    EXPECT_TRUE(help.contains(
-        "\n  read     [BLOCK...]              show blocks (all when none is named)\n"));
+    // What a command does stands beside it when it fits, else below it, indented to the same
+    // column (as help2man reads a list of tags).
+    EXPECT_TRUE(help.contains("\n  read [BLOCK...]      show blocks (all when none is named)\n"));
     EXPECT_TRUE(
         help.contains("\n  change-comm [--to-address N] [--to-format F] [--to-baud RATE]\n"
-                      "           change the panel's own address, format and speed; "
-                      "the PC follows\n"));
+                      "                       change the panel's own address, format and speed; "
+                      "the PC\n"
+                      "                       follows\n"));
 
     EXPECT_EQ(FindCommand("fly"), nullptr);
     EXPECT_EQ(Parse({"fly"}).error,
