@@ -11,9 +11,6 @@
 #include "Widgets.h"
 
 namespace hb27 {
-namespace {
-
-}  // namespace
 
 SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
                                                  QWidget* parent)

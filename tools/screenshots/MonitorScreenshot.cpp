@@ -13,8 +13,8 @@
 #include "Monitor.h"
 #include "Panel.h"
 #include "PanelLine.h"
-#include "Wyswietlanie.h"
 #include "SilentMessages.h"
+#include "Wyswietlanie.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "DeviceChooser.h"
 #include "Jasnosc.h"
 #include "Main.h"
+#include "SilentMessages.h"
 #include "Status.h"
 #include "Uart.h"
 #include "Urzadzenia.h"
 #include "Wspolczynniki.h"
 #include "Wyswietlanie.h"
 #include "Zmiana.h"
-#include "SilentMessages.h"
 
 namespace {
 
