@@ -91,6 +91,21 @@ void JobDialog::ShareLine(EngineOptions& options) {
     };
 }
 
+void JobDialog::Prepare(EngineOptions& options) {
+    options.cancel = &worker_.cancel;
+    ShareLine(options);
+}
+
+jobs::Control JobDialog::ShownSteps(std::function<QString(const jobs::Step&)> format) {
+    return {&worker_.cancel, [this, format = std::move(format)](const jobs::Step& step) {
+                const QString text = format(step);
+                worker_.Post([this, step, text] {
+                    progress->setValue(step.index);
+                    progress->setFormat(text);
+                });
+            }};
+}
+
 void JobDialog::reject() {
     if (Working()) return;  // "Cancelar" first; the job ends within one transaction
     QDialog::reject();

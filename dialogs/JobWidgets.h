@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "Engine.h"
 #include "Modbus.h"
+#include "PanelJobs.h"
 #include "Worker.h"
 
 namespace hb27 {
@@ -49,6 +51,11 @@ public:
     // For the job's engine: the line held under the dialog's title, and a wait for another
     // holder (the clock's full-minute write) said on the state line. Called on the job's thread.
     void ShareLine(EngineOptions& options);
+    // A job's engine: "Cancelar" stops it, and it shares the line under the dialog's name.
+    void Prepare(EngineOptions& options);
+    // A job's control: "Cancelar" stops it, and each step shows on the progress bar, in the
+    // words `format` gives it.
+    jobs::Control ShownSteps(std::function<QString(const jobs::Step&)> format);
 
     QProgressBar* progress = nullptr;
     QLabel* stateLabel = nullptr;

@@ -210,15 +210,10 @@ void LoadConfigurationDialog::ReadPanel() {
     worker_.Start(
         [this, panel, failure, blocks] {
             Engine engine(link_);
-            engine.options.cancel = &worker_.cancel;
-            ShareLine(engine.options);
-            jobs::Control control{
-                &worker_.cancel, [this](const jobs::Step& step) {
-                    worker_.Post([this, step] {
-                        progress->setValue(step.index);
-                        progress->setFormat(QStringLiteral("Leyendo %1").arg(step.block));
-                    });
-                }};
+            Prepare(engine.options);
+            const jobs::Control control = ShownSteps([](const jobs::Step& step) {
+                return QStringLiteral("Leyendo %1").arg(step.block);
+            });
             jobs::ReadOutcome r = jobs::ReadBlocks(engine, blocks, control);
             *panel = std::move(r.blocks);
             if (r.failure)
@@ -307,15 +302,10 @@ void LoadConfigurationDialog::Send() {
     worker_.Start(
         [this, outcome, file, blocks] {
             Engine engine(link_);
-            engine.options.cancel = &worker_.cancel;
-            ShareLine(engine.options);
-            jobs::Control control{
-                &worker_.cancel, [this](const jobs::Step& step) {
-                    worker_.Post([this, step] {
-                        progress->setValue(step.index);
-                        progress->setFormat(QStringLiteral("Enviando %1").arg(step.block));
-                    });
-                }};
+            Prepare(engine.options);
+            const jobs::Control control = ShownSteps([](const jobs::Step& step) {
+                return QStringLiteral("Enviando %1").arg(step.block);
+            });
             *outcome = jobs::WriteBlocks(link_, engine, blocks, file.blocks, control,
                                          "Cargar configuración");
         },

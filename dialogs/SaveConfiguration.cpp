@@ -98,19 +98,13 @@ void SaveConfigurationDialog::ReadAndSave() {
     worker_.Start(
         [this, read, failure, count] {
             Engine engine(link_);
-            engine.options.cancel = &worker_.cancel;
-            ShareLine(engine.options);
-            jobs::Control control{
-                &worker_.cancel, [this, count](const jobs::Step& step) {
-                    *count = step.index;
-                    worker_.Post([this, step] {
-                        progress->setValue(step.index);
-                        progress->setFormat(QStringLiteral("Leyendo %1 (%2 de %3)")
-                                                .arg(step.block)
-                                                .arg(step.index + 1)
-                                                .arg(step.total));
-                    });
-                }};
+            Prepare(engine.options);
+            const jobs::Control control = ShownSteps([](const jobs::Step& step) {
+                return QStringLiteral("Leyendo %1 (%2 de %3)")
+                    .arg(step.block)
+                    .arg(step.index + 1)
+                    .arg(step.total);
+            });
             const jobs::ReadOutcome r = jobs::ReadBlocks(engine, jobs::AllBlocks(), control);
             *read = jobs::MakeBackup(link_, r.blocks);
             *count = static_cast<int>(r.blocks.size());
