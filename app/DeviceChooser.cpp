@@ -1,10 +1,10 @@
-#include "DeviceChooser.h"
+#include "app/DeviceChooser.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "Widgets.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

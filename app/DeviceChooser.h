@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "Messages.h"
-#include "PortDirectory.h"
+#include "ports/PortDirectory.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

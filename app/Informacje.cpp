@@ -1,4 +1,4 @@
-#include "Informacje.h"
+#include "app/Informacje.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "app/Main.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -8,20 +8,20 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "Czas.h"
-#include "FileDialogs.h"
-#include "FindPanel.h"
-#include "Jasnosc.h"
-#include "LoadConfiguration.h"
-#include "Monitor.h"
-#include "SaveConfiguration.h"
-#include "Status.h"
-#include "Uart.h"
-#include "Urzadzenia.h"
-#include "Widgets.h"
-#include "Wspolczynniki.h"
-#include "Wyswietlanie.h"
-#include "Zmiana.h"
+#include "app/Uart.h"
+#include "app/Zmiana.h"
+#include "dialogs/FileDialogs.h"
+#include "dialogs/FindPanel.h"
+#include "dialogs/LoadConfiguration.h"
+#include "dialogs/SaveConfiguration.h"
+#include "monitor/Monitor.h"
+#include "screens/Czas.h"
+#include "screens/Jasnosc.h"
+#include "screens/Status.h"
+#include "screens/Urzadzenia.h"
+#include "screens/Wspolczynniki.h"
+#include "screens/Wyswietlanie.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "Informacje.h"
-#include "Messages.h"
-#include "Modbus.h"
+#include "app/Informacje.h"
+#include "link/Modbus.h"
+#include "ui/Messages.h"
 
 class QDialog;
 

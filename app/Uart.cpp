@@ -1,14 +1,14 @@
-#include "Uart.h"
+#include "app/Uart.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "DeviceChooser.h"
-#include "PortTexts.h"
-#include "Texts.h"
-#include "Widgets.h"
+#include "app/DeviceChooser.h"
+#include "ui/PortTexts.h"
+#include "ui/Texts.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <memory>
 
-#include "Messages.h"
-#include "Modbus.h"
-#include "PortDirectory.h"
+#include "link/Modbus.h"
+#include "ports/PortDirectory.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

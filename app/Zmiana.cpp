@@ -1,12 +1,12 @@
-#include "Zmiana.h"
+#include "app/Zmiana.h"
 
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "FrameTrace.h"
-#include "Texts.h"
-#include "Widgets.h"
+#include "link/FrameTrace.h"
+#include "ui/Texts.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 

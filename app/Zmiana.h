@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Messages.h"
-#include "Modbus.h"
+#include "link/Modbus.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

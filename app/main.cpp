@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "Application.h"
-#include "BusyWaiter.h"
-#include "Main.h"
-#include "PortDirectory.h"
-#include "Uart.h"
-#include "Widgets.h"
+#include "app/Main.h"
+#include "app/Uart.h"
+#include "link/Version.h"
+#include "ports/PortDirectory.h"
+#include "ui/Application.h"
+#include "ui/BusyWaiter.h"
+#include "ui/Widgets.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Backup.h"
+#include "backup/Backup.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -23,7 +23,7 @@
 #include <map>
 #include <optional>
 
-#include "Fields.h"
+#include "backup/Fields.h"
 
 namespace hb27::backup {
 

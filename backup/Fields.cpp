@@ -1,4 +1,4 @@
-#include "Fields.h"
+#include "backup/Fields.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "RegisterImage.h"
+#include "link/RegisterImage.h"
 
 namespace hb27::backup {
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <map>
 
-#include "Blocks.h"
+#include "link/Blocks.h"
 
 namespace hb27 {
 struct RegisterImage;

@@ -24,9 +24,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "Modbus.h"
-#include "Panel.h"
-#include "PanelLine.h"
+#include "link/Modbus.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
 
 namespace {
 

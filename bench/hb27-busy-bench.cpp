@@ -27,12 +27,12 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "BusyWaiter.h"
-#include "Messages.h"
-#include "Modbus.h"
-#include "Panel.h"
-#include "PanelLine.h"
-#include "Urzadzenia.h"
+#include "link/Modbus.h"
+#include "screens/Urzadzenia.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
+#include "ui/BusyWaiter.h"
+#include "ui/Messages.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "FrameDecode.h"
-#include "Modbus.h"
-#include "Panel.h"
-#include "PanelLine.h"
+#include "link/FrameDecode.h"
+#include "link/Modbus.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "FrameBytes.h"
-#include "Panel.h"
-#include "PanelLine.h"
-#include "RawLine.h"
+#include "link/RawLine.h"
+#include "sim/FrameBytes.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
 
 namespace {
 

@@ -25,11 +25,11 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "Blocks.h"
-#include "Engine.h"
-#include "Modbus.h"
-#include "Panel.h"
-#include "PanelLine.h"
+#include "link/Blocks.h"
+#include "link/Engine.h"
+#include "link/Modbus.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
 
 namespace {
 

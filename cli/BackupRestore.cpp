@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "PanelCommands.h"
+#include "cli/PanelCommands.h"
 
 namespace hb27::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "PanelCommands.h"
+#include "cli/PanelCommands.h"
 
 namespace hb27::cli {
 namespace {

@@ -1,9 +1,9 @@
-#include "CommandTable.h"
+#include "cli/CommandTable.h"
 
 #include <QRegularExpression>
 
-#include "Help.h"
-#include "PanelCommands.h"
+#include "cli/Help.h"
+#include "cli/PanelCommands.h"
 
 namespace hb27::cli {
 namespace {

@@ -1,10 +1,10 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
-#include "CommandTable.h"
-#include "Context.h"
-#include "FrameDecode.h"
-#include "Modbus.h"
-#include "Words.h"
+#include "cli/CommandTable.h"
+#include "cli/Context.h"
+#include "cli/Words.h"
+#include "link/FrameDecode.h"
+#include "link/Modbus.h"
 
 namespace hb27::cli {
 

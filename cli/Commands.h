@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Backup.h"
-#include "Options.h"
-#include "Progress.h"
+#include "backup/Backup.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
 
 namespace hb27::cli {
 

@@ -11,12 +11,12 @@
 #include <map>
 #include <optional>
 
-#include "Backup.h"
-#include "Commands.h"
-#include "Engine.h"
-#include "Modbus.h"
-#include "PanelJobs.h"
-#include "Words.h"
+#include "backup/Backup.h"
+#include "cli/Commands.h"
+#include "cli/Words.h"
+#include "jobs/PanelJobs.h"
+#include "link/Engine.h"
+#include "link/Modbus.h"
 
 namespace hb27::cli {
 

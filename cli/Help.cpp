@@ -1,13 +1,13 @@
-#include "Help.h"
+#include "cli/Help.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 
-#include "CommandTable.h"
-#include "LinkSettings.h"
-#include "Options.h"
-#include "PanelMap.h"
+#include "cli/CommandTable.h"
+#include "cli/Options.h"
+#include "link/LinkSettings.h"
+#include "link/PanelMap.h"
 
 namespace hb27::cli {
 namespace {

@@ -1,13 +1,14 @@
-#include "Options.h"
+#include "cli/Options.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
 #include <algorithm>
 
-#include "CommandTable.h"
-#include "Help.h"
-#include "LinkSettings.h"
+#include "cli/CommandTable.h"
+#include "cli/Help.h"
+#include "link/LinkSettings.h"
+#include "link/Version.h"
 
 namespace hb27::cli {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Context.h"
+#include "cli/Context.h"
 
 namespace hb27::cli {
 

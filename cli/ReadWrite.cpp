@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "PanelCommands.h"
+#include "cli/PanelCommands.h"
 
 namespace hb27::cli {
 namespace {

@@ -1,9 +1,9 @@
-#include "Words.h"
+#include "cli/Words.h"
 
 #include <cstring>
 
-#include "LinkSettings.h"
-#include "Options.h"
+#include "cli/Options.h"
+#include "link/LinkSettings.h"
 
 namespace hb27::cli {
 

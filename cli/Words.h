@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "Engine.h"
-#include "PanelJobs.h"
-#include "PanelMap.h"
-#include "SerialLine.h"
+#include "jobs/PanelJobs.h"
+#include "link/Engine.h"
+#include "link/PanelMap.h"
+#include "link/SerialLine.h"
 
 namespace hb27::cli {
 

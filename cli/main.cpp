@@ -14,12 +14,13 @@
 
 #include <unistd.h>
 
-#include "CommandTable.h"
-#include "Commands.h"
-#include "LinkSettings.h"
-#include "Options.h"
-#include "PortDirectory.h"
-#include "SerialLine.h"
+#include "cli/CommandTable.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
+#include "link/LinkSettings.h"
+#include "link/SerialLine.h"
+#include "link/Version.h"
+#include "ports/PortDirectory.h"
 
 namespace {
 

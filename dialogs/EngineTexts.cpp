@@ -1,9 +1,9 @@
-#include "EngineTexts.h"
+#include "dialogs/EngineTexts.h"
 
 #include <cmath>
 
-#include "FrameDecode.h"
-#include "PortTexts.h"
+#include "link/FrameDecode.h"
+#include "ui/PortTexts.h"
 
 namespace hb27 {
 

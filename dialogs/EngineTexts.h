@@ -4,9 +4,9 @@
 
 #include <QString>
 
-#include "Engine.h"
-#include "Modbus.h"
-#include "PanelJobs.h"
+#include "jobs/PanelJobs.h"
+#include "link/Engine.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 

@@ -1,13 +1,13 @@
-#include "FindPanel.h"
+#include "dialogs/FindPanel.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "EngineTexts.h"
-#include "JobWidgets.h"
-#include "Widgets.h"
+#include "dialogs/EngineTexts.h"
+#include "dialogs/JobWidgets.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "Messages.h"
-#include "Modbus.h"
-#include "Scan.h"
+#include "link/Modbus.h"
+#include "link/Scan.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

@@ -1,9 +1,9 @@
-#include "JobWidgets.h"
+#include "dialogs/JobWidgets.h"
 
 #include <QEvent>
 #include <QSpinBox>
 
-#include "Widgets.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 

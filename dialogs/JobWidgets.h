@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "Engine.h"
-#include "Modbus.h"
-#include "PanelJobs.h"
-#include "Worker.h"
+#include "dialogs/Worker.h"
+#include "jobs/PanelJobs.h"
+#include "link/Engine.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 

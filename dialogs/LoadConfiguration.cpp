@@ -1,4 +1,4 @@
-#include "LoadConfiguration.h"
+#include "dialogs/LoadConfiguration.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,10 +8,10 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "Engine.h"
-#include "EngineTexts.h"
-#include "JobWidgets.h"
-#include "Widgets.h"
+#include "dialogs/EngineTexts.h"
+#include "dialogs/JobWidgets.h"
+#include "link/Engine.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

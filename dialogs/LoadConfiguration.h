@@ -10,12 +10,12 @@
 #include <QTableWidget>
 #include <optional>
 
-#include "Backup.h"
-#include "FileDialogs.h"
-#include "JobWidgets.h"
-#include "Messages.h"
-#include "Modbus.h"
-#include "PanelJobs.h"
+#include "backup/Backup.h"
+#include "dialogs/FileDialogs.h"
+#include "dialogs/JobWidgets.h"
+#include "jobs/PanelJobs.h"
+#include "link/Modbus.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

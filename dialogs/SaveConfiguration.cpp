@@ -1,14 +1,14 @@
-#include "SaveConfiguration.h"
+#include "dialogs/SaveConfiguration.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "Engine.h"
-#include "EngineTexts.h"
-#include "JobWidgets.h"
-#include "Widgets.h"
+#include "dialogs/EngineTexts.h"
+#include "dialogs/JobWidgets.h"
+#include "link/Engine.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 

@@ -5,11 +5,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "Backup.h"
-#include "FileDialogs.h"
-#include "JobWidgets.h"
-#include "Messages.h"
-#include "Modbus.h"
+#include "backup/Backup.h"
+#include "dialogs/FileDialogs.h"
+#include "dialogs/JobWidgets.h"
+#include "link/Modbus.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

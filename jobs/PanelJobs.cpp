@@ -1,7 +1,7 @@
-#include "PanelJobs.h"
+#include "jobs/PanelJobs.h"
 
-#include "FrameTrace.h"
-#include "Modbus.h"
+#include "link/FrameTrace.h"
+#include "link/Modbus.h"
 
 namespace hb27::jobs {
 namespace {

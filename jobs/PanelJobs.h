@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Backup.h"
-#include "Engine.h"
-#include "LinkSettings.h"
-#include "Scan.h"
+#include "backup/Backup.h"
+#include "link/Engine.h"
+#include "link/LinkSettings.h"
+#include "link/Scan.h"
 
 namespace hb27 {
 struct Link;

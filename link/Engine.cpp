@@ -1,4 +1,4 @@
-#include "Engine.h"
+#include "link/Engine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "FrameTrace.h"
-#include "LineTiming.h"
-#include "Modbus.h"
+#include "link/FrameTrace.h"
+#include "link/LineTiming.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 namespace {

@@ -31,7 +31,7 @@
 #include <functional>
 #include <string>
 
-#include "Blocks.h"
+#include "link/Blocks.h"
 
 namespace hb27 {
 

@@ -1,4 +1,4 @@
-#include "FrameDecode.h"
+#include "link/FrameDecode.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,8 +7,8 @@
 #include <ctime>
 #include <iterator>
 
-#include "Frames.h"
-#include "LinkSettings.h"
+#include "link/Frames.h"
+#include "link/LinkSettings.h"
 
 namespace hb27 {
 namespace {

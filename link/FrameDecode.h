@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "FrameObserver.h"
-#include "PanelMap.h"
-#include "RegisterImage.h"
+#include "link/FrameObserver.h"
+#include "link/PanelMap.h"
+#include "link/RegisterImage.h"
 
 namespace hb27 {
 

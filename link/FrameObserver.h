@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "PortDiagnosis.h"
+#include "link/PortDiagnosis.h"
 
 namespace hb27 {
 

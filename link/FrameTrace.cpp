@@ -1,8 +1,8 @@
-#include "FrameTrace.h"
+#include "link/FrameTrace.h"
 
 #include <algorithm>
 
-#include "Modbus.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameObserver.h"
+#include "link/FrameObserver.h"
 
 namespace hb27 {
 

@@ -1,9 +1,9 @@
-#include "Frames.h"
+#include "link/Frames.h"
 
 #include <algorithm>
 #include <array>
 
-#include "Modbus.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "RegisterImage.h"
+#include "link/RegisterImage.h"
 
 namespace hb27 {
 

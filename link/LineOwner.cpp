@@ -1,4 +1,4 @@
-#include "LineOwner.h"
+#include "link/LineOwner.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Kept apart from the termios code: <asm/termbits.h> and <termios.h> cannot share a file.
-#include "LineSpeed.h"
+#include "link/LineSpeed.h"
 
 #include <asm/ioctls.h>
 #include <asm/termbits.h>

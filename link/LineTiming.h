@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "LinkSettings.h"
+#include "link/LinkSettings.h"
 
 namespace hb27 {
 

@@ -1,4 +1,4 @@
-#include "Modbus.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 

@@ -4,13 +4,13 @@
 
 #include <chrono>
 
-#include "FrameObserver.h"
-#include "Frames.h"
-#include "LineOwner.h"
-#include "LinkSettings.h"
-#include "RegisterImage.h"
-#include "SerialLine.h"
-#include "Transaction.h"
+#include "link/FrameObserver.h"
+#include "link/Frames.h"
+#include "link/LineOwner.h"
+#include "link/LinkSettings.h"
+#include "link/RegisterImage.h"
+#include "link/SerialLine.h"
+#include "link/Transaction.h"
 
 namespace hb27 {
 

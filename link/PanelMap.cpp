@@ -1,4 +1,4 @@
-#include "PanelMap.h"
+#include "link/PanelMap.h"
 
 #include <iterator>
 #include <map>

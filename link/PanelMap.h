@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "LinkSettings.h"
-#include "RegisterImage.h"
+#include "link/LinkSettings.h"
+#include "link/RegisterImage.h"
 
 namespace hb27 {
 

@@ -1,4 +1,4 @@
-#include "PortDiagnosis.h"
+#include "link/PortDiagnosis.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "PortLock.h"
+#include "link/PortLock.h"
 
 namespace hb27 {
 namespace {

@@ -1,8 +1,8 @@
-#include "PortNames.h"
+#include "link/PortNames.h"
 
 #include <cstdlib>
 
-#include "Modbus.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 

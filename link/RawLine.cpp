@@ -1,12 +1,12 @@
-#include "RawLine.h"
+#include "link/RawLine.h"
 
 #include <algorithm>
 
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 
-#include "LineSpeed.h"
-#include "LinkSettings.h"
+#include "link/LineSpeed.h"
+#include "link/LinkSettings.h"
 
 namespace hb27 {
 namespace {

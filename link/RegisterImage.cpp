@@ -1,4 +1,4 @@
-#include "RegisterImage.h"
+#include "link/RegisterImage.h"
 
 #include <bit>
 #include <stdexcept>

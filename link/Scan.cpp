@@ -1,9 +1,9 @@
-#include "Scan.h"
+#include "link/Scan.h"
 
 #include <algorithm>
 
-#include "LineTiming.h"
-#include "Modbus.h"
+#include "link/LineTiming.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine.h"
+#include "link/Engine.h"
 
 namespace hb27 {
 

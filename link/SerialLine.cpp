@@ -1,4 +1,4 @@
-#include "SerialLine.h"
+#include "link/SerialLine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FrameTrace.h"
-#include "LineSpeed.h"
-#include "Modbus.h"
-#include "RawLine.h"
+#include "link/FrameTrace.h"
+#include "link/LineSpeed.h"
+#include "link/Modbus.h"
+#include "link/RawLine.h"
 
 namespace hb27 {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <termios.h>
 
-#include "Frames.h"
-#include "PortDiagnosis.h"
-#include "PortLock.h"
-#include "PortNames.h"
+#include "link/Frames.h"
+#include "link/PortDiagnosis.h"
+#include "link/PortLock.h"
+#include "link/PortNames.h"
 
 namespace hb27 {
 

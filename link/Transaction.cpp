@@ -1,12 +1,12 @@
-#include "Transaction.h"
+#include "link/Transaction.h"
 
 #include <thread>
 
 #include <poll.h>
 
-#include "FrameTrace.h"
-#include "LineTiming.h"
-#include "Modbus.h"
+#include "link/FrameTrace.h"
+#include "link/LineTiming.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 namespace {

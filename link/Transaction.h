@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "PortDiagnosis.h"
+#include "link/PortDiagnosis.h"
 
 namespace hb27 {
 

@@ -1,4 +1,4 @@
-#include "FrameTableModel.h"
+#include "monitor/FrameTableModel.h"
 
 #include <QColor>
 #include <QFont>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "FrameDecode.h"
+#include "link/FrameDecode.h"
 
 namespace hb27 {
 namespace {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "FrameObserver.h"
+#include "link/FrameObserver.h"
 
 namespace hb27 {
 

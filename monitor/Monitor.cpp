@@ -1,4 +1,4 @@
-#include "Monitor.h"
+#include "monitor/Monitor.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "FrameDecode.h"
-#include "FrameTrace.h"
-#include "Modbus.h"
-#include "PortTexts.h"
-#include "Widgets.h"
+#include "link/FrameDecode.h"
+#include "link/FrameTrace.h"
+#include "link/Modbus.h"
+#include "ui/PortTexts.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

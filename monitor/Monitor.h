@@ -17,9 +17,9 @@
 #include <mutex>
 #include <vector>
 
-#include "FrameObserver.h"
-#include "FrameTableModel.h"
-#include "Messages.h"
+#include "link/FrameObserver.h"
+#include "monitor/FrameTableModel.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

@@ -1,4 +1,4 @@
-#include "PortDirectory.h"
+#include "ports/PortDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>

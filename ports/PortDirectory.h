@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "Modbus.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 

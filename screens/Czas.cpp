@@ -1,4 +1,4 @@
-#include "Czas.h"
+#include "screens/Czas.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -8,11 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Application.h"
-#include "Messages.h"
-#include "Modbus.h"
-#include "Texts.h"
-#include "Widgets.h"
+#include "link/Modbus.h"
+#include "ui/Application.h"
+#include "ui/Messages.h"
+#include "ui/Texts.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

@@ -1,4 +1,4 @@
-#include "Jasnosc.h"
+#include "screens/Jasnosc.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -7,12 +7,12 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "Application.h"
-#include "Messages.h"
-#include "Modbus.h"
-#include "PanelMap.h"
-#include "Texts.h"
-#include "Widgets.h"
+#include "link/Modbus.h"
+#include "link/PanelMap.h"
+#include "ui/Application.h"
+#include "ui/Messages.h"
+#include "ui/Texts.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

@@ -1,4 +1,4 @@
-#include "Status.h"
+#include "screens/Status.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,10 +9,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "Messages.h"
-#include "Modbus.h"
-#include "PanelMap.h"
-#include "Widgets.h"
+#include "link/Modbus.h"
+#include "link/PanelMap.h"
+#include "ui/Messages.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

@@ -1,4 +1,4 @@
-#include "Urzadzenia.h"
+#include "screens/Urzadzenia.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 #include <span>
 
-#include "Messages.h"
-#include "Modbus.h"
-#include "PanelMap.h"
-#include "Texts.h"
-#include "Widgets.h"
+#include "link/Modbus.h"
+#include "link/PanelMap.h"
+#include "ui/Messages.h"
+#include "ui/Texts.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

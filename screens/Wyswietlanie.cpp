@@ -1,4 +1,4 @@
-#include "Wyswietlanie.h"
+#include "screens/Wyswietlanie.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "Messages.h"
-#include "Modbus.h"
-#include "PanelMap.h"
-#include "Texts.h"
-#include "Widgets.h"
+#include "link/Modbus.h"
+#include "link/PanelMap.h"
+#include "ui/Messages.h"
+#include "ui/Texts.h"
+#include "ui/Widgets.h"
 
 namespace hb27 {
 namespace {

@@ -1,11 +1,11 @@
-#include "BackupFile.h"
+#include "sim/BackupFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "Backup.h"
-#include "Panel.h"
+#include "backup/Backup.h"
+#include "sim/Panel.h"
 
 namespace hb27::sim {
 

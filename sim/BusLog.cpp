@@ -1,4 +1,4 @@
-#include "BusLog.h"
+#include "sim/BusLog.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,11 +6,11 @@
 #include <ctime>
 #include <iterator>
 
-#include "Engine.h"
-#include "FrameBytes.h"
-#include "LinkSettings.h"
-#include "PanelMap.h"
-#include "RegisterImage.h"
+#include "link/Engine.h"
+#include "link/LinkSettings.h"
+#include "link/PanelMap.h"
+#include "link/RegisterImage.h"
+#include "sim/FrameBytes.h"
 
 namespace hb27::sim {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Panel.h"
+#include "sim/Panel.h"
 
 namespace hb27::sim {
 

@@ -1,4 +1,4 @@
-#include "Control.h"
+#include "sim/Control.h"
 
 #include <bit>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "BusLog.h"
+#include "sim/BusLog.h"
 
 namespace hb27::sim {
 namespace {

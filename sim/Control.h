@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "Options.h"
-#include "Panel.h"
-#include "PanelLine.h"
+#include "sim/Options.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
 
 namespace hb27::sim {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Frames.h"
+#include "link/Frames.h"
 
 namespace hb27::sim {
 

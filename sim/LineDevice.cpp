@@ -1,4 +1,4 @@
-#include "LineDevice.h"
+#include "sim/LineDevice.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "LineSpeed.h"
-#include "RawLine.h"
+#include "link/LineSpeed.h"
+#include "link/RawLine.h"
 
 namespace hb27::sim {
 

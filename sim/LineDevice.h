@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Panel.h"
+#include "sim/Panel.h"
 
 namespace hb27::sim {
 

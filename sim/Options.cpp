@@ -1,11 +1,11 @@
-#include "Options.h"
+#include "sim/Options.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <stdexcept>
 
-#include "LinkSettings.h"
+#include "link/LinkSettings.h"
 
 namespace hb27::sim {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Panel.h"
-#include "PanelLine.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
 
 namespace hb27::sim {
 

@@ -1,14 +1,14 @@
-#include "Panel.h"
+#include "sim/Panel.h"
 
 #include <bit>
 #include <ctime>
 #include <stdexcept>
 #include <utility>
 
-#include "FrameBytes.h"
-#include "LinkSettings.h"
-#include "PanelMap.h"
-#include "RegisterImage.h"
+#include "link/LinkSettings.h"
+#include "link/PanelMap.h"
+#include "link/RegisterImage.h"
+#include "sim/FrameBytes.h"
 
 namespace hb27::sim {
 namespace {

@@ -9,8 +9,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include "BackupFile.h"
-#include "Panel.h"
+#include "sim/BackupFile.h"
+#include "sim/Panel.h"
 
 namespace hb27::sim {
 namespace {

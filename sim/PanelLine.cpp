@@ -1,4 +1,4 @@
-#include "PanelLine.h"
+#include "sim/PanelLine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +14,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "BusLog.h"
-#include "LineDevice.h"
-#include "LineTiming.h"
-#include "LinkSettings.h"
+#include "link/LineTiming.h"
+#include "link/LinkSettings.h"
+#include "sim/BusLog.h"
+#include "sim/LineDevice.h"
 
 namespace hb27::sim {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Panel.h"
+#include "sim/Panel.h"
 
 namespace hb27::sim {
 

@@ -10,9 +10,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "Control.h"
-#include "Panel.h"
-#include "PanelLine.h"
+#include "link/Version.h"
+#include "sim/Control.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
 
 int main(int argc, char** argv) {
     using namespace hb27::sim;

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "Messages.h"
+#include "ui/Messages.h"
 
 namespace hb27 {
 

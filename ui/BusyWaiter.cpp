@@ -1,4 +1,4 @@
-#include "BusyWaiter.h"
+#include "ui/BusyWaiter.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Transaction.h"
+#include "link/Transaction.h"
 
 namespace hb27 {
 

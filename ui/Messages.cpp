@@ -1,11 +1,11 @@
-#include "Messages.h"
+#include "ui/Messages.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "Modbus.h"
-#include "PortTexts.h"
+#include "link/Modbus.h"
+#include "ui/PortTexts.h"
 
 namespace hb27 {
 namespace {

@@ -1,4 +1,4 @@
-#include "PortTexts.h"
+#include "ui/PortTexts.h"
 
 #include <cstring>
 

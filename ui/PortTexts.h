@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Modbus.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 

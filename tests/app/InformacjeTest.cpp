@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <memory>
 
-#include "Informacje.h"
+#include "app/Informacje.h"
 
 using namespace hb27;
 

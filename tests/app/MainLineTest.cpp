@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include "ConfigurationTestSupport.h"
-#include "Czas.h"
-#include "FastWaiter.h"
-#include "FrameDecode.h"
-#include "Main.h"
-#include "Monitor.h"
-#include "SaveConfiguration.h"
+#include "app/Main.h"
+#include "dialogs/SaveConfiguration.h"
+#include "link/FrameDecode.h"
+#include "monitor/Monitor.h"
+#include "screens/Czas.h"
+#include "tests/common/ConfigurationTestSupport.h"
+#include "tests/common/FastWaiter.h"
 
 using namespace hb27;
 using namespace std::chrono_literals;

@@ -9,17 +9,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Czas.h"
-#include "FindPanel.h"
-#include "Jasnosc.h"
-#include "Main.h"
-#include "RecordingMessages.h"
-#include "Status.h"
-#include "Uart.h"
-#include "Urzadzenia.h"
-#include "Wspolczynniki.h"
-#include "Wyswietlanie.h"
-#include "Zmiana.h"
+#include "app/Main.h"
+#include "app/Uart.h"
+#include "app/Zmiana.h"
+#include "dialogs/FindPanel.h"
+#include "screens/Czas.h"
+#include "screens/Jasnosc.h"
+#include "screens/Status.h"
+#include "screens/Urzadzenia.h"
+#include "screens/Wspolczynniki.h"
+#include "screens/Wyswietlanie.h"
+#include "tests/common/RecordingMessages.h"
 
 using namespace hb27;
 

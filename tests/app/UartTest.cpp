@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "DeviceChooser.h"
-#include "Pty.h"
-#include "RecordingMessages.h"
-#include "Uart.h"
-#include "Zmiana.h"
+#include "app/DeviceChooser.h"
+#include "app/Uart.h"
+#include "app/Zmiana.h"
+#include "tests/common/Pty.h"
+#include "tests/common/RecordingMessages.h"
 
 using namespace hb27;
 

@@ -6,11 +6,11 @@
 #include <QTest>
 #include <thread>
 
-#include "FastWaiter.h"
-#include "RecordingMessages.h"
-#include "ScreenTestSupport.h"
-#include "SimulatedPanel.h"
-#include "Zmiana.h"
+#include "app/Zmiana.h"
+#include "tests/common/FastWaiter.h"
+#include "tests/common/RecordingMessages.h"
+#include "tests/common/ScreenTestSupport.h"
+#include "tests/common/SimulatedPanel.h"
 
 using namespace hb27;
 using namespace std::chrono_literals;

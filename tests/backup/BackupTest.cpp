@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "Backup.h"
+#include "backup/Backup.h"
 
 namespace hb27::backup {
 namespace {

@@ -13,11 +13,11 @@
 #include <fstream>
 #include <tuple>
 
-#include "Backup.h"
-#include "CliTestSupport.h"
-#include "Commands.h"
-#include "SerialLine.h"
-#include "Words.h"
+#include "backup/Backup.h"
+#include "cli/Commands.h"
+#include "cli/Words.h"
+#include "link/SerialLine.h"
+#include "tests/cli/CliTestSupport.h"
 
 namespace hb27::test {
 namespace {

@@ -19,9 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Panel.h"
-#include "PanelLine.h"
-#include "SimulatedPanel.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
+#include "tests/common/SimulatedPanel.h"
 
 namespace hb27::test {
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandTable.h"
-#include "Commands.h"
-#include "Options.h"
-#include "Scan.h"
+#include "cli/CommandTable.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
+#include "link/Scan.h"
 
 namespace hb27::cli {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <bit>
 
-#include "Panel.h"
+#include "sim/Panel.h"
 
 namespace hb27::test {
 

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "BelievablePanel.h"
-#include "FileDialogs.h"
-#include "Modbus.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "dialogs/FileDialogs.h"
+#include "link/Modbus.h"
+#include "tests/common/BelievablePanel.h"
+#include "tests/common/RecordingMessages.h"
+#include "tests/common/SimulatedPanel.h"
 
 namespace hb27::test {
 

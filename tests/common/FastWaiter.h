@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "Transaction.h"
+#include "link/Transaction.h"
 
 namespace hb27::test {
 

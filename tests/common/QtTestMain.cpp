@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Application.h"
-#include "RecordingMessages.h"
+#include "tests/common/RecordingMessages.h"
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

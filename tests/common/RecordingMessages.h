@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "Messages.h"
+#include "ui/Messages.h"
 
 namespace hb27::test {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "PortTexts.h"
-#include "RecordingMessages.h"
-#include "SimulatedPanel.h"
+#include "link/Modbus.h"
+#include "tests/common/FastWaiter.h"
+#include "tests/common/RecordingMessages.h"
+#include "tests/common/SimulatedPanel.h"
+#include "ui/Application.h"
+#include "ui/PortTexts.h"
 
 namespace hb27::test {
 

@@ -1,4 +1,4 @@
-#include "SimulatedPanel.h"
+#include "tests/common/SimulatedPanel.h"
 
 namespace hb27::test {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "Panel.h"
-#include "PanelLine.h"
-#include "TestSupport.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
+#include "tests/common/TestSupport.h"
 
 namespace hb27::test {
 

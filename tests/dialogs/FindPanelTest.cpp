@@ -9,11 +9,11 @@
 #include <mutex>
 #include <set>
 
-#include "FindPanel.h"
-#include "FrameTrace.h"
-#include "RecordingMessages.h"
-#include "Scan.h"
-#include "SimulatedPanel.h"
+#include "dialogs/FindPanel.h"
+#include "link/FrameTrace.h"
+#include "link/Scan.h"
+#include "tests/common/RecordingMessages.h"
+#include "tests/common/SimulatedPanel.h"
 
 using namespace hb27;
 using namespace std::chrono_literals;

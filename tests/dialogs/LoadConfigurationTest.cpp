@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include "Backup.h"
-#include "ConfigurationTestSupport.h"
-#include "Engine.h"
-#include "LoadConfiguration.h"
+#include "backup/Backup.h"
+#include "dialogs/LoadConfiguration.h"
+#include "link/Engine.h"
+#include "tests/common/ConfigurationTestSupport.h"
 
 using namespace hb27;
 using namespace std::chrono_literals;

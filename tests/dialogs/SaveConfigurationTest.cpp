@@ -5,9 +5,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 
-#include "Backup.h"
-#include "ConfigurationTestSupport.h"
-#include "SaveConfiguration.h"
+#include "backup/Backup.h"
+#include "dialogs/SaveConfiguration.h"
+#include "tests/common/ConfigurationTestSupport.h"
 
 using namespace hb27;
 using namespace std::chrono_literals;

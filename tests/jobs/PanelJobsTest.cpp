@@ -6,9 +6,9 @@
 #include <chrono>
 #include <mutex>
 
-#include "Modbus.h"
-#include "PanelJobs.h"
-#include "SimulatedPanel.h"
+#include "jobs/PanelJobs.h"
+#include "link/Modbus.h"
+#include "tests/common/SimulatedPanel.h"
 
 namespace hb27 {
 namespace {

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <thread>
 
-#include "Engine.h"
-#include "LinkTestSupport.h"
-#include "Modbus.h"
-#include "SimulatedPanel.h"
+#include "link/Engine.h"
+#include "link/Modbus.h"
+#include "tests/common/SimulatedPanel.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FrameDecode.h"
-#include "Frames.h"
+#include "link/FrameDecode.h"
+#include "link/Frames.h"
 
 namespace hb27 {
 namespace {

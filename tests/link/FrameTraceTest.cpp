@@ -5,11 +5,11 @@
 
 #include <optional>
 
-#include "FastWaiter.h"
-#include "FrameDecode.h"
-#include "FrameTrace.h"
-#include "LinkTestSupport.h"
-#include "SimulatedPanel.h"
+#include "link/FrameDecode.h"
+#include "link/FrameTrace.h"
+#include "tests/common/FastWaiter.h"
+#include "tests/common/SimulatedPanel.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

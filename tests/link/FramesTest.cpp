@@ -9,7 +9,7 @@
 #include <map>
 #include <random>
 
-#include "LinkTestSupport.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "LineOwner.h"
+#include "link/LineOwner.h"
 
 namespace hb27 {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Engine.h"
-#include "LineTiming.h"
-#include "Modbus.h"
-#include "Scan.h"
+#include "link/Engine.h"
+#include "link/LineTiming.h"
+#include "link/Modbus.h"
+#include "link/Scan.h"
 
 namespace hb27 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Modbus.h"
+#include "link/Modbus.h"
 
 namespace hb27 {
 namespace {

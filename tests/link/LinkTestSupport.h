@@ -20,9 +20,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "Modbus.h"
-#include "Pty.h"
-#include "TestSupport.h"
+#include "link/Modbus.h"
+#include "tests/common/Pty.h"
+#include "tests/common/TestSupport.h"
 
 namespace hb27::test {
 

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "FastWaiter.h"
-#include "LinkTestSupport.h"
+#include "tests/common/FastWaiter.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

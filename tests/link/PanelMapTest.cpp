@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "Engine.h"
-#include "FrameDecode.h"
-#include "Panel.h"
-#include "PanelMap.h"
+#include "link/Engine.h"
+#include "link/FrameDecode.h"
+#include "link/PanelMap.h"
+#include "sim/Panel.h"
 
 namespace hb27 {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "FuzzIterations.h"
-#include "LinkTestSupport.h"
+#include "tests/common/FuzzIterations.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <thread>
 
-#include "FastWaiter.h"
-#include "LinkTestSupport.h"
-#include "SimulatedPanel.h"
+#include "tests/common/FastWaiter.h"
+#include "tests/common/SimulatedPanel.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

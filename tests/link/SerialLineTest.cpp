@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <termios.h>
 
-#include "LineSpeed.h"
-#include "LinkTestSupport.h"
+#include "link/LineSpeed.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-#include "FastWaiter.h"
-#include "FrameDecode.h"
-#include "FrameTrace.h"
-#include "LinkTestSupport.h"
-#include "Panel.h"
-#include "PanelLine.h"
+#include "link/FrameDecode.h"
+#include "link/FrameTrace.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
+#include "tests/common/FastWaiter.h"
+#include "tests/link/LinkTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "FrameDecode.h"
-#include "Jasnosc.h"
-#include "Main.h"
-#include "Monitor.h"
-#include "ScreenTestSupport.h"
-#include "Wyswietlanie.h"
+#include "app/Main.h"
+#include "link/FrameDecode.h"
+#include "monitor/Monitor.h"
+#include "screens/Jasnosc.h"
+#include "screens/Wyswietlanie.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

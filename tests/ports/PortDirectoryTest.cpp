@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
-#include "PortDirectory.h"
-#include "Pty.h"
+#include "ports/PortDirectory.h"
+#include "tests/common/Pty.h"
 
 namespace hb27 {
 namespace {

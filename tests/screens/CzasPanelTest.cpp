@@ -7,8 +7,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-#include "Czas.h"
-#include "ScreenTestSupport.h"
+#include "screens/Czas.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

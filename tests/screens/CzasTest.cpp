@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "Czas.h"
-#include "ScreenTestSupport.h"
-#include "Texts.h"
+#include "screens/Czas.h"
+#include "tests/common/ScreenTestSupport.h"
+#include "ui/Texts.h"
 
 namespace hb27 {
 namespace {

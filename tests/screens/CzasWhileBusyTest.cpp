@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "BusyWaiter.h"
-#include "Czas.h"
-#include "ScreenTestSupport.h"
+#include "screens/Czas.h"
+#include "tests/common/ScreenTestSupport.h"
+#include "ui/BusyWaiter.h"
 
 namespace hb27 {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <QTimeEdit>
 
-#include "Jasnosc.h"
-#include "ScreenTestSupport.h"
+#include "screens/Jasnosc.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

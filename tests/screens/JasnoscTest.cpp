@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "Jasnosc.h"
-#include "ScreenTestSupport.h"
-#include "Texts.h"
+#include "screens/Jasnosc.h"
+#include "tests/common/ScreenTestSupport.h"
+#include "ui/Texts.h"
 
 namespace hb27 {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 
-#include "ScreenTestSupport.h"
-#include "Status.h"
+#include "screens/Status.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

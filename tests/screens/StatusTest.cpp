@@ -11,8 +11,8 @@
 #include <QGroupBox>
 #include <cstdlib>
 
-#include "ScreenTestSupport.h"
-#include "Status.h"
+#include "screens/Status.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
-#include "ScreenTestSupport.h"
-#include "Urzadzenia.h"
+#include "screens/Urzadzenia.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -11,8 +11,8 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
-#include "ScreenTestSupport.h"
-#include "Urzadzenia.h"
+#include "screens/Urzadzenia.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include "ScreenTestSupport.h"
-#include "Wspolczynniki.h"
-#include "WspolczynnikiTestSupport.h"
+#include "screens/Wspolczynniki.h"
+#include "tests/common/ScreenTestSupport.h"
+#include "tests/screens/WspolczynnikiTestSupport.h"
 
 namespace hb27 {
 namespace {

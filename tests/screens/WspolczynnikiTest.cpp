@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "ScreenTestSupport.h"
-#include "Texts.h"
-#include "Wspolczynniki.h"
-#include "WspolczynnikiTestSupport.h"
+#include "screens/Wspolczynniki.h"
+#include "tests/common/ScreenTestSupport.h"
+#include "tests/screens/WspolczynnikiTestSupport.h"
+#include "ui/Texts.h"
 
 namespace hb27 {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 
-#include "ScreenTestSupport.h"
-#include "Wyswietlanie.h"
+#include "screens/Wyswietlanie.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

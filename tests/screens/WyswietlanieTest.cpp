@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "ScreenTestSupport.h"
-#include "Wyswietlanie.h"
+#include "screens/Wyswietlanie.h"
+#include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
 namespace {

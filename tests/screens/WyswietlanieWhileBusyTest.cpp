@@ -4,9 +4,9 @@
 
 #include <QTest>
 
-#include "BusyWaiter.h"
-#include "ScreenTestSupport.h"
-#include "Wyswietlanie.h"
+#include "screens/Wyswietlanie.h"
+#include "tests/common/ScreenTestSupport.h"
+#include "ui/BusyWaiter.h"
 
 namespace hb27 {
 namespace {

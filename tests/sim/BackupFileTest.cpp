@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Panel.h"
+#include "sim/Panel.h"
 
 using namespace hb27::sim;
 

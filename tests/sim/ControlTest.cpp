@@ -1,7 +1,7 @@
 // Steering the simulated panel: faults and preloads as text, the program's command line, the
 // control commands and their FIFO.
 
-#include "Control.h"
+#include "sim/Control.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "RequestFrames.h"
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/sim/RequestFrames.h"
 
 namespace hb27::sim {
 namespace {

@@ -8,10 +8,10 @@
 #include <map>
 #include <random>
 
-#include "FrameBytes.h"
-#include "FuzzIterations.h"
-#include "Panel.h"
-#include "RequestFrames.h"
+#include "sim/FrameBytes.h"
+#include "sim/Panel.h"
+#include "tests/common/FuzzIterations.h"
+#include "tests/sim/RequestFrames.h"
 
 namespace hb27::sim {
 namespace {

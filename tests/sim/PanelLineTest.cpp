@@ -17,11 +17,11 @@
 #include <sstream>
 #include <thread>
 
-#include "FastWaiter.h"
-#include "Modbus.h"
-#include "Pty.h"
-#include "RequestFrames.h"
-#include "SimulatedPanel.h"
+#include "link/Modbus.h"
+#include "tests/common/FastWaiter.h"
+#include "tests/common/Pty.h"
+#include "tests/common/SimulatedPanel.h"
+#include "tests/sim/RequestFrames.h"
 
 namespace hb27::sim {
 namespace {

@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "RequestFrames.h"
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/sim/RequestFrames.h"
 
 extern char** environ;
 

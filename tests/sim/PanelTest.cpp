@@ -1,6 +1,6 @@
 // The simulated panel's answers to request frames, without a line.
 
-#include "Panel.h"
+#include "sim/Panel.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <map>
 
-#include "RequestFrames.h"
-#include "TestSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/sim/RequestFrames.h"
 
 namespace hb27::sim {
 namespace {

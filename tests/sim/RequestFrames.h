@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "Frames.h"
-#include "Panel.h"
+#include "link/Frames.h"
+#include "sim/Panel.h"
 
 namespace hb27::sim::frames {
 

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "Application.h"
-#include "RecordingMessages.h"
+#include "tests/common/RecordingMessages.h"
+#include "ui/Application.h"
 
 using namespace hb27;
 

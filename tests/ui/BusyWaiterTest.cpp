@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <chrono>
 
-#include "BusyWaiter.h"
+#include "ui/BusyWaiter.h"
 
 namespace hb27 {
 namespace {

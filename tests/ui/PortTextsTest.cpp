@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "PortTexts.h"
+#include "ui/PortTexts.h"
 
 namespace hb27 {
 namespace {

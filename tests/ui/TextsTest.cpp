@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Texts.h"
+#include "ui/Texts.h"
 
 using namespace hb27;
 

@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include "Widgets.h"
+#include "ui/Widgets.h"
 
 using namespace hb27;
 

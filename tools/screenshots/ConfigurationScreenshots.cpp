@@ -9,13 +9,13 @@
 
 #include <cstdlib>
 
-#include "Application.h"
-#include "FindPanel.h"
-#include "LoadConfiguration.h"
-#include "Panel.h"
-#include "PanelLine.h"
-#include "SaveConfiguration.h"
-#include "SilentMessages.h"
+#include "dialogs/FindPanel.h"
+#include "dialogs/LoadConfiguration.h"
+#include "dialogs/SaveConfiguration.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
+#include "tools/screenshots/SilentMessages.h"
+#include "ui/Application.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "Application.h"
-#include "Jasnosc.h"
-#include "Main.h"
-#include "Monitor.h"
-#include "Panel.h"
-#include "PanelLine.h"
-#include "SilentMessages.h"
-#include "Wyswietlanie.h"
+#include "app/Main.h"
+#include "monitor/Monitor.h"
+#include "screens/Jasnosc.h"
+#include "screens/Wyswietlanie.h"
+#include "sim/Panel.h"
+#include "sim/PanelLine.h"
+#include "tools/screenshots/SilentMessages.h"
+#include "ui/Application.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <QTextStream>
 #include <QTreeWidget>
 
-#include "Application.h"
-#include "Czas.h"
-#include "DeviceChooser.h"
-#include "Jasnosc.h"
-#include "Main.h"
-#include "SilentMessages.h"
-#include "Status.h"
-#include "Uart.h"
-#include "Urzadzenia.h"
-#include "Wspolczynniki.h"
-#include "Wyswietlanie.h"
-#include "Zmiana.h"
+#include "app/DeviceChooser.h"
+#include "app/Main.h"
+#include "app/Uart.h"
+#include "app/Zmiana.h"
+#include "screens/Czas.h"
+#include "screens/Jasnosc.h"
+#include "screens/Status.h"
+#include "screens/Urzadzenia.h"
+#include "screens/Wspolczynniki.h"
+#include "screens/Wyswietlanie.h"
+#include "tools/screenshots/SilentMessages.h"
+#include "ui/Application.h"
 
 namespace {
 

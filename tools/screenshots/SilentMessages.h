@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes are not shown while the pictures are rendered; a question is answered Cancel.
 
-#include "Messages.h"
+#include "ui/Messages.h"
 
 namespace hb27::tools {
 
