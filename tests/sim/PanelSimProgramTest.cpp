@@ -27,9 +27,7 @@ namespace fs = std::filesystem;
 
 // The program beside this test in the build tree (sim/ next to tests/).
 fs::path ProgramPath() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return self.parent_path().parent_path() / "sim" / "hb27-panel-sim";
+    return HB27_PANEL_SIM;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -134,7 +132,7 @@ private:
 class PanelSimProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(ProgramPath())) GTEST_SKIP() << "hb27-panel-sim is not built";
+        ASSERT_TRUE(fs::exists(ProgramPath())) << ProgramPath() << " is not built";
     }
     std::string Path(const char* name) const { return dir_ / name; }
 
