@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset demo >/dev/null  # in build/
 cmake --build "$build" -j "$(nproc)" --target hb27 hb27-panel-sim
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/hb27-demo.XXXXXX")
