@@ -24,7 +24,7 @@ constexpr microseconds kPollSlice{50000};
 
 int ReplyBytes(bool write, RegisterRange range) {
     if (write) return kWriteReplyBytes;
-    return 5 + (range.Wide() ? 4 : 2) * range.count;
+    return 5 + range.Width() * range.count;
 }
 
 // Waits up to `timeout` for bytes on fd; true when some are waiting.

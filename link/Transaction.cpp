@@ -156,8 +156,8 @@ bool EnsurePortOpen(Link& link) {
 
 ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block, Waiter* waiter) {
     LineHold hold(link.line, kHolder);
-    const int expected = ExpectedReplyIndex(
-        block.count, RegisterImage::BankOf(block.first).wide ? kFloat : kUnsignedInt);
+    const int expected =
+        ReadReplyLastIndex(block.count, RegisterImage::BankOf(block.first).Width());
     AwaitQuietLine(link);
     SendRequest(link, BuildReadRequest(link.port.txBuffer, slave, block.first, block.count));
     FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
