@@ -72,9 +72,15 @@ void RecordOutcome(Link& link, Outcome outcome, int slave) {
     entry.baudIndex = link.settings.baudIndex;
     entry.frameFormatIndex = link.settings.frameFormatIndex;
     if (outcome == Outcome::NoPort) {
-        entry.port = DiagnosePort(link.port.lastOpenPath, link.port.lastOpenError);
+        // A port let go under an exchange (nothing tried to open it since) says how it was lost.
+        const int error =
+            link.port.lastOpenError != 0 ? link.port.lastOpenError : link.port.lostError;
+        entry.port = DiagnosePort(link.port.lastOpenPath, error);
     } else if (!link.port.isOpen() && link.port.lostError != 0) {
         entry.port = DiagnosePort(link.port.lastOpenPath, link.port.lostError);
+    } else if (outcome == Outcome::Missing && link.port.gatewayException != 0) {
+        entry.port =
+            DiagnosePort(link.port.lastOpenPath, GatewayErrorOf(link.port.gatewayException));
     }
     link.journal.Record(std::move(entry));
 }
@@ -108,20 +114,6 @@ std::chrono::microseconds QuietGap(const LinkSettings& settings) {
     return LineTiming::Of(settings).FrameGap();
 }
 
-namespace {
-
-// Waits up to `timeout` for bytes on fd; true when some are waiting.
-bool WaitReadable(int fd, std::chrono::microseconds timeout) {
-    if (timeout < std::chrono::microseconds::zero()) timeout = std::chrono::microseconds::zero();
-    const timespec ts{static_cast<time_t>(timeout.count() / 1000000),
-                      static_cast<long>(timeout.count() % 1000000) * 1000};
-    pollfd p{fd, POLLIN, 0};
-    const int n = ppoll(&p, 1, &ts, nullptr);
-    return n > 0 && (p.revents & POLLIN);
-}
-
-}  // namespace
-
 void AwaitQuietLine(Link& link) {
     using Clock = std::chrono::steady_clock;
     if (!link.portOpen()) return;
@@ -133,8 +125,8 @@ void AwaitQuietLine(Link& link) {
         const auto now = Clock::now();
         const auto quietUntil = link.lastActivity + gap;
         if (now >= quietUntil) return;
-        if (!WaitReadable(link.port.handle, std::chrono::duration_cast<std::chrono::microseconds>(
-                                                quietUntil - now)) &&
+        if (!WaitForBytes(
+                link, std::chrono::duration_cast<std::chrono::microseconds>(quietUntil - now)) &&
             Clock::now() >= quietUntil)
             return;
     }
