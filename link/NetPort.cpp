@@ -101,4 +101,16 @@ int ReadNetBytes(Link& link, std::uint8_t* into, std::size_t room) {
     return static_cast<int>(n);
 }
 
+int SetPortLine(Link& link, std::uint8_t frameFormatIndex, std::uint8_t baudIndex) {
+    ModbusPort& port = link.port;
+    if (!port.net || port.kind() != PortKind::Rfc2217) return 0;
+    link.settings.frameFormatIndex = frameFormatIndex;
+    link.settings.baudIndex = baudIndex;
+    if (const int error = port.net->SetLine(ComPortLineOf(frameFormatIndex, baudIndex))) {
+        LoseConnection(link, error);
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace hb27

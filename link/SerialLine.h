@@ -77,6 +77,10 @@ bool WaitForBytes(Link& link, std::chrono::microseconds timeout);
 // Reads up to `room` bytes that have arrived, without waiting: the count, 0 when none, -1 with
 // errno set when the line failed (a lost connection closes the port as a lost device does).
 int ReadBytes(Link& link, std::uint8_t* into, std::size_t room);
+// Moves the line of an open RFC 2217 port to the format and speed and takes them into the link;
+// 1 once the server acknowledged them, 0 when it did not (the port is then let go, as a lost
+// connection is). Any other port: 0, nothing done.
+int SetPortLine(Link& link, std::uint8_t frameFormatIndex, std::uint8_t baudIndex);
 // What the network adds to a reply's wait: 0 for a serial line.
 std::chrono::milliseconds NetworkAllowance(const Link& link);
 

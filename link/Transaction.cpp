@@ -239,8 +239,17 @@ void CommChangeWait(Link& link, Waiter* waiter, int fixedMs) {
 
 }  // namespace
 
+bool ServerLineFixed(const Link& link) {
+    const PortKind kind = link.port.kind();
+    return kind == PortKind::RawTcp || kind == PortKind::ModbusTcp;
+}
+
 CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
     LineHold hold(link.line, kHolder);  // the whole change: nobody may send between its writes
+    if (ServerLineFixed(link) &&
+        (static_cast<std::uint8_t>(link.image[4001] & 0xFF) != link.settings.frameFormatIndex ||
+         BaudIndexOfSpeedCode(static_cast<int>(link.image[4002])) != link.settings.baudIndex))
+        return CommChangeResult::LineFixed;
     // The panel answers at its old settings, then takes the new ones; the reply is looked at only
     // for a refusal.
     SendWriteRequest(link, kPanelCommBlock);
@@ -255,13 +264,18 @@ CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
             return CommChangeResult::Refused;
         }
     }
-    ClosePort(link);
-
     const auto format = static_cast<std::uint8_t>(link.image[4001] & 0xFF);
     const std::uint8_t baud = BaudIndexOfSpeedCode(static_cast<int>(link.image[4002]));
-    link.settings.frameFormatIndex = format;
-    link.settings.baudIndex = baud;
-    OpenPort(link, link.settings.portIndex, format, baud);
+    if (link.port.kind() == PortKind::Rfc2217) {
+        // The server's line moves on the open connection (a server may keep its device busy a
+        // while after a connection ends, so it is not dropped and made again).
+        SetPortLine(link, format, baud);
+    } else if (!ServerLineFixed(link)) {
+        ClosePort(link);
+        link.settings.frameFormatIndex = format;
+        link.settings.baudIndex = baud;
+        OpenPort(link, link.settings.portIndex, format, baud);
+    }
     CommChangeWait(link, waiter, 200);
     DrainReply(link);
 

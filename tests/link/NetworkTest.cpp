@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "link/Engine.h"
+#include "link/FrameTrace.h"
 #include "link/LineSpeed.h"
 #include "link/Modbus.h"
 #include "tests/common/FastWaiter.h"
@@ -178,6 +179,50 @@ TEST_F(ThroughSer2net, AServerKilledAndRestartedIsReachedAgain) {
         server->Start();
         ASSERT_TRUE(EnsurePortOpen(link)) << static_cast<int>(link.journal.Last().port.kind);
         EXPECT_TRUE(engine.Read({4300, 2}).Ok());
+        ClosePort(link);
+    }
+}
+
+// The communication change: over RFC 2217 the server's line moves between the two writes; over
+// raw TCP a new format or speed is refused before anything is written, an address goes ahead.
+TEST_F(ThroughSer2net, CommChangeMovesTheServerLineOnlyWhereThePcCan) {
+    struct Case {
+        bool telnet;
+        sim::PanelComm target;
+        CommChangeResult result;
+        sim::PanelComm after;
+    } cases[] = {
+        {true, {5, 1, 4}, CommChangeResult::Sent, {5, 1, 4}},
+        {false, {5, 1, 4}, CommChangeResult::LineFixed, {1, 1, 2}},
+        {false, {6, 1, 2}, CommChangeResult::Sent, {6, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.address);
+        panel->panel.SetRegister(4000, 1);
+        panel->panel.SetRegister(4001, 1);
+        panel->panel.SetRegister(4002, 2);
+        panel->panel.SetCommChange(sim::CommChange::OnConfirm);  // moves on the second write
+        server->Restart();
+        UseName(c.telnet ? server->TelnetName() : server->RawName());
+        ASSERT_TRUE(EnsurePortOpen(link));
+        panel->line->ClearExchanges();
+        link.image[4000] = c.target.address;
+        link.image[4001] = c.target.frameFormat;
+        link.image[4002] = c.target.speedCode;
+        EXPECT_EQ(SendCommChange(link), c.result);
+        DrainReply(link);
+        EXPECT_EQ(panel->panel.Comm(), c.after);
+        if (c.result == CommChangeResult::LineFixed) {
+            EXPECT_TRUE(panel->line->Exchanges().empty()) << "written despite the refusal";
+            EXPECT_EQ(link.settings.baudIndex, 2);
+        } else {
+            EXPECT_TRUE(CheckCommChange(link).same);
+        }
+        if (c.telnet) {
+            const int pty = open(panel->path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            EXPECT_EQ(LineSpeed(pty), 19200u);
+            close(pty);
+        }
         ClosePort(link);
     }
 }
