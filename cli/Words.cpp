@@ -49,6 +49,36 @@ QString PortProblemText(const PortDiagnosis& d) {
                               .arg(QString::fromStdString(d.holderName))
                               .arg(d.holderPid);
         }
+        case K::Refused:
+            return path +
+                   ": connection refused (server off, wrong TCP port, or the port taken by "
+                   "another user?)";
+        case K::NoRoute:
+            return path + ": no route to the server (network down or wrong address?)";
+        case K::TimedOut:
+            return path + ": timed out: the server does not answer (off, or behind a firewall?)";
+        case K::NameUnresolved:
+            return path + ": the host name does not resolve (spelling? name server?)";
+        case K::BadName:
+            return path +
+                   ": not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, "
+                   "modbus-tcp://HOST[:PORT])";
+        case K::ConnectionLost:
+            return path +
+                   ": the server closed the connection (restarted, or another user took the "
+                   "port?)";
+        case K::LineRefused:
+            return path +
+                   ": the server refused the line settings (is it an RFC 2217 port? does it "
+                   "have that speed?)";
+        case K::LineTimedOut:
+            return path +
+                   ": the server did not acknowledge the line settings (is it an RFC 2217 "
+                   "port?)";
+        case K::GatewayNoPath:
+            return path + ": the gateway finds no path to the panel (exception 0x0A)";
+        case K::GatewayNoAnswer:
+            return path + ": the panel did not answer the gateway (exception 0x0B)";
         case K::Other:
             break;
     }

@@ -346,6 +346,10 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
     }
     if (const Fault* f = has(Fault::Kind::Delay))
         answer.extraDelay = std::chrono::milliseconds(f->value);
+    if (const Fault* f = has(Fault::Kind::Pause)) {
+        answer.splitAt = reply.size() / 2;
+        answer.splitPause = std::chrono::milliseconds(f->value);
+    }
     answer.reply = std::move(reply);
     return answer;
 }

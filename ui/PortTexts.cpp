@@ -44,9 +44,42 @@ std::string PortDiagnosisText(const PortDiagnosis& d) {
         }
         case K::NotSerial:
             return path + ": no es un puerto serie.";
+        case K::Refused:
+            return path +
+                   ": conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por "
+                   "otro usuario?).";
+        case K::NoRoute:
+            return path + ": sin ruta hasta el servidor (¿red caída o dirección equivocada?).";
+        case K::TimedOut:
+            return path +
+                   ": tiempo agotado: el servidor no contesta (¿apagado o tras un "
+                   "cortafuegos?).";
+        case K::NameUnresolved:
+            return path + ": el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?).";
+        case K::BadName:
+            return path +
+                   ": nombre de puerto de red incompleto (socket://HOST:PUERTO, "
+                   "rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).";
+        case K::ConnectionLost:
+            return path +
+                   ": el servidor cerró la conexión (¿se reinició, u otro usuario tomó el "
+                   "puerto?).";
+        case K::LineRefused:
+            return path +
+                   ": el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? "
+                   "¿admite esa velocidad?).";
+        case K::LineTimedOut:
+            return path +
+                   ": el servidor no confirmó los ajustes de la línea (¿es un puerto RFC "
+                   "2217?).";
+        case K::GatewayNoPath:
+            return path + ": la pasarela no encuentra la ruta (excepción 0x0A).";
+        case K::GatewayNoAnswer:
+            return path + ": el panel no respondió a la pasarela (excepción 0x0B).";
         case K::Other:
             break;
     }
+    if (d.error < 0) return path + ": error de red.";
     return path + ": " + std::strerror(d.error) + ".";
 }
 
@@ -59,8 +92,11 @@ std::string PortFailureReason(const ModbusPort& port) {
 }
 
 void WordPortRecord(FrameRecord& record) {
+    // A missing reply carries facts when a gateway said why.
     const bool port = record.direction == FrameDirection::PortFailed ||
-                      record.direction == FrameDirection::LineLost;
+                      record.direction == FrameDirection::LineLost ||
+                      (record.direction == FrameDirection::Missing &&
+                       record.port.kind != PortDiagnosis::Kind::None);
     if (port && record.note.empty()) record.note = PortDiagnosisText(record.port);
 }
 
