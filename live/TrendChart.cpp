@@ -37,20 +37,22 @@ qint64 SpanMs(TrendChart::Span span) {
 
 }  // namespace
 
-TrendChart::TrendChart(QWidget* parent) : QChartView(parent) {
+// The chart is the view's own from the start: a time axis on a chart put in later by setChart()
+// draws neither labels nor grid.
+TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("TrendChart"));
-    auto* chart = new QChart;
+    QChart* chart = this->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     timeAxis_ = new QDateTimeAxis(chart);
     timeAxis_->setFormat(QStringLiteral("HH:mm:ss"));
     timeAxis_->setTickCount(6);
+    timeAxis_->setTitleText(QStringLiteral("Hora"));
     valueAxis_ = new QValueAxis(chart);
     valueAxis_->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(timeAxis_, Qt::AlignBottom);
     chart->addAxis(valueAxis_, Qt::AlignLeft);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing, false);
     setMinimumSize(420, 240);
 }
@@ -160,6 +162,7 @@ void TrendChart::Redraw(const History& history) {
     }
     const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::fabs(high) * 0.05);
     valueAxis_->setRange(low - margin, high + margin);
+    valueAxis_->applyNiceNumbers();
 }
 
 }  // namespace hb27
