@@ -101,24 +101,34 @@ void LiveValuesWindow::ShowValues() {
         if (v && std::isnan(*v)) row.cells[kNote] = QStringLiteral("registro sin lectura");
         rows.push_back(row);
     }
+    // Only what changed is touched: most polls change a few numbers, and a table laid out again
+    // every second would cost more than the poll.
+    bool wider = ValueTable->rowCount() != static_cast<int>(rows.size());
     ValueTable->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const Row& row = rows[static_cast<std::size_t>(r)];
         for (int c = 0; c < kColumns; ++c) {
             auto* item = ValueTable->item(r, c);
             if (!item) {
                 item = new QTableWidgetItem;
                 ValueTable->setItem(r, c, item);
+                wider = true;
             }
-            item->setText(rows[static_cast<std::size_t>(r)].cells[c]);
-            const bool mark =
-                rows[static_cast<std::size_t>(r)].outOfBand && (c == kBand || c == kShown);
-            item->setBackground(mark ? QBrush(QColor(0xff, 0xc8, 0xc8)) : QBrush());
-            QFont font = item->font();
-            font.setBold(mark || c == kShown);
-            item->setFont(font);
+            if (item->text() != row.cells[c]) {
+                wider = wider || row.cells[c].size() > item->text().size();
+                item->setText(row.cells[c]);
+            }
+            const bool mark = row.outOfBand && (c == kBand || c == kShown);
+            const QBrush background = mark ? QBrush(QColor(0xff, 0xc8, 0xc8)) : QBrush();
+            if (item->background() != background) item->setBackground(background);
+            if (item->font().bold() != (mark || c == kShown)) {
+                QFont font = item->font();
+                font.setBold(mark || c == kShown);
+                item->setFont(font);
+            }
         }
     }
-    ValueTable->resizeColumnsToContents();
+    if (wider) ValueTable->resizeColumnsToContents();
 }
 
 void LiveValuesWindow::ShowSummary() {

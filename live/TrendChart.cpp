@@ -14,7 +14,7 @@ namespace hb27 {
 namespace {
 
 // Runs of samples drawn per curve; further gaps are bridged.
-constexpr std::size_t kMostPieces = 200;
+constexpr std::size_t kMostPieces = 24;
 
 const QColor kColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
                            QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
@@ -121,7 +121,10 @@ void TrendChart::Redraw(const History& history) {
         spanMs > 0 ? to - spanMs : (history.First() > 0 ? history.First() : to - 60000);
     const int columns = std::max(50, static_cast<int>(chart()->plotArea().width()));
     drawn_ = 0;
+    // First the points and the ranges, then the axes, then the series: each change of an axis
+    // lays out every series again, so the series take their new points last.
     double low = INFINITY, high = -INFINITY;
+    std::vector<std::pair<Drawing*, std::vector<QList<QPointF>>>> plans;
     for (const Curve& c : curves_) {
         Drawing& d = drawings_[c.reg];
         if (d.pieces.empty() || d.pieces.front()->name() != c.name) continue;  // a second line
@@ -139,30 +142,47 @@ void TrendChart::Redraw(const History& history) {
             high = std::max(high, static_cast<double>(s.value));
             ++drawn_;
         }
-        while (d.pieces.size() < runs.size())
-            d.pieces.push_back(NewSeries(d.colour, Qt::SolidLine, {}));
-        for (std::size_t i = 0; i < d.pieces.size(); ++i)
-            d.pieces[i]->replace(i < runs.size() ? runs[i] : QList<QPointF>());
         if (c.alarm) {
-            for (int k = 0; k < 2; ++k) {
-                const qreal y = k == 0 ? c.alarm1 : c.alarm2;
-                d.alarms[k]->replace(
-                    {QPointF(static_cast<qreal>(from), y), QPointF(static_cast<qreal>(to), y)});
-                low = std::min(low, static_cast<double>(y));
-                high = std::max(high, static_cast<double>(y));
-            }
+            low = std::min({low, static_cast<double>(c.alarm1), static_cast<double>(c.alarm2)});
+            high = std::max({high, static_cast<double>(c.alarm1), static_cast<double>(c.alarm2)});
         }
+        plans.emplace_back(&d, std::move(runs));
     }
-    timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-    timeAxis_->setFormat(to - from > 24 * 3600 * 1000 ? QStringLiteral("dd/MM HH:mm")
-                                                      : QStringLiteral("HH:mm:ss"));
     if (!std::isfinite(low)) {
         low = 0;
         high = 1;
     }
     const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::fabs(high) * 0.05);
-    valueAxis_->setRange(low - margin, high + margin);
-    valueAxis_->applyNiceNumbers();
+    // Round ends, as the axis's nice numbers would give them, set in one change.
+    const double step = std::pow(10.0, std::floor(std::log10((high - low + 2 * margin) / 4)));
+    valueAxis_->setRange(std::floor((low - margin) / step) * step,
+                         std::ceil((high + margin) / step) * step);
+    timeAxis_->setFormat(to - from > 24 * 3600 * 1000 ? QStringLiteral("dd/MM HH:mm")
+                                                      : QStringLiteral("HH:mm:ss"));
+    timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
+    std::size_t i = 0;
+    for (const Curve& c : curves_) {
+        if (i >= plans.size() || plans[i].first != &drawings_[c.reg]) continue;
+        Drawing& d = *plans[i].first;
+        const auto& runs = plans[i].second;
+        ++i;
+        while (d.pieces.size() < runs.size())
+            d.pieces.push_back(NewSeries(d.colour, Qt::SolidLine, {}));
+        for (std::size_t k = 0; k < d.pieces.size(); ++k) {
+            if (k < runs.size()) {
+                d.pieces[k]->replace(runs[k]);
+            } else if (d.pieces[k]->count() > 0) {
+                d.pieces[k]->clear();
+            }
+        }
+        if (c.alarm) {
+            for (int k = 0; k < 2; ++k) {
+                const qreal y = k == 0 ? c.alarm1 : c.alarm2;
+                d.alarms[k]->replace(
+                    {QPointF(static_cast<qreal>(from), y), QPointF(static_cast<qreal>(to), y)});
+            }
+        }
+    }
 }
 
 }  // namespace hb27
