@@ -279,7 +279,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
             std::string error;
             const auto signal = ParseRegisterSignal(v, error);
             if (!signal) fail(error);
-            o.signals.push_back(*signal);
+            o.moving.push_back(*signal);
         } else if (arg == "--comm-change") {
             const std::string v = next();
             const auto mode = ParseCommChange(v);

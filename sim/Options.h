@@ -41,7 +41,7 @@ struct ProgramOptions {
     LineOptions line;
     std::vector<Fault> faults;
     std::vector<Preload> preloads;
-    std::vector<RegisterSignal> signals;  // after the preloads
+    std::vector<RegisterSignal> moving;  // registers that move, set after the preloads
     std::string loadPath;
     std::string savePath;     // written when the program ends
     std::string controlPath;  // empty: beside the link (<link>.ctl); "none": no control FIFO
