@@ -27,6 +27,7 @@ class SaveConfigurationDialog;
 class LoadConfigurationDialog;
 class FileDialogs;
 class MonitorWindow;
+class LiveValuesWindow;
 
 // The connection in use and the outcome of the last exchange with its time, as the main window's
 // status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓".
@@ -66,9 +67,14 @@ public:
     SaveConfigurationDialog* SaveConfiguration();
     LoadConfigurationDialog* LoadConfiguration();
     MonitorWindow* Monitor();
+    // The live values: a window of its own like the monitor, built when first opened.
+    LiveValuesWindow* LiveValues();
     QPushButton* findPanelButton;
     QPushButton* saveButton;
     QPushButton* loadButton;
+    QPushButton* liveButton;
+    // Where windows remember the user's choices (hb27.conf); empty: nothing is remembered.
+    QString settingsFile;
 
 public slots:
     void SpeedButton1Click();
@@ -83,6 +89,7 @@ public slots:
     void SaveConfigurationClick();
     void LoadConfigurationClick();
     void MonitorClick();
+    void LiveValuesClick();
 
 signals:
     // The main window was closed: the program ends.
@@ -107,7 +114,8 @@ private:
     FindPanelDialog* findPanel_ = nullptr;
     SaveConfigurationDialog* saveConfiguration_ = nullptr;
     LoadConfigurationDialog* loadConfiguration_ = nullptr;
-    MonitorWindow* monitor_ = nullptr;  // no owner: it stays usable beside a modal screen
+    MonitorWindow* monitor_ = nullptr;        // no owner: it stays usable beside a modal screen
+    LiveValuesWindow* liveValues_ = nullptr;  // likewise
 };
 
 }  // namespace hb27

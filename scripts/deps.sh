@@ -8,6 +8,9 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 packages+=(help2man dpkg-dev file desktop-file-utils appstream lintian binutils groff-base)
 # The device chooser lists serial devices through Qt.
 packages+=(qt6-serialport-dev)
+# The live values' trend chart.
+# (Its CMake package needs the OpenGL module's, which Debian ships apart.)
+packages+=(qt6-charts-dev libqt6opengl6-dev)
 # The sources' format is checked before the build.
 packages+=(clang-format)
 missing=()

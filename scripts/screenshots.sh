@@ -9,3 +9,5 @@ cmake --build "$build" -j "$(nproc)" --target hb27-screenshots
 QT_QPA_PLATFORM=offscreen "$build/tools/screenshots/hb27-screenshots" "$root/docs"
 cmake --build "$build" -j "$(nproc)" --target hb27-configuration-screenshots
 QT_QPA_PLATFORM=offscreen "$build/tools/screenshots/hb27-configuration-screenshots" "$root" "$root/docs"
+cmake --build "$build" -j "$(nproc)" --target hb27-live-screenshot
+QT_QPA_PLATFORM=offscreen "$build/tools/screenshots/hb27-live-screenshot" "$root/docs/live-values.png" 30
