@@ -58,7 +58,7 @@ int OpenNetPort(Link& link, const std::string& name, std::uint8_t frameFormatInd
     };
     const std::optional<NetAddress> address = ParseNetAddress(name);
     if (!address) return fail(kNetBadName);
-    auto connection = std::make_unique<NetConnection>(*address);
+    auto connection = std::make_unique<NetConnection>(*address, link.waiter);
     if (const int error = connection->Connect(ComPortLineOf(frameFormatIndex, baudIndex)))
         return fail(error);
     port.handle = connection->fd();
