@@ -214,10 +214,14 @@ PortKind PortKindOf(const std::string& name) {
     return PortKind::Serial;
 }
 
-std::string NetAddressName(const NetAddress& a) {
-    std::string scheme;
+const char* PortScheme(PortKind kind) {
     for (const auto& s : kSchemes)
-        if (s.kind == a.kind) scheme = s.scheme;
+        if (s.kind == kind) return s.scheme;
+    return "";
+}
+
+std::string NetAddressName(const NetAddress& a) {
+    const std::string scheme = PortScheme(a.kind);
     const bool v6 = a.host.find(':') != std::string::npos;
     return scheme + (v6 ? "[" + a.host + "]" : a.host) + ":" + std::to_string(a.port);
 }

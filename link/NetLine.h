@@ -46,6 +46,8 @@ bool IsNetworkPortName(const std::string& name);
 std::string NetAddressName(const NetAddress& address);
 // The kind of port a name stands for (Serial for a device path).
 PortKind PortKindOf(const std::string& name);
+// "socket://", "rfc2217://", "modbus-tcp://"; "" for Serial.
+const char* PortScheme(PortKind kind);
 // "serial", "raw TCP", "RFC 2217", "Modbus TCP".
 const char* PortKindWords(PortKind kind);
 // The usual TCP port of a kind (502 for Modbus TCP, 0 where there is none).
