@@ -50,7 +50,8 @@ std::chrono::microseconds QuietGap(const LinkSettings& settings);
 
 // Before a request: drains whatever waits on the line (a late reply of an earlier exchange, of
 // an earlier process, noise), shows it to the observer as stray bytes, and returns once the line
-// has been silent for 3.5 characters since it last carried a byte (link.lastActivity).
+// has been silent for 3.5 characters since it last carried a byte (link.lastActivity); behind a
+// network port, where the server keeps the bus's silence, once it is drained.
 void AwaitQuietLine(Link& link);
 
 // A fixed wait lengthened by the wire time of the reply it waits for (replyBytes long).
