@@ -94,30 +94,41 @@ int main(int argc, char** argv) {
     options.minGap = std::chrono::microseconds(
         static_cast<long long>(3.5 * hb27::BitsPerCharacter(kFormat) * 1000.0 * 1000.0 / 115200));
     hb27::sim::PanelLine line(panel, options);
+    // ser2net as installed, and with its character delay off (the server then sends what the
+    // pty gave at once).
     hb27::test::Ser2net server(line.Path(), "115200n82");
+    hb27::test::Ser2net quick(line.Path(), "115200n82", false);
     setenv("HB27_COM1", line.Path().c_str(), 1);
     setenv("HB27_COM2", server.RawName().c_str(), 1);
     setenv("HB27_COM3", server.TelnetName().c_str(), 1);
+    setenv("HB27_COM5", quick.RawName().c_str(), 1);
+    setenv("HB27_COM6", quick.TelnetName().c_str(), 1);
 
     std::printf(
         "hb27-net-bench: the simulated panel at 115200 baud 8n2, answer delay 3 ms, "
         "%d rounds\n\n",
         rounds);
     hb27::Link link;
-    Timed pty, raw, rfc;
+    Timed pty, raw, rfc, quickRaw, quickRfc;
     for (int round = 0; round < rounds; ++round) {
         Backup(link, 0, pty);
         Backup(link, 1, raw);
         server.Restart();  // ser2net keeps the device a moment after a connection ends
         Backup(link, 2, rfc);
         server.Restart();
+        Backup(link, 4, quickRaw);
+        quick.Restart();
+        Backup(link, 5, quickRfc);
+        quick.Restart();
     }
     const double base = Median(pty.backup);
     std::printf("%-22s %12s %12s %8s %9s\n", "backup (all blocks)", "connect ms", "backup ms",
                 "× pty", "failures");
     for (const auto& [name, t] : {std::pair<const char*, const Timed&>{"pty directly", pty},
                                   {"ser2net raw TCP", raw},
-                                  {"ser2net RFC 2217", rfc}}) {
+                                  {"ser2net RFC 2217", rfc},
+                                  {"  chardelay off, raw", quickRaw},
+                                  {"  chardelay off, 2217", quickRfc}}) {
         const double ms = Median(t.backup);
         std::printf("%-22s %12.2f %12.1f %8.3f %9d\n", name, Median(t.open), ms,
                     base > 0 ? ms / base : 0.0, t.failures);
