@@ -1,9 +1,12 @@
 #include "app/DeviceChooser.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "link/Modbus.h"
+#include "ui/PortTexts.h"
 #include "ui/Widgets.h"
 
 namespace hb27 {
@@ -11,10 +14,20 @@ namespace {
 
 enum Column { kPath, kKernelName, kDescription, kMaker, kSerial, kColumns };
 
+// The kinds of network port in the order of the kind field.
+constexpr PortKind kNetKinds[] = {PortKind::RawTcp, PortKind::Rfc2217, PortKind::ModbusTcp};
+
+int KindRow(PortKind kind) {
+    for (int i = 0; i < static_cast<int>(std::size(kNetKinds)); ++i)
+        if (kNetKinds[i] == kind) return i;
+    return 0;
+}
+
 }  // namespace
 
-DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidget* parent)
-    : QDialog(parent), directory_(directory), messages_(messages) {
+DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, Link* link,
+                             QWidget* parent)
+    : QDialog(parent), directory_(directory), messages_(messages), link_(link) {
     setObjectName(QStringLiteral("DeviceChooser"));
     setWindowTitle(QStringLiteral("Elegir dispositivo"));
 
@@ -36,7 +49,8 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
     Label1->setWordWrap(true);
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 300);
-    Edit1->setPlaceholderText(QStringLiteral("/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1"));
+    Edit1->setPlaceholderText(
+        QStringLiteral("/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1, rfc2217://host:7001"));
     auto* pathLabel = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ruta"), Edit1);
 
     SpeedButton1 =
@@ -53,6 +67,44 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
         MakeSpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Cancelar"),
                         ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
 
+    GroupBox1 = new QGroupBox(
+        QStringLiteral("Por la red (servidor de puertos serie o pasarela Modbus TCP)"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setCheckable(true);
+    GroupBox1->setChecked(false);
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (PortKind kind : kNetKinds) {
+        ComboBox1->addItem(
+            QStringLiteral("%1 (%2)").arg(NetKindText(kind), QLatin1String(PortScheme(kind))));
+    }
+    ComboBox1->setItemData(KindRow(PortKind::Rfc2217),
+                           QStringLiteral("El PC ajusta la velocidad y el formato del servidor"),
+                           Qt::ToolTipRole);
+    Edit2 = MakeEdit(GroupBox1, QStringLiteral("Edit2"), 200);
+    Edit2->setPlaceholderText(QStringLiteral("192.168.1.50, armario-3.planta.local"));
+    SpinEdit1 = new QSpinBox(GroupBox1);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(0, 65535);
+    SpinEdit1->setSpecialValueText(QStringLiteral("—"));
+    SpeedButton5 =
+        MakeSpeedButton(GroupBox1, QStringLiteral("SpeedButton5"), QStringLiteral("Probar"),
+                        ButtonIcon(QStringLiteral("network-wired"), QStyle::SP_DriveNetIcon));
+    SpeedButton5->setToolTip(QStringLiteral("Conecta ahora con el servidor y dice cómo fue"));
+    auto* network = new QFormLayout(GroupBox1);
+    network->addRow(
+        MakeLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("Tipo"), ComboBox1),
+        ComboBox1);
+    network->addRow(
+        MakeLabel(GroupBox1, QStringLiteral("Label4"), QStringLiteral("Servidor"), Edit2), Edit2);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(SpinEdit1);
+    portRow->addStretch(1);
+    portRow->addWidget(SpeedButton5);
+    network->addRow(
+        MakeLabel(GroupBox1, QStringLiteral("Label5"), QStringLiteral("Puerto TCP"), SpinEdit1),
+        portRow);
+
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathLabel);
     pathRow->addWidget(Edit1, 1);
@@ -66,6 +118,7 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(TreeView1, 1);
+    layout->addWidget(GroupBox1);
     layout->addLayout(pathRow);
     layout->addLayout(buttons);
 
@@ -76,6 +129,12 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
     connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &DeviceChooser::TreeView1Change);
     connect(TreeView1, &QTreeWidget::itemActivated, this, &DeviceChooser::SpeedButton2Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &DeviceChooser::SpeedButton2Click);
+    connect(Edit1, &QLineEdit::textEdited, this, &DeviceChooser::ShowNetworkName);
+    connect(GroupBox1, &QGroupBox::toggled, this, &DeviceChooser::NetworkChange);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &DeviceChooser::ComboBox1Change);
+    connect(Edit2, &QLineEdit::textEdited, this, &DeviceChooser::NetworkChange);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &DeviceChooser::NetworkChange);
+    connect(SpeedButton5, &QPushButton::clicked, this, &DeviceChooser::SpeedButton5Click);
 }
 
 void DeviceChooser::SetPort(int portIndex) {
@@ -93,6 +152,7 @@ void DeviceChooser::SetPort(int portIndex) {
     const PortChoice now = directory_.Resolve(portIndex, devices_);
     const QString bound = directory_.Bound(portIndex);
     Edit1->setText(bound.isEmpty() ? now.path : bound);
+    ShowNetworkName(Edit1->text());
     FillList(Edit1->text());
     SpeedButton3->setEnabled(!bound.isEmpty());
 }
@@ -127,13 +187,94 @@ void DeviceChooser::TreeView1Change() {
     const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
     if (selected.isEmpty()) return;
     const int row = TreeView1->indexOfTopLevelItem(selected.first());
-    if (row >= 0 && row < devices_.size()) Edit1->setText(devices_[row].path);
+    if (row >= 0 && row < devices_.size()) {
+        Edit1->setText(devices_[row].path);
+        ShowNetworkName(Edit1->text());
+    }
+}
+
+void DeviceChooser::ShowNetworkName(const QString& name) {
+    const QSignalBlocker quiet1(GroupBox1), quiet2(ComboBox1), quiet3(SpinEdit1);
+    const std::optional<NetAddress> address = ParseNetAddress(name.trimmed().toStdString());
+    GroupBox1->setChecked(address.has_value() || IsNetworkPortName(name.trimmed().toStdString()));
+    if (!address) return;
+    ComboBox1->setCurrentIndex(KindRow(address->kind));
+    Edit2->setText(QString::fromStdString(address->host));
+    SpinEdit1->setValue(address->port);
+}
+
+void DeviceChooser::ComboBox1Change() {
+    // Modbus TCP's port is 502 unless told; the device servers' have none of their own.
+    const std::uint16_t usual = DefaultNetPort(kNetKinds[std::max(ComboBox1->currentIndex(), 0)]);
+    if (usual != 0 && SpinEdit1->value() == 0) SpinEdit1->setValue(usual);
+    NetworkChange();
+}
+
+void DeviceChooser::NetworkChange() {
+    if (!GroupBox1->isChecked()) {
+        // Back to the devices: the device marked in the list, if any.
+        if (IsNetworkPortName(Edit1->text().trimmed().toStdString())) {
+            const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+            const int row =
+                selected.isEmpty() ? -1 : TreeView1->indexOfTopLevelItem(selected.first());
+            Edit1->setText(row >= 0 && row < devices_.size() ? devices_[row].path : QString());
+        }
+        return;
+    }
+    const QSignalBlocker quiet(TreeView1);
+    TreeView1->clearSelection();
+    NetAddress address;
+    address.kind = kNetKinds[std::max(ComboBox1->currentIndex(), 0)];
+    address.host = Edit2->text().trimmed().toStdString();
+    address.port = static_cast<std::uint16_t>(SpinEdit1->value());
+    if (address.port == 0) address.port = DefaultNetPort(address.kind);
+    QString name = QString::fromStdString(NetAddressName(address));
+    if (address.port == 0) name.chop(2);  // no ":0": the port is still to be given
+    Edit1->setText(name);
+}
+
+void DeviceChooser::SpeedButton5Click() {
+    const std::string name = Edit1->text().trimmed().toStdString();
+    const std::optional<NetAddress> address = ParseNetAddress(name);
+    if (!address) {
+        messages_.Error(QString::fromStdString(PortErrorReason(name, kNetBadName)));
+        return;
+    }
+    // The program's own connection to it is proof enough, and another would push it out.
+    if (link_ && link_->portOpen() && link_->port.lastOpenPath == NetAddressName(*address)) {
+        messages_.Information(QStringLiteral("%1: conectado.").arg(Edit1->text().trimmed()),
+                              QStringLiteral("Probar"));
+        return;
+    }
+    NetConnection connection(*address, link_ ? link_->waiter : nullptr);
+    const LinkSettings settings = link_ ? link_->settings : LinkSettings{};
+    const int error =
+        connection.Connect(ComPortLineOf(settings.frameFormatIndex, settings.baudIndex));
+    if (error != 0) {
+        messages_.Error(QString::fromStdString(PortErrorReason(name, error)));
+        return;
+    }
+    messages_.Information(
+        QStringLiteral("%1: el servidor acepta la conexión (%2).")
+            .arg(QString::fromStdString(NetAddressName(*address)), NetKindText(address->kind)),
+        QStringLiteral("Probar"));
 }
 
 void DeviceChooser::SpeedButton2Click() {
     const QString path = Edit1->text().trimmed();
     if (path.isEmpty()) {
         SpeedButton3Click();
+        return;
+    }
+    const std::string name = path.toStdString();
+    if (IsNetworkPortName(name)) {
+        const std::optional<NetAddress> address = ParseNetAddress(name);
+        if (!address) {
+            messages_.Error(QString::fromStdString(PortErrorReason(name, kNetBadName)));
+            return;
+        }
+        directory_.Bind(portIndex_, QString::fromStdString(NetAddressName(*address)), devices_);
+        accept();
         return;
     }
     if (!path.startsWith(QLatin1Char('/'))) {

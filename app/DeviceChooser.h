@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include "ports/PortDirectory.h"
@@ -11,12 +14,16 @@
 
 namespace hb27 {
 
-// Device chooser: binds a "COM n" to one of the serial devices present, or to any path typed in
-// (a pty, a symbolic link, a device server's tty). The choice is remembered between runs.
+// Device chooser: binds a "COM n" to one of the serial devices present, to any path typed in
+// (a pty, a symbolic link, a device server's tty), or to a port behind the network (a serial
+// device server in raw TCP or RFC 2217, a Modbus TCP gateway: kind, host and TCP port). The
+// choice is remembered between runs.
 class DeviceChooser : public QDialog {
     Q_OBJECT
 public:
-    DeviceChooser(PortDirectory& directory, Messages& messages, QWidget* parent = nullptr);
+    // `link`, when given, lends its waiter and line to "Probar" (a connection tried now).
+    DeviceChooser(PortDirectory& directory, Messages& messages, Link* link = nullptr,
+                  QWidget* parent = nullptr);
 
     // The COM n to choose for (0 is COM 1): lists the devices afresh and marks the one it opens
     // now.
@@ -28,7 +35,12 @@ public:
 
     QLabel* Label1;             // which COM n, and a word when HB27_COMn overrides the choice
     QTreeWidget* TreeView1;     // the devices present
-    QLineEdit* Edit1;           // the path to bind
+    QLineEdit* Edit1;           // the path (or network name) to bind
+    QGroupBox* GroupBox1;       // checked: the port is behind the network
+    QComboBox* ComboBox1;       // its kind: raw TCP, RFC 2217, Modbus TCP
+    QLineEdit* Edit2;           // the server's host name or address
+    QSpinBox* SpinEdit1;        // its TCP port (502 for Modbus TCP unless told)
+    QPushButton* SpeedButton5;  // try the connection now
     QPushButton* SpeedButton1;  // refresh
     QPushButton* SpeedButton2;  // accept
     QPushButton* SpeedButton3;  // back to the default
@@ -39,12 +51,19 @@ public slots:
     void SpeedButton2Click();  // "Aceptar": binds the path in the field
     void SpeedButton3Click();  // "Por defecto": removes the binding
     void TreeView1Change();    // a device picked: its path into the field
+    void NetworkChange();      // the network fields changed: their name into the field
+    void ComboBox1Change();    // another kind: its usual TCP port where it has one
+    void SpeedButton5Click();  // "Probar": connects now and says how it went
+
+    // The network fields from a name (unchecked for a device path).
+    void ShowNetworkName(const QString& name);
 
 private:
     void FillList(const QString& select);
 
     PortDirectory& directory_;
     Messages& messages_;
+    Link* link_;
     int portIndex_ = 0;
     QList<SerialDevice> devices_;
 };

@@ -57,12 +57,21 @@ QString LinkStateText(const Link& link) {
     const std::uint8_t format = entry.hasLine ? entry.frameFormatIndex : now.frameFormatIndex;
     const std::uint8_t address = entry.hasLine ? entry.slaveAddress : now.slaveAddress;
     const std::string path = ResolvePortPath(link, port);
-    QString text = QStringLiteral("COM %1 %2 · %3 %4 · dirección %5 · ")
-                       .arg(port + 1)
-                       .arg(QString::fromStdString(path))
-                       .arg(BaudOfIndex(baud))
-                       .arg(QLatin1String(FrameFormatText(format)))
-                       .arg(address);
+    // Behind a raw TCP port or a gateway the line is the server's, whatever is set here.
+    const PortKind kind = PortKindOf(path);
+    const QString line = kind == PortKind::RawTcp || kind == PortKind::ModbusTcp
+                             ? QStringLiteral("línea del servidor")
+                             : QStringLiteral("%1 %2")
+                                   .arg(BaudOfIndex(baud))
+                                   .arg(QLatin1String(FrameFormatText(format)));
+    QString text =
+        QStringLiteral("COM %1 %2%3 · %4 · dirección %5 · ")
+            .arg(port + 1)
+            .arg(QString::fromStdString(path))
+            .arg(kind == PortKind::Serial ? QString()
+                                          : QStringLiteral(" (%1)").arg(NetKindText(kind)))
+            .arg(line)
+            .arg(address);
     const auto [who, holder] = link.journal.Waiting();
     if (!who.empty()) {
         return text + QStringLiteral("%1: esperando a «%2»")

@@ -123,7 +123,7 @@ void TForm2::SetPortDirectory(PortDirectory* directory) {
 DeviceChooser* TForm2::Chooser() {
     // Built when first asked for, so that starting the program does not wait for it.
     if (!chooser_) {
-        chooser_ = new DeviceChooser(*directory_, messages_, this);
+        chooser_ = new DeviceChooser(*directory_, messages_, &link_, this);
         connect(chooser_, &QDialog::accepted, this, &TForm2::ChooserAccepted);
     }
     return chooser_;
@@ -164,7 +164,10 @@ void TForm2::ShowDevice() {
     }
     const int index = std::max(ComboBox1->currentIndex(), 0);
     const PortChoice choice = directory_->Resolve(index, devices_);
-    const QString details = choice.device ? DeviceDetails(*choice.device) : QString();
+    const PortKind kind = PortKindOf(choice.path.toStdString());
+    const QString details = kind != PortKind::Serial ? NetKindText(kind)
+                            : choice.device          ? DeviceDetails(*choice.device)
+                                                     : QString();
     QStringList lines{Label5->fontMetrics().elidedText(choice.path, Qt::ElideMiddle, kDeviceWidth)};
     if (!details.isEmpty()) lines << details;
     lines << Capitalised(RuleText(choice.rule, index)) + QLatin1Char('.');

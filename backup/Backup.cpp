@@ -55,9 +55,10 @@ QByteArray ToJson(const Backup& backup) {
         const BlockInfo* block = FindBlock(name.toStdString());
         if (block) blocks.insert(name, BlockJson(*block, regs));
     }
-    const QJsonObject panel{{"address", backup.panel.address},
-                            {"format", backup.panel.format},
-                            {"baud", backup.panel.baud}};
+    QJsonObject panel{{"address", backup.panel.address},
+                      {"format", backup.panel.format},
+                      {"baud", backup.panel.baud}};
+    if (!backup.panel.port.isEmpty()) panel.insert("port", backup.panel.port);
     const QDateTime at = backup.savedAt.isValid() ? backup.savedAt : QDateTime::currentDateTime();
     // Written by hand at the top so that the file says what it is in its first lines.
     QByteArray out = "{\n";
@@ -118,8 +119,11 @@ Loaded FromJson(const QByteArray& json) {
         if (!root.value("panel").isObject() || !address.isDouble() || !baud.isDouble() ||
             !panel.value("format").isString()) {
             fail({}, "field panel", "must give address, format and baud");
+        } else if (panel.contains("port") && !panel.value("port").isString()) {
+            fail({}, "field panel", "port must be a port's name");
         } else {
-            backup.panel = {address.toInt(), panel.value("format").toString(), baud.toInt()};
+            backup.panel = {address.toInt(), panel.value("format").toString(), baud.toInt(),
+                            panel.value("port").toString()};
         }
     }
     if (!root.value("blocks").isObject()) {

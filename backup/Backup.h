@@ -10,7 +10,7 @@
 //
 // The file:
 //   {"format": "hb27-backup", "version": 1, "savedAt": ISO-8601,
-//    "panel": {"address": 1, "format": "8n2", "baud": 9600},
+//    "panel": {"address": 1, "format": "8n2", "baud": 9600[, "port": "rfc2217://host:7001"]},
 //    "blocks": {"<name>": {"registers": {"<number>": value, ...}, "fields": {...decoded...}}}}
 // 32-bit registers by their bit pattern (the fields give them as numbers). The registers are
 // what a restore writes; the fields are for people and, when present, must agree with them.
@@ -34,6 +34,9 @@ struct PanelId {
     int address = 1;
     QString format = QStringLiteral("8n2");
     int baud = 9600;
+    // The network port the panel was reached through ("socket://10.0.0.5:4001"); empty for a
+    // serial line, whose device name means nothing on another machine.
+    QString port = {};
 };
 
 struct Backup {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/PanelCommands.h"
+#include "link/NetLine.h"
 
 namespace hb27::cli {
 namespace {
@@ -57,6 +58,11 @@ void ShowDifferences(Context& c, bool showComm) {
 
 QString FileForPanel(const QString& pattern, const QString& port, int address) {
     QString p = port;
+    if (IsNetworkPortName(port.toStdString())) {
+        // "rfc2217://10.0.0.5:7001" files as "rfc2217-10.0.0.5-7001".
+        p.replace(QStringLiteral("://"), QStringLiteral("-"));
+        p.replace(':', '-');
+    }
     p.replace('/', '_');
     QString out = pattern;
     out.replace("{address}", QString::number(address));

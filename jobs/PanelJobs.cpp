@@ -69,6 +69,8 @@ backup::Backup MakeBackup(const Link& link, const BlockValues& blocks) {
     b.panel = {link.settings.slaveAddress,
                QString::fromLatin1(FrameFormatText(link.settings.frameFormatIndex)),
                static_cast<int>(BaudOfIndex(link.settings.baudIndex))};
+    if (IsNetworkPortName(link.port.lastOpenPath))
+        b.panel.port = QString::fromStdString(link.port.lastOpenPath);
     b.blocks = blocks;
     return b;
 }

@@ -9,6 +9,7 @@
 
 #include "link/Frames.h"
 #include "link/LinkSettings.h"
+#include "link/NetLine.h"
 
 namespace hb27 {
 namespace {
@@ -290,7 +291,17 @@ std::string FrameDirectionText(const FrameRecord& record) {
 }
 
 std::string FrameLineText(const FrameRecord& record) {
-    return std::to_string(record.baud) + " " + FrameFormatText(record.frameFormatIndex);
+    const std::string line =
+        std::to_string(record.baud) + " " + FrameFormatText(record.frameFormatIndex);
+    // Behind a raw TCP port or a gateway the line is the server's: the port alone is told.
+    switch (PortKindOf(record.transport)) {
+        case PortKind::Serial:
+            return line;
+        case PortKind::Rfc2217:
+            return record.transport + " " + line;
+        default:
+            return record.transport;
+    }
 }
 
 std::string FrameHexText(const FrameRecord& record) {

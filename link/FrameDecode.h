@@ -96,8 +96,9 @@ DecodedFrame DecodeFrame(const FrameRecord& record);
 // The columns of a monitor line.
 std::string FrameTimeText(const FrameRecord& record);       // 14:03:27.512, local time
 std::string FrameDirectionText(const FrameRecord& record);  // → petición, ← respuesta, ...
-std::string FrameLineText(const FrameRecord& record);       // 9600 8n2
-std::string FrameHexText(const FrameRecord& record);        // 01 03 0F A6 00 10 27 3F
+// "9600 8n2"; "rfc2217://host:7001 9600 8n2"; "socket://host:4001", "modbus-tcp://host:502"
+std::string FrameLineText(const FrameRecord& record);
+std::string FrameHexText(const FrameRecord& record);  // 01 03 0F A6 00 10 27 3F
 // Name of the block the record belongs to: a reply, and bytes drained after it, belong to their
 // request's block; bytes drained on their own to none.
 std::string FrameBlockName(const FrameRecord& record);

@@ -27,6 +27,9 @@ struct FrameRecord {
     std::uint32_t baud = 0;             // the line's speed and format at the time
     std::uint8_t frameFormatIndex = 0;  // index into FrameFormats
     std::vector<std::uint8_t> bytes;    // as on the line; empty for a missing reply
+    // The network port the frame went through ("rfc2217://10.0.0.5:7001"); empty on a serial
+    // line.
+    std::string transport;
 
     // The request a reply (or a missing one) answers: its address, function, first register and
     // count.

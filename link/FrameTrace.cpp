@@ -9,16 +9,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-FrameRecord Stamped(const Link& link, FrameDirection direction) {
-    FrameRecord r;
-    r.time = std::chrono::system_clock::now();
-    r.direction = direction;
-    const std::uint8_t baud = link.settings.baudIndex;
-    r.baud = baud < BaudRates.size() ? BaudRates[baud] : 0;
-    r.frameFormatIndex = link.settings.frameFormatIndex;
-    return r;
-}
-
 // Length of the request in txBuffer, from its function code and byte count.
 std::size_t RequestLength(const ModbusPort& port) {
     const auto& tx = port.txBuffer;
@@ -27,6 +17,17 @@ std::size_t RequestLength(const ModbusPort& port) {
 }
 
 }  // namespace
+
+FrameRecord Stamped(const Link& link, FrameDirection direction) {
+    FrameRecord r;
+    r.time = std::chrono::system_clock::now();
+    r.direction = direction;
+    const std::uint8_t baud = link.settings.baudIndex;
+    r.baud = baud < BaudRates.size() ? BaudRates[baud] : 0;
+    r.frameFormatIndex = link.settings.frameFormatIndex;
+    if (IsNetworkPortName(link.port.lastOpenPath)) r.transport = link.port.lastOpenPath;
+    return r;
+}
 
 FrameRecord RequestRecord(const Link& link) {
     FrameRecord r = Stamped(link, FrameDirection::Request);

@@ -61,5 +61,8 @@ int DrainReply(Link& link);
 
 // The record of the request in txBuffer (its length read from the frame itself), stamped now.
 FrameRecord RequestRecord(const Link& link);
+// A record of the link's line as it is now (speed, format, the network port it goes through),
+// stamped with the time.
+FrameRecord Stamped(const Link& link, FrameDirection direction);
 
 }  // namespace hb27

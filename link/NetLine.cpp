@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include "link/LinkSettings.h"
+#include "link/Transaction.h"
 
 namespace hb27 {
 namespace {
@@ -51,8 +55,49 @@ void TuneSocket(int fd) {
     SetOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, 10000);
 }
 
+// A host name looked up on a thread of its own, so that a resolver that does not answer holds
+// up nothing: the caller waits for it as for any other answer and may give up on it.
+struct Lookup {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    int result = EAI_AGAIN;
+    int error = 0;  // errno for EAI_SYSTEM
+    addrinfo* found = nullptr;
+};
+
+void StartLookup(const std::shared_ptr<Lookup>& lookup, std::string host, std::string service) {
+    std::thread([lookup, host = std::move(host), service = std::move(service)] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int result = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+        const int error = errno;
+        std::lock_guard lock(lookup->mutex);
+        if (lookup->abandoned) {
+            if (found) freeaddrinfo(found);
+            return;
+        }
+        lookup->result = result;
+        lookup->error = error;
+        lookup->found = found;
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+}
+
+}  // namespace
+
+bool NetConnection::Await(Clock::time_point end,
+                          const std::function<bool(milliseconds)>& ready) const {
+    const milliseconds left{LeftMs(end)};
+    return waiter_ ? waiter_->WaitUntil(left, ready) : ready(left);
+}
+
 // One address, within `end`; the socket, or -errno.
-int ConnectOne(const addrinfo* a, Clock::time_point end) {
+int NetConnection::ConnectOne(const addrinfo* a, Clock::time_point end) const {
     const int fd =
         socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) return -errno;
@@ -62,12 +107,15 @@ int ConnectOne(const addrinfo* a, Clock::time_point end) {
             error = errno;
         } else {
             pollfd p{fd, POLLOUT, 0};
-            int n;
-            do {
-                n = poll(&p, 1, LeftMs(end));
-            } while (n < 0 && errno == EINTR);
+            const bool writable = Await(end, [&](milliseconds t) {
+                int n;
+                do {
+                    n = poll(&p, 1, static_cast<int>(t.count()));
+                } while (n < 0 && errno == EINTR);
+                return n > 0;
+            });
             socklen_t length = sizeof error;
-            if (n <= 0)
+            if (!writable)
                 error = ETIMEDOUT;
             else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
                 error = errno;
@@ -81,7 +129,32 @@ int ConnectOne(const addrinfo* a, Clock::time_point end) {
     return fd;
 }
 
-}  // namespace
+// The addresses of the host: a numeric one at once, a name through the resolver within
+// kNetLookupTimeout; 0 with `found` set, or why not.
+int NetConnection::LookUp(addrinfo*& found) const {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST;
+    const std::string service = std::to_string(address_.port);
+    if (getaddrinfo(address_.host.c_str(), service.c_str(), &hints, &found) == 0 && found) return 0;
+    found = nullptr;
+    auto lookup = std::make_shared<Lookup>();
+    StartLookup(lookup, address_.host, service);
+    Await(Clock::now() + kNetLookupTimeout, [&](milliseconds t) {
+        std::unique_lock lock(lookup->mutex);
+        return lookup->done.wait_for(lock, t, [&] { return lookup->finished; });
+    });
+    std::lock_guard lock(lookup->mutex);
+    if (!lookup->finished) {
+        lookup->abandoned = true;  // the thread frees what it finds
+        return kNetNameUnresolved;
+    }
+    found = lookup->found;
+    if (lookup->result == EAI_SYSTEM) return lookup->error ? lookup->error : kNetNameUnresolved;
+    if (lookup->result != 0 || !found) return kNetNameUnresolved;
+    return 0;
+}
 
 std::optional<NetAddress> ParseNetAddress(const std::string& name) {
     for (const auto& s : kSchemes) {
@@ -141,10 +214,14 @@ PortKind PortKindOf(const std::string& name) {
     return PortKind::Serial;
 }
 
-std::string NetAddressName(const NetAddress& a) {
-    std::string scheme;
+const char* PortScheme(PortKind kind) {
     for (const auto& s : kSchemes)
-        if (s.kind == a.kind) scheme = s.scheme;
+        if (s.kind == kind) return s.scheme;
+    return "";
+}
+
+std::string NetAddressName(const NetAddress& a) {
+    const std::string scheme = PortScheme(a.kind);
     const bool v6 = a.host.find(':') != std::string::npos;
     return scheme + (v6 ? "[" + a.host + "]" : a.host) + ":" + std::to_string(a.port);
 }
@@ -183,14 +260,8 @@ NetConnection::~NetConnection() {
 
 int NetConnection::Connect(const ComPortLine& line) {
     if (address_.host.empty() || address_.port == 0) return kNetBadName;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    const std::string service = std::to_string(address_.port);
-    const int looked = getaddrinfo(address_.host.c_str(), service.c_str(), &hints, &found);
-    if (looked == EAI_SYSTEM) return errno ? errno : kNetNameUnresolved;
-    if (looked != 0 || !found) return kNetNameUnresolved;
+    if (const int e = LookUp(found)) return e;
     const auto end = Clock::now() + kNetConnectTimeout;
     int error = ETIMEDOUT;
     for (const addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
@@ -216,9 +287,7 @@ int NetConnection::SetLine(const ComPortLine& line) {
     const auto end = Clock::now() + kNetSettingsTimeout;
     while (!telnet_.AllAcknowledged() && !telnet_.refused()) {
         if (Clock::now() >= end) return kNetLineTimedOut;
-        if (!WaitReadable(
-                std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now())))
-            continue;
+        if (!Await(end, [&](milliseconds t) { return WaitReadable(t); })) continue;
         if (const int e = Pump()) return e;
     }
     if (telnet_.refused()) return kNetLineRefused;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,12 @@
 #include "link/MbapFrames.h"
 #include "link/Telnet2217.h"
 
+struct addrinfo;
+
 namespace hb27 {
 
 struct Link;
+class Waiter;
 
 enum class PortKind { Serial, RawTcp, Rfc2217, ModbusTcp };
 
@@ -42,6 +46,8 @@ bool IsNetworkPortName(const std::string& name);
 std::string NetAddressName(const NetAddress& address);
 // The kind of port a name stands for (Serial for a device path).
 PortKind PortKindOf(const std::string& name);
+// "socket://", "rfc2217://", "modbus-tcp://"; "" for Serial.
+const char* PortScheme(PortKind kind);
 // "serial", "raw TCP", "RFC 2217", "Modbus TCP".
 const char* PortKindWords(PortKind kind);
 // The usual TCP port of a kind (502 for Modbus TCP, 0 where there is none).
@@ -63,7 +69,9 @@ constexpr int GatewayErrorOf(int exception) {
                                            : 0;
 }
 
-// What a connect and the RFC 2217 line settings may take before they count as failed.
+// What a name lookup, a connect and the RFC 2217 line settings may take before they count as
+// failed.
+inline constexpr std::chrono::milliseconds kNetLookupTimeout{5000};
 inline constexpr std::chrono::milliseconds kNetConnectTimeout{3000};
 inline constexpr std::chrono::milliseconds kNetSettingsTimeout{2000};
 // What the network adds to the engine's response time-out.
@@ -71,13 +79,17 @@ inline constexpr std::chrono::milliseconds kNetAllowance{300};
 
 class NetConnection {
 public:
-    explicit NetConnection(NetAddress address) : address_(std::move(address)) {}
+    // Every wait of the connect and of the line settings goes through `waiter` (the link's: in
+    // the window it keeps painting); none, they block.
+    explicit NetConnection(NetAddress address, Waiter* waiter = nullptr)
+        : address_(std::move(address)), waiter_(waiter) {}
     ~NetConnection();
     NetConnection(const NetConnection&) = delete;
     NetConnection& operator=(const NetConnection&) = delete;
 
-    // Connects (non-blocking, within kNetConnectTimeout); 0, or why not (an errno value or one
-    // of kNet...). On RFC 2217 it then sets the line (SetLine).
+    // Looks the host up (within kNetLookupTimeout) and connects (non-blocking, within
+    // kNetConnectTimeout); 0, or why not (an errno value or one of kNet...). On RFC 2217 it then
+    // sets the line (SetLine).
     int Connect(const ComPortLine& line);
     // RFC 2217: sends the four line commands and waits for the server's acknowledgement of each;
     // 0, or why not. Elsewhere nothing to do.
@@ -100,10 +112,16 @@ public:
     std::vector<std::uint8_t> TakeDropped() { return mbap_.TakeDropped(); }
 
 private:
+    // Waits until `ready` holds or `end` passes, through the waiter when there is one.
+    bool Await(std::chrono::steady_clock::time_point end,
+               const std::function<bool(std::chrono::milliseconds)>& ready) const;
+    int ConnectOne(const addrinfo* address, std::chrono::steady_clock::time_point end) const;
+    int LookUp(addrinfo*& found) const;
     int WriteAll(const std::uint8_t* bytes, std::size_t length);
     void Take(const std::uint8_t* bytes, std::size_t length);
 
     NetAddress address_;
+    Waiter* waiter_ = nullptr;
     int fd_ = -1;
     std::vector<std::uint8_t> inbox_;
     TelnetDecoder telnet_;

@@ -28,11 +28,7 @@ bool Pump(Link& link) {
     // Late MBAP frames and broken headers belong to no request: the monitor shows them as stray.
     std::vector<std::uint8_t> dropped = port.net->TakeDropped();
     if (!dropped.empty() && link.observer) {
-        FrameRecord r;
-        r.time = std::chrono::system_clock::now();
-        r.direction = FrameDirection::Stray;
-        r.baud = BaudOfIndex(link.settings.baudIndex);
-        r.frameFormatIndex = link.settings.frameFormatIndex;
+        FrameRecord r = Stamped(link, FrameDirection::Stray);
         r.bytes = std::move(dropped);
         if (link.trace)
             link.trace->Note(std::move(r));
@@ -58,7 +54,7 @@ int OpenNetPort(Link& link, const std::string& name, std::uint8_t frameFormatInd
     };
     const std::optional<NetAddress> address = ParseNetAddress(name);
     if (!address) return fail(kNetBadName);
-    auto connection = std::make_unique<NetConnection>(*address);
+    auto connection = std::make_unique<NetConnection>(*address, link.waiter);
     if (const int error = connection->Connect(ComPortLineOf(frameFormatIndex, baudIndex)))
         return fail(error);
     port.handle = connection->fd();

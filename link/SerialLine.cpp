@@ -126,6 +126,7 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
 
 int CheckPortPath(const std::string& path) {
     if (path.empty()) return ENOENT;
+    if (IsNetworkPortName(path)) return 0;  // only a connection tells
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return errno;
     if (!S_ISCHR(st.st_mode)) return ENOTTY;

@@ -58,7 +58,7 @@ struct ModbusPort {
 
 // What stands in the way of opening the device at path, judged without opening it: ENOENT,
 // ENOTTY (not a character device), EACCES, EBUSY (a live lock file of another program), or 0
-// when nothing is seen.
+// when nothing is seen (always for a network port: only connecting tells).
 int CheckPortPath(const std::string& path);
 
 int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,

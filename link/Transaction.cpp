@@ -117,7 +117,9 @@ std::chrono::microseconds QuietGap(const LinkSettings& settings) {
 void AwaitQuietLine(Link& link) {
     using Clock = std::chrono::steady_clock;
     if (!link.portOpen()) return;
-    const auto gap = QuietGap(link.settings);
+    // Behind the network the bus's silence is the server's business: what came is drained, no
+    // more.
+    const auto gap = link.port.net ? std::chrono::microseconds::zero() : QuietGap(link.settings);
     for (;;) {
         // Whatever is waiting belongs to no request of ours.
         if (PendingBytes(link) > 0 && DrainReply(link) > 0) link.lastActivity = Clock::now();

@@ -24,6 +24,14 @@ public:
     virtual ~Waiter() = default;
     virtual void Wait(std::chrono::milliseconds duration,
                       const std::function<bool()>& replyComplete) = 0;
+    // A wait that ends as soon as something happens (a connection made, a server's answer):
+    // `ready(t)` looks for it, blocking up to t (0: just looks), and says whether it came. True
+    // when it came within `timeout`. Here `ready` is handed the whole time at once; a waiter of a
+    // window looks in short slices and keeps the window painting between them.
+    virtual bool WaitUntil(std::chrono::milliseconds timeout,
+                           const std::function<bool(std::chrono::milliseconds)>& ready) {
+        return ready(timeout);
+    }
 };
 
 class SleepingWaiter final : public Waiter {
@@ -42,7 +50,8 @@ std::chrono::microseconds QuietGap(const LinkSettings& settings);
 
 // Before a request: drains whatever waits on the line (a late reply of an earlier exchange, of
 // an earlier process, noise), shows it to the observer as stray bytes, and returns once the line
-// has been silent for 3.5 characters since it last carried a byte (link.lastActivity).
+// has been silent for 3.5 characters since it last carried a byte (link.lastActivity); behind a
+// network port, where the server keeps the bus's silence, once it is drained.
 void AwaitQuietLine(Link& link);
 
 // A fixed wait lengthened by the wire time of the reply it waits for (replyBytes long).

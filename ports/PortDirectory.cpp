@@ -157,7 +157,23 @@ QString RuleText(PortRule rule, int portIndex) {
     return {};
 }
 
+QString NetKindText(PortKind kind) {
+    switch (kind) {
+        case PortKind::Serial:
+            return QStringLiteral("dispositivo serie");
+        case PortKind::RawTcp:
+            return QStringLiteral("TCP directo");
+        case PortKind::Rfc2217:
+            return QStringLiteral("RFC 2217");
+        case PortKind::ModbusTcp:
+            return QStringLiteral("pasarela Modbus TCP");
+    }
+    return {};
+}
+
 QString ChoiceText(const PortChoice& choice) {
+    const PortKind kind = PortKindOf(choice.path.toStdString());
+    if (kind != PortKind::Serial) return choice.path + QStringLiteral(" — ") + NetKindText(kind);
     const QString details = choice.device ? DeviceDetails(*choice.device) : QString();
     return details.isEmpty() ? choice.path : choice.path + QStringLiteral(" — ") + details;
 }

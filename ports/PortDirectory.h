@@ -82,7 +82,12 @@ struct PortChoice {
 // "elegido para COM 1" and so on: which rule applies, in a few words.
 QString RuleText(PortRule rule, int portIndex);
 
-// "path — description, maker, serial number", or the path alone when nothing more is known.
+// A kind of port in a few words: "TCP directo", "RFC 2217", "pasarela Modbus TCP";
+// "dispositivo serie" for a device.
+QString NetKindText(PortKind kind);
+
+// "path — description, maker, serial number", or the path alone when nothing more is known; a
+// network port's name with its kind.
 QString ChoiceText(const PortChoice& choice);
 
 class PortDirectory {

@@ -130,6 +130,28 @@ void BusyWaiter::Wait(std::chrono::milliseconds duration, const std::function<bo
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+bool BusyWaiter::WaitUntil(std::chrono::milliseconds timeout,
+                           const std::function<bool(std::chrono::milliseconds)>& ready) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return ready(timeout);
+    constexpr std::chrono::milliseconds kSlice{10};
+    const auto end = Clock::now() + timeout;
+    Enter();
+    struct Leaving {
+        BusyWaiter* waiter;
+        ~Leaving() { waiter->Leave(); }
+    } leaving{this};
+    for (;;) {
+        if (ready(std::chrono::milliseconds::zero())) return true;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+        if (left <= std::chrono::milliseconds::zero()) return false;
+        // A short look that blocks, then the window's turn.
+        if (ready(std::min(left, std::chrono::milliseconds(2)))) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                        static_cast<int>(std::min(left, kSlice).count()));
+    }
+}
+
 bool BusyWaiter::eventFilter(QObject* watched, QEvent* event) {
     if (depth_ == 0) return false;
     if (IsInput(*event)) return true;

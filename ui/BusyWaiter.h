@@ -30,6 +30,10 @@ public:
 
     void Wait(std::chrono::milliseconds duration,
               const std::function<bool()>& replyComplete) override;
+    // Looks every few milliseconds, running the event loop between looks as Wait does (off the
+    // window's thread it hands `ready` the whole time).
+    bool WaitUntil(std::chrono::milliseconds timeout,
+                   const std::function<bool(std::chrono::milliseconds)>& ready) override;
 
     // A timer whose ticks only change what a window shows (the about screen's colours): it goes
     // on ticking during waits.

@@ -18,6 +18,10 @@
 #include "app/Uart.h"
 #include "app/Zmiana.h"
 #include "tests/common/Pty.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include "tests/common/RecordingMessages.h"
 
 using namespace hb27;
@@ -331,4 +335,91 @@ TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_TRUE(bindings.Bound(3).isEmpty());
     EXPECT_TRUE(form.Label5->text().endsWith(QStringLiteral("Puerto por defecto de COM 4.")));
+}
+
+TEST_F(ConnectionDevices, ANetworkPortIsChosenByKindHostAndPortAndRemembered) {
+    DeviceChooser& chooser = OpenChooser(2);
+    EXPECT_FALSE(chooser.GroupBox1->isChecked());
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label4"))->buddy(), chooser.Edit2);
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label5"))->buddy(), chooser.SpinEdit1);
+    chooser.GroupBox1->setChecked(true);
+    chooser.ComboBox1->setCurrentIndex(2);  // Modbus TCP: 502 unless told
+    EXPECT_EQ(chooser.SpinEdit1->value(), 502);
+    QTest::keyClicks(chooser.Edit2, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("modbus-tcp://10.0.0.5:502"));
+    chooser.ComboBox1->setCurrentIndex(1);
+    chooser.SpinEdit1->setValue(7001);
+    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("rfc2217://10.0.0.5:7001"));
+    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(bindings.Bound(2), QStringLiteral("rfc2217://10.0.0.5:7001"));
+    EXPECT_EQ(ResolvePortPath(link, 2), "rfc2217://10.0.0.5:7001");
+    EXPECT_EQ(form.Label5->toolTip(),
+              QStringLiteral("rfc2217://10.0.0.5:7001 — RFC 2217\nelegido para COM 3"));
+    EXPECT_FALSE(form.Label6->isVisibleTo(&form)) << "nothing is known before a connection";
+
+    // Opened again, the chooser shows the network entry; unchecked, the field is a device's.
+    OpenChooser(2);
+    EXPECT_TRUE(chooser.GroupBox1->isChecked());
+    EXPECT_EQ(chooser.ComboBox1->currentIndex(), 1);
+    EXPECT_EQ(chooser.Edit2->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(chooser.SpinEdit1->value(), 7001);
+    chooser.GroupBox1->setChecked(false);
+    EXPECT_TRUE(chooser.Edit1->text().isEmpty());
+    chooser.reject();
+}
+
+TEST_F(ConnectionDevices, ANetworkPortsFailuresAreTheNetworksOwn) {
+    // A TCP port nobody listens on: the connection is refused, and so says the screen after an
+    // open, and "Probar" at once.
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    close(probe);
+    const QString refused = QStringLiteral("socket://127.0.0.1:%1").arg(ntohs(a.sin_port));
+    const QString refusedWords =
+        refused + QStringLiteral(
+                      ": conexión rechazada (¿servidor apagado, puerto TCP equivocado "
+                      "u ocupado por otro usuario?).");
+    const QString incompleteWords = QStringLiteral(
+        "socket://panel-7: nombre de puerto de red incompleto (socket://HOST:PUERTO, "
+        "rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).");
+    const struct {
+        const char* name;
+        QString typed;
+        QPushButton* DeviceChooser::*button;
+        QString shown;
+        bool bound;
+    } cases[] = {
+        {"try a refused port", refused, &DeviceChooser::SpeedButton5, refusedWords, false},
+        {"bind an incomplete name", QStringLiteral("socket://panel-7"),
+         &DeviceChooser::SpeedButton2, incompleteWords, false},
+        {"bind a refused port", refused, &DeviceChooser::SpeedButton2, QString(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        DeviceChooser& chooser = OpenChooser(2);
+        chooser.Edit1->clear();
+        QTest::keyClicks(chooser.Edit1, c.typed);
+        EXPECT_TRUE(chooser.GroupBox1->isChecked());
+        QTest::mouseClick(chooser.*(c.button), Qt::LeftButton);
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, c.shown);
+        }
+        EXPECT_EQ(bindings.Bound(2) == c.typed, c.bound);
+        if (chooser.isVisible()) chooser.reject();
+    }
+    EXPECT_EQ(OpenPort(link, 2, 1, 2), -1);
+    Pick(1);
+    Pick(2);
+    EXPECT_TRUE(form.Label6->isVisibleTo(&form));
+    EXPECT_EQ(form.Label6->text(), refusedWords);
 }

@@ -73,6 +73,16 @@ TEST(BackupFile, RoundTripKeepsEveryRegisterAndReadsAsPeopleDo) {
     EXPECT_EQ(loaded.backup->panel.address, 7);
     EXPECT_EQ(loaded.backup->panel.format, "8e1");
     EXPECT_EQ(loaded.backup->savedAt, b.savedAt);
+    EXPECT_TRUE(loaded.backup->panel.port.isEmpty());
+    EXPECT_FALSE(Parse(json).value("panel").toObject().contains("port"));
+
+    // A panel reached through the network keeps the port's name.
+    Backup remote = b;
+    remote.panel.port = "rfc2217://10.0.0.5:7001";
+    const QByteArray remoteJson = ToJson(remote);
+    EXPECT_EQ(Parse(remoteJson).value("panel").toObject().value("port").toString(),
+              "rfc2217://10.0.0.5:7001");
+    EXPECT_EQ(FromJson(remoteJson).backup->panel.port, "rfc2217://10.0.0.5:7001");
 
     const QJsonObject blocks = Parse(json).value("blocks").toObject();
     const QJsonObject brightness = blocks.value("brightness").toObject().value("fields").toObject();

@@ -66,9 +66,11 @@ public:
         return access("/usr/sbin/ser2net", X_OK) == 0;
     }
 
-    // Serves `device` at `line` (ser2net's words: "9600n82").
-    explicit Ser2net(std::string device, std::string line = "9600n82")
-        : device_(std::move(device)), line_(std::move(line)) {
+    // Serves `device` at `line` (ser2net's words: "9600n82"). With `charDelay` off the server
+    // sends what the device gave at once, instead of waiting for a pause after it (ser2net's
+    // default, some character times long).
+    explicit Ser2net(std::string device, std::string line = "9600n82", bool charDelay = true)
+        : device_(std::move(device)), line_(std::move(line)), charDelay_(charDelay) {
         rawPort = FreeTcpPort();
         telnetPort = FreeTcpPort();
         while (telnetPort == rawPort)
@@ -139,12 +141,14 @@ private:
             << "    enable: on\n"
             << "    options:\n"
             << "      kickolduser: true\n"
-            << "    connector: serialdev," << device_ << "," << line_ << ",local\n";
+            << (charDelay_ ? "" : "      chardelay: false\n") << "    connector: serialdev,"
+            << device_ << "," << line_ << ",local\n";
     }
 
     TempDir dir_;
     std::string device_;
     std::string line_;
+    bool charDelay_ = true;
     pid_t pid_ = -1;
 };
 

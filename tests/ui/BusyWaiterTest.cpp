@@ -10,7 +10,12 @@
 #include <QTimer>
 #include <chrono>
 
+#include "link/NetLine.h"
 #include "ui/BusyWaiter.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace hb27 {
 namespace {
@@ -141,6 +146,55 @@ TEST_F(BusyWaiterTest, ATimerDueDuringTheWaitTicksRightAfterItAWatchdogStoppedAt
     EXPECT_EQ(oneShotTicks, 1);
     EXPECT_FALSE(busyAtTick);
     EXPECT_EQ(watchdogTicks, 0);
+}
+
+TEST_F(BusyWaiterTest, AWaitUntilEndsWhenItsAnswerComesAndPaintsMeanwhile) {
+    PaintCounter window;
+    window.resize(100, 100);
+    window.show();
+    Settle();
+    window.paints = 0;
+    bool answered = false;
+    QTimer::singleShot(60ms, qApp, [&] {
+        window.update();
+        answered = true;
+    });
+    const auto start = Clock::now();
+    const bool came = waiter.WaitUntil(2000ms, [&](std::chrono::milliseconds) { return answered; });
+    EXPECT_TRUE(came);
+    EXPECT_LT(Clock::now() - start, 1000ms);
+    EXPECT_GE(window.paints, 1);
+    EXPECT_FALSE(waiter.WaitUntil(50ms, [](std::chrono::milliseconds) { return false; }));
+    EXPECT_FALSE(waiter.Busy());
+}
+
+TEST_F(BusyWaiterTest, ANetworkServerThatNeverAcknowledgesTheLineLeavesTheWindowAlive) {
+    // A listener that takes connections and never says a word: the RFC 2217 settings wait runs
+    // out, and the window repaints and drops clicks all the while.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    PaintCounter window;
+    window.resize(100, 100);
+    window.show();
+    Settle();
+    window.paints = 0;
+    bool busyInside = false;
+    QTimer::singleShot(300ms, qApp, [&] {
+        window.update();
+        busyInside = waiter.Busy();
+    });
+    NetConnection connection({PortKind::Rfc2217, "127.0.0.1", ntohs(a.sin_port)}, &waiter);
+    EXPECT_EQ(connection.Connect(ComPortLineOf(0, 0)), kNetLineTimedOut);
+    close(listener);
+    EXPECT_TRUE(busyInside);
+    EXPECT_GE(window.paints, 1);
+    EXPECT_FALSE(waiter.Busy());
 }
 
 TEST_F(BusyWaiterTest, WithoutAnEventLoopOfItsOwnItSleeps) {
