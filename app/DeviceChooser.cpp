@@ -1,5 +1,6 @@
 #include "app/DeviceChooser.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -7,6 +8,12 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::DeviceChooser)
+};
+}  // namespace
 namespace {
 
 enum Column { kPath, kKernelName, kDescription, kMaker, kSerial, kColumns };
@@ -16,14 +23,14 @@ enum Column { kPath, kKernelName, kDescription, kMaker, kSerial, kColumns };
 DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidget* parent)
     : QDialog(parent), directory_(directory), messages_(messages) {
     setObjectName(QStringLiteral("DeviceChooser"));
-    setWindowTitle(QStringLiteral("Elegir dispositivo"));
+    setWindowTitle(Words::tr("Elegir dispositivo"));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setColumnCount(kColumns);
-    TreeView1->setHeaderLabels({QStringLiteral("Dispositivo"), QStringLiteral("Puerto"),
-                                QStringLiteral("Descripción"), QStringLiteral("Fabricante"),
-                                QStringLiteral("Número de serie")});
+    TreeView1->setHeaderLabels({Words::tr("Dispositivo"), Words::tr("Puerto"),
+                                Words::tr("Descripción"), Words::tr("Fabricante"),
+                                Words::tr("Número de serie")});
     TreeView1->setRootIsDecorated(false);
     TreeView1->setAllColumnsShowFocus(true);
     TreeView1->setUniformRowHeights(true);
@@ -36,21 +43,21 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
     Label1->setWordWrap(true);
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 300);
-    Edit1->setPlaceholderText(QStringLiteral("/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1"));
-    auto* pathLabel = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ruta"), Edit1);
+    Edit1->setPlaceholderText(Words::tr("/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1"));
+    auto* pathLabel = MakeLabel(this, QStringLiteral("Label2"), Words::tr("Ruta"), Edit1);
 
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Actualizar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Actualizar"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Aceptar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), Words::tr("Aceptar"),
                         ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton));
     SpeedButton3 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Por defecto"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), Words::tr("Por defecto"),
                         ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
-    SpeedButton3->setToolTip(QStringLiteral("Olvida lo elegido: el puerto vuelve a su regla"));
+    SpeedButton3->setToolTip(Words::tr("Olvida lo elegido: el puerto vuelve a su regla"));
     SpeedButton4 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Cancelar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton4"), Words::tr("Cancelar"),
                         ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
 
     auto* pathRow = new QHBoxLayout;
@@ -81,12 +88,10 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
 void DeviceChooser::SetPort(int portIndex) {
     portIndex_ = portIndex;
     const int n = portIndex + 1;
-    setWindowTitle(QStringLiteral("Dispositivo de COM %1").arg(n));
-    QString text =
-        QStringLiteral("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
+    setWindowTitle(Words::tr("Dispositivo de COM %1").arg(n));
+    QString text = Words::tr("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
     if (!EnvironmentPortPath(static_cast<std::size_t>(portIndex)).empty()) {
-        text +=
-            QStringLiteral(" Mientras la variable HB27_COM%1 esté definida, manda ella.").arg(n);
+        text += Words::tr(" Mientras la variable HB27_COM%1 esté definida, manda ella.").arg(n);
     }
     Label1->setText(text);
     devices_ = directory_.Devices();
@@ -113,7 +118,7 @@ void DeviceChooser::FillList(const QString& select) {
     }
     if (devices_.isEmpty()) {
         auto* item = new QTreeWidgetItem(TreeView1);
-        item->setText(kPath, QStringLiteral("No se encontró ningún dispositivo serie."));
+        item->setText(kPath, Words::tr("No se encontró ningún dispositivo serie."));
         item->setFlags(Qt::NoItemFlags);
     }
 }
@@ -137,7 +142,7 @@ void DeviceChooser::SpeedButton2Click() {
         return;
     }
     if (!path.startsWith(QLatin1Char('/'))) {
-        messages_.Error(QStringLiteral("La ruta del dispositivo empieza por /, como /dev/ttyUSB0"));
+        messages_.Error(Words::tr("La ruta del dispositivo empieza por /, como /dev/ttyUSB0"));
         return;
     }
     directory_.Bind(portIndex_, path, devices_);

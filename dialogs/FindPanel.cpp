@@ -1,5 +1,6 @@
 #include "dialogs/FindPanel.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::FindPanel)
+};
+}  // namespace
+namespace {
 
 QSpinBox* MakeAddressBox(QWidget* parent, const QString& name, int value) {
     auto* box = new QSpinBox(parent);
@@ -21,7 +28,7 @@ QSpinBox* MakeAddressBox(QWidget* parent, const QString& name, int value) {
 }
 
 QString FoundText(const FindPanelDialog::Found& f) {
-    return QStringLiteral("Dirección %1 · %2 · %3")
+    return Words::tr("Dirección %1 · %2 · %3")
         .arg(f.address)
         .arg(LineText(f.setting.frameFormatIndex, f.setting.baudIndex))
         .arg(PortText(f.portIndex));
@@ -32,7 +39,7 @@ QString FoundText(const FindPanelDialog::Found& f) {
 FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("FindPanel"));
-    setWindowTitle(QStringLiteral("Buscar panel"));
+    setWindowTitle(Words::tr("Buscar panel"));
     SetFixedDialogBorder(this);
 
     portList = MakeList(this, QStringLiteral("portList"), 100);
@@ -42,63 +49,63 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     lastAddress = MakeAddressBox(this, QStringLiteral("lastAddress"), 247);
 
     auto* where = new QGridLayout;
-    where->addWidget(
-        MakeLabel(this, QStringLiteral("portLabel"), QStringLiteral("&Puerto"), portList), 0, 0);
+    where->addWidget(MakeLabel(this, QStringLiteral("portLabel"), Words::tr("&Puerto"), portList),
+                     0, 0);
     where->addWidget(portList, 0, 1);
     where->addWidget(MakeLabel(this, QStringLiteral("firstAddressLabel"),
-                               QStringLiteral("&Direcciones desde"), firstAddress),
+                               Words::tr("&Direcciones desde"), firstAddress),
                      1, 0);
     where->addWidget(firstAddress, 1, 1);
     where->addWidget(
-        MakeLabel(this, QStringLiteral("lastAddressLabel"), QStringLiteral("&hasta"), lastAddress),
-        1, 2);
+        MakeLabel(this, QStringLiteral("lastAddressLabel"), Words::tr("&hasta"), lastAddress), 1,
+        2);
     where->addWidget(lastAddress, 1, 3);
     where->setColumnStretch(4, 1);
 
-    auto* speeds = new QGroupBox(QStringLiteral("Velocidades"), this);
+    auto* speeds = new QGroupBox(Words::tr("Velocidades"), this);
     auto* speedGrid = new QGridLayout(speeds);
     for (std::size_t i = 0; i < BaudRates.size(); ++i) {
         baudBoxes[i] = new QCheckBox(QString::number(BaudRates[i]), speeds);
         baudBoxes[i]->setObjectName(QStringLiteral("baud%1").arg(BaudRates[i]));
         speedGrid->addWidget(baudBoxes[i], static_cast<int>(i / 4), static_cast<int>(i % 4));
     }
-    allBaudsButton = new QPushButton(QStringLiteral("&Todas"), speeds);
+    allBaudsButton = new QPushButton(Words::tr("&Todas"), speeds);
     allBaudsButton->setObjectName(QStringLiteral("allBaudsButton"));
     allBaudsButton->setAutoDefault(false);
     speedGrid->addWidget(allBaudsButton, 0, 4, 2, 1);
 
-    auto* formats = new QGroupBox(QStringLiteral("Formatos"), this);
+    auto* formats = new QGroupBox(Words::tr("Formatos"), this);
     auto* formatRow = new QHBoxLayout(formats);
     for (std::size_t i = 0; i < FrameFormats.size(); ++i) {
         formatBoxes[i] = new QCheckBox(QString::fromLatin1(FrameFormats[i].text), formats);
         formatBoxes[i]->setObjectName(QStringLiteral("format%1").arg(FrameFormats[i].text));
         formatRow->addWidget(formatBoxes[i]);
     }
-    allFormatsButton = new QPushButton(QStringLiteral("T&odos"), formats);
+    allFormatsButton = new QPushButton(Words::tr("T&odos"), formats);
     allFormatsButton->setObjectName(QStringLiteral("allFormatsButton"));
     allFormatsButton->setAutoDefault(false);
     formatRow->addWidget(allFormatsButton);
 
     keepSearching =
-        new QCheckBox(QStringLiteral("&Seguir buscando tras el primer panel encontrado"), this);
+        new QCheckBox(Words::tr("&Seguir buscando tras el primer panel encontrado"), this);
     keepSearching->setObjectName(QStringLiteral("keepSearching"));
 
     progress = MakeJobProgress(this, 1, 420);
     progress->setTextVisible(true);
-    stateLabel = MakeStateLabel(this, QStringLiteral("Elija dónde buscar y pulse «Buscar»."));
+    stateLabel = MakeStateLabel(this, Words::tr("Elija dónde buscar y pulse «Buscar»."));
 
     foundList = new QListWidget(this);
     foundList->setObjectName(QStringLiteral("foundList"));
     foundList->setMinimumHeight(90);
-    auto* foundLabel = MakeLabel(this, QStringLiteral("foundLabel"),
-                                 QStringLiteral("Paneles &encontrados"), foundList);
+    auto* foundLabel =
+        MakeLabel(this, QStringLiteral("foundLabel"), Words::tr("Paneles &encontrados"), foundList);
 
     searchButton =
-        MakeSpeedButton(this, QStringLiteral("searchButton"), QStringLiteral("&Buscar"),
+        MakeSpeedButton(this, QStringLiteral("searchButton"), Words::tr("&Buscar"),
                         ButtonIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
     cancelButton = MakeCancelButton(this);
     useButton =
-        MakeSpeedButton(this, QStringLiteral("useButton"), QStringLiteral("&Usar este panel"),
+        MakeSpeedButton(this, QStringLiteral("useButton"), Words::tr("&Usar este panel"),
                         ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogApplyButton));
     closeButton = MakeCloseButton(this);
     auto* buttons = MakeButtonRow({searchButton, cancelButton}, {useButton, closeButton});
@@ -109,8 +116,8 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     layout->addWidget(formats);
     layout->addWidget(keepSearching);
     // The search's probes keep their own short budget; this one is for saving and loading.
-    layout->addLayout(MakeAnswerBudgetRow(
-        this, link_, QStringLiteral("Esper&a de respuesta al guardar y cargar")));
+    layout->addLayout(
+        MakeAnswerBudgetRow(this, link_, Words::tr("Esper&a de respuesta al guardar y cargar")));
     layout->addWidget(progress);
     layout->addWidget(stateLabel);
     layout->addWidget(foundLabel);
@@ -179,8 +186,8 @@ void FindPanelDialog::Search() {
     for (std::size_t i = 0; i < formatBoxes.size(); ++i)
         if (formatBoxes[i]->isChecked()) formats.push_back(static_cast<std::uint8_t>(i));
     if (bauds.empty() || formats.empty()) {
-        messages_.Show(QStringLiteral("Marque al menos una velocidad y un formato."),
-                       QStringLiteral("Buscar panel"), MessageIcon::Warning);
+        messages_.Show(Words::tr("Marque al menos una velocidad y un formato."),
+                       Words::tr("Buscar panel"), MessageIcon::Warning);
         return;
     }
     int first = firstAddress->value(), last = lastAddress->value();
@@ -203,7 +210,7 @@ void FindPanelDialog::Search() {
     progress->setRange(0, static_cast<int>(plan.settings.size() * plan.addresses.size()));
     progress->setValue(0);
     progress->setFormat(QString());
-    stateLabel->setText(QStringLiteral("Buscando…"));
+    stateLabel->setText(Words::tr("Buscando…"));
     cancel_ = false;
     finished_ = false;
     SetSearching(true);
@@ -242,18 +249,17 @@ void FindPanelDialog::Run(Plan plan) {
 
     QString state;
     if (!failure.isEmpty())
-        state = QStringLiteral("Búsqueda interrumpida.");
+        state = Words::tr("Búsqueda interrumpida.");
     else if (outcome.cancelled)
-        state = QStringLiteral("Búsqueda cancelada.");
+        state = Words::tr("Búsqueda cancelada.");
     else if (panels == 0)
-        state = QStringLiteral("Ningún panel ha respondido.");
+        state = Words::tr("Ningún panel ha respondido.");
     else if (panels == 1)
-        state = QStringLiteral("Un panel encontrado.");
+        state = Words::tr("Un panel encontrado.");
     else
-        state = QStringLiteral("%1 paneles encontrados.").arg(panels);
-    state += QStringLiteral(" %1 de %2 pruebas en %3.")
+        state = Words::tr("%n paneles encontrados.", nullptr, static_cast<int>(panels));
+    state += Words::tr(" %1 de %n pruebas en %2.", nullptr, static_cast<int>(outcome.total))
                  .arg(outcome.done)
-                 .arg(outcome.total)
                  .arg(DurationText(outcome.seconds));
     const bool complete = failure.isEmpty() && !outcome.cancelled;
     QMetaObject::invokeMethod(
@@ -266,8 +272,8 @@ void FindPanelDialog::OnProgress(int done, int address, ScanSetting setting, dou
     progress->setValue(done);
     // Stopping at the first panel, the time left is the most it can take.
     progress->setFormat((keepSearching->isChecked()
-                             ? QStringLiteral("Dirección %1 · %2 · quedan %3")
-                             : QStringLiteral("Dirección %1 · %2 · quedan como mucho %3"))
+                             ? Words::tr("Dirección %1 · %2 · quedan %3")
+                             : Words::tr("Dirección %1 · %2 · quedan como mucho %3"))
                             .arg(address)
                             .arg(LineText(setting.frameFormatIndex, setting.baudIndex))
                             .arg(DurationText(secondsLeft)));
@@ -284,7 +290,7 @@ void FindPanelDialog::OnEnded(const QString& state, const QString& failure, bool
     finished_ = true;
     if (complete) {
         progress->setValue(progress->maximum());
-        progress->setFormat(QStringLiteral("Terminado"));
+        progress->setFormat(Words::tr("Terminado"));
     } else {
         progress->setFormat(QStringLiteral("%p %"));
     }
@@ -300,7 +306,7 @@ void FindPanelDialog::OnEnded(const QString& state, const QString& failure, bool
 void FindPanelDialog::Cancel() {
     if (!Searching()) return;
     cancel_ = true;
-    stateLabel->setText(QStringLiteral("Cancelando…"));
+    stateLabel->setText(Words::tr("Cancelando…"));
 }
 
 void FindPanelDialog::Join() {
@@ -337,11 +343,11 @@ void FindPanelDialog::UsePanel() {
     // The panel answered a read at these settings: the status line says so, at its address.
     RecordOutcome(link_, Outcome::Read);
     messages_.Information(
-        QStringLiteral("Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.")
+        Words::tr("Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.")
             .arg(PortText(f.portIndex))
             .arg(LineText(f.setting.frameFormatIndex, f.setting.baudIndex))
             .arg(f.address),
-        QStringLiteral("Buscar panel"));
+        Words::tr("Buscar panel"));
     accept();
 }
 

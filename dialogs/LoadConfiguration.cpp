@@ -1,5 +1,6 @@
 #include "dialogs/LoadConfiguration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,6 +16,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::LoadConfiguration)
+};
+}  // namespace
+namespace {
 
 QString Name(const BlockInfo& block) {
     return QString::fromLatin1(block.name.data(), static_cast<qsizetype>(block.name.size()));
@@ -23,12 +30,12 @@ QString Name(const BlockInfo& block) {
 // What each block holds, for the check boxes.
 QString BlockCaption(const BlockInfo& block) {
     const std::string_view n = block.name;
-    if (n == "comm") return QStringLiteral("comm: dirección, formato y velocidad del panel");
-    if (n == "bus") return QStringLiteral("bus: bus de medida");
-    if (n == "lines") return QStringLiteral("lines: líneas del display");
-    if (n == "brightness") return QStringLiteral("brightness: brillo");
-    if (n == "slaves") return QStringLiteral("slaves: dispositivos esclavos");
-    if (n == "recalibration") return QStringLiteral("recalibration: recalibración");
+    if (n == "comm") return Words::tr("comm: dirección, formato y velocidad del panel");
+    if (n == "bus") return Words::tr("bus: bus de medida");
+    if (n == "lines") return Words::tr("lines: líneas del display");
+    if (n == "brightness") return Words::tr("brightness: brillo");
+    if (n == "slaves") return Words::tr("slaves: dispositivos esclavos");
+    if (n == "recalibration") return Words::tr("recalibration: recalibración");
     return Name(block);
 }
 
@@ -36,7 +43,8 @@ QString ProblemsText(const QList<backup::Problem>& problems) {
     QStringList lines;
     for (qsizetype i = 0; i < problems.size() && i < 8; ++i)
         lines << problems[i].Text();
-    if (problems.size() > 8) lines << QStringLiteral("… y %1 más").arg(problems.size() - 8);
+    if (problems.size() > 8)
+        lines << Words::tr("… y %n más", nullptr, static_cast<int>(problems.size() - 8));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -46,21 +54,21 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
                                                  QWidget* parent)
     : JobDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("LoadConfiguration"));
-    setWindowTitle(QStringLiteral("Cargar configuración"));
+    setWindowTitle(Words::tr("Cargar configuración"));
     folder_ = QDir::homePath();
 
     fileEdit = MakeEdit(this, QStringLiteral("fileEdit"), 320);
     fileEdit->setReadOnly(true);
     openButton =
-        MakeSpeedButton(this, QStringLiteral("openButton"), QStringLiteral("&Abrir…"),
+        MakeSpeedButton(this, QStringLiteral("openButton"), Words::tr("&Abrir…"),
                         ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(
-        MakeLabel(this, QStringLiteral("fileLabel"), QStringLiteral("A&rchivo"), fileEdit));
+        MakeLabel(this, QStringLiteral("fileLabel"), Words::tr("A&rchivo"), fileEdit));
     fileRow->addWidget(fileEdit, 1);
     fileRow->addWidget(openButton);
 
-    auto* blocks = new QGroupBox(QStringLiteral("Bloques que se envían"), this);
+    auto* blocks = new QGroupBox(Words::tr("Bloques que se envían"), this);
     auto* blockGrid = new QGridLayout(blocks);
     int i = 0;
     for (const BlockInfo* block : RestoreOrder()) {
@@ -71,31 +79,29 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
         blockGrid->addWidget(box, i / 2, i % 2);
         ++i;
     }
-    auto* never =
-        new QLabel(QStringLiteral("El reloj y los indicadores de estado nunca se escriben "
-                                  "desde un archivo."),
-                   blocks);
+    auto* never = new QLabel(Words::tr("El reloj y los indicadores de estado nunca se escriben "
+                                       "desde un archivo."),
+                             blocks);
     blockGrid->addWidget(never, (i + 1) / 2, 0, 1, 2);
 
     table = new QTableWidget(0, 4, this);
     table->setObjectName(QStringLiteral("table"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Bloque"), QStringLiteral("Campo"),
-                                      QStringLiteral("En el panel"),
-                                      QStringLiteral("En el archivo")});
+    table->setHorizontalHeaderLabels({Words::tr("Bloque"), Words::tr("Campo"),
+                                      Words::tr("En el panel"), Words::tr("En el archivo")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setMinimumSize(560, 220);
     auto* tableLabel =
-        MakeLabel(this, QStringLiteral("tableLabel"), QStringLiteral("Campos que cambian"), table);
+        MakeLabel(this, QStringLiteral("tableLabel"), Words::tr("Campos que cambian"), table);
 
     progress = MakeJobProgress(this, 1);
-    stateLabel = MakeStateLabel(
-        this, QStringLiteral("Abra un archivo guardado con «Guardar configuración»."));
+    stateLabel =
+        MakeStateLabel(this, Words::tr("Abra un archivo guardado con «Guardar configuración»."));
 
     sendButton =
-        MakeSpeedButton(this, QStringLiteral("sendButton"), QStringLiteral("&Enviar"),
+        MakeSpeedButton(this, QStringLiteral("sendButton"), Words::tr("&Enviar"),
                         ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
     cancelButton = MakeCancelButton(this);
     closeButton = MakeCloseButton(this);
@@ -139,7 +145,7 @@ void LoadConfigurationDialog::SetWorking(bool working) {
 }
 
 void LoadConfigurationDialog::OpenClick() {
-    const QString path = files_.OpenFileName(this, QStringLiteral("Cargar configuración"), folder_,
+    const QString path = files_.OpenFileName(this, Words::tr("Cargar configuración"), folder_,
                                              ConfigurationFilter());
     if (!path.isEmpty()) Open(path);
 }
@@ -156,10 +162,9 @@ bool LoadConfigurationDialog::Open(const QString& path) {
         for (QCheckBox* box : blockBoxes)
             box->setChecked(false);
         SetWorking(false);
-        stateLabel->setText(QStringLiteral("Archivo rechazado; no se ha enviado nada."));
-        messages_.Error(
-            QStringLiteral("El archivo %1 no se puede cargar; no se ha enviado nada.\n\n%2")
-                .arg(QDir::toNativeSeparators(path), ProblemsText(problems)));
+        stateLabel->setText(Words::tr("Archivo rechazado; no se ha enviado nada."));
+        messages_.Error(Words::tr("El archivo %1 no se puede cargar; no se ha enviado nada.\n\n%2")
+                            .arg(QDir::toNativeSeparators(path), ProblemsText(problems)));
         return false;
     }
     file_ = *loaded.backup;
@@ -205,19 +210,18 @@ void LoadConfigurationDialog::ReadPanel() {
     progress->setRange(0, static_cast<int>(blocks.size()));
     progress->setValue(0);
     table->setRowCount(0);
-    stateLabel->setText(QStringLiteral("Leyendo el panel…"));
+    stateLabel->setText(Words::tr("Leyendo el panel…"));
     SetWorking(true);
     worker_.Start(
         [this, panel, failure, blocks] {
             Engine engine(link_);
             Prepare(engine.options);
-            const jobs::Control control = ShownSteps([](const jobs::Step& step) {
-                return QStringLiteral("Leyendo %1").arg(step.block);
-            });
+            const jobs::Control control = ShownSteps(
+                [](const jobs::Step& step) { return Words::tr("Leyendo %1").arg(step.block); });
             jobs::ReadOutcome r = jobs::ReadBlocks(engine, blocks, control);
             *panel = std::move(r.blocks);
             if (r.failure)
-                *failure = r.failure->cancelled ? QStringLiteral("Lectura cancelada.")
+                *failure = r.failure->cancelled ? Words::tr("Lectura cancelada.")
                                                 : JobFailureText(*r.failure);
         },
         [this, panel, failure] {
@@ -227,7 +231,7 @@ void LoadConfigurationDialog::ReadPanel() {
             if (!failure->isEmpty()) {
                 file_.reset();
                 SetWorking(false);
-                stateLabel->setText(*failure + QStringLiteral(" No se ha enviado nada."));
+                stateLabel->setText(*failure + Words::tr(" No se ha enviado nada."));
                 messages_.Error(*failure);
                 emit ended();
                 return;
@@ -244,10 +248,10 @@ void LoadConfigurationDialog::ReadPanel() {
             }
             stateLabel->setText(
                 diffs.isEmpty()
-                    ? QStringLiteral("El panel ya tiene la configuración del archivo.")
-                    : QStringLiteral("%1 campos distintos. Marque los bloques que quiera enviar y "
-                                     "pulse «Enviar».")
-                          .arg(diffs.size()));
+                    ? Words::tr("El panel ya tiene la configuración del archivo.")
+                    : Words::tr("%n campos distintos. Marque los bloques que quiera enviar y "
+                                "pulse «Enviar».",
+                                nullptr, static_cast<int>(diffs.size())));
             emit ended();
         });
 }
@@ -264,27 +268,26 @@ void LoadConfigurationDialog::Send() {
         }
     }
     if (blocks.empty()) {
-        messages_.Information(QStringLiteral("No hay ningún bloque marcado para enviar."),
-                              QStringLiteral("Cargar configuración"));
+        messages_.Information(Words::tr("No hay ningún bloque marcado para enviar."),
+                              Words::tr("Cargar configuración"));
         return;
     }
     if (comm) {
         const QList<backup::Problem> problems = backup::CheckForRestore(*file_, true);
         if (!problems.isEmpty()) {
-            messages_.Error(
-                QStringLiteral("No se ha enviado nada:\n\n%1").arg(ProblemsText(problems)));
+            messages_.Error(Words::tr("No se ha enviado nada:\n\n%1").arg(ProblemsText(problems)));
             return;
         }
         // As the communication change screen asks, naming what the panel is to take.
         const backup::Registers& c = file_->blocks.at(Name(*comm));
         const auto baud = ExactBaudIndexOfSpeedCode(c.at(4002));
         if (!messages_.AskOkCancel(
-                QStringLiteral("Enviar configuración?.\n\nEl panel pasará a la dirección %1, "
-                               "%2; el PC le seguirá a %2.")
+                Words::tr("Enviar configuración?.\n\nEl panel pasará a la dirección %1, "
+                          "%2; el PC le seguirá a %2.")
                     .arg(c.at(4000))
                     .arg(LineText(static_cast<int>(c.at(4001)), *baud)),
                 QString(), MessageIcon::Question)) {
-            stateLabel->setText(QStringLiteral("No se ha enviado nada."));
+            stateLabel->setText(Words::tr("No se ha enviado nada."));
             return;
         }
     }
@@ -297,15 +300,14 @@ void LoadConfigurationDialog::Send() {
     const backup::Backup file = *file_;
     progress->setRange(0, static_cast<int>(blocks.size()));
     progress->setValue(0);
-    stateLabel->setText(QStringLiteral("Enviando…"));
+    stateLabel->setText(Words::tr("Enviando…"));
     SetWorking(true);
     worker_.Start(
         [this, outcome, file, blocks] {
             Engine engine(link_);
             Prepare(engine.options);
-            const jobs::Control control = ShownSteps([](const jobs::Step& step) {
-                return QStringLiteral("Enviando %1").arg(step.block);
-            });
+            const jobs::Control control = ShownSteps(
+                [](const jobs::Step& step) { return Words::tr("Enviando %1").arg(step.block); });
             *outcome = jobs::WriteBlocks(link_, engine, blocks, file.blocks, control,
                                          "Cargar configuración");
         },
@@ -316,9 +318,8 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
                                         const std::vector<const BlockInfo*>& sentBlocks) {
     SetWorking(false);
     progress->setValue(static_cast<int>(outcome.written.size()));
-    progress->setFormat(QStringLiteral("%1 de %2 bloques enviados")
-                            .arg(outcome.written.size())
-                            .arg(progress->maximum()));
+    progress->setFormat(Words::tr("%1 de %n bloques enviados", nullptr, progress->maximum())
+                            .arg(outcome.written.size()));
     // What the panel holds now: what was read back, else what was read when the file was opened.
     for (const auto& [name, regs] : outcome.back)
         panel_[name] = regs;
@@ -336,31 +337,30 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
 
     QStringList written = outcome.written;
     if (!outcome.partBlock.isEmpty())
-        written << QStringLiteral("%1 (solo %2)")
+        written << Words::tr("%1 (solo %2)")
                        .arg(outcome.partBlock, outcome.partRanges.join(QStringLiteral(", ")));
     const QString writtenText =
         written.isEmpty() ? QStringLiteral("ninguno") : written.join(QStringLiteral(", "));
     const QString unsentText = unsentDiffering.isEmpty()
                                    ? QString()
-                                   : QStringLiteral(" Sin enviar, distintos del archivo: %1.")
+                                   : Words::tr(" Sin enviar, distintos del archivo: %1.")
                                          .arg(unsentDiffering.join(QStringLiteral(", ")));
     if (outcome.failure) {
         QStringList notWritten = outcome.notWritten;
         if (!outcome.partBlock.isEmpty()) notWritten.prepend(outcome.partBlock);
-        const QString text = QStringLiteral("%1\nBloques escritos: %2.\nSin escribir: %3.")
+        const QString text = Words::tr("%1\nBloques escritos: %2.\nSin escribir: %3.")
                                  .arg(JobFailureText(*outcome.failure), writtenText,
                                       notWritten.join(QStringLiteral(", ")));
         stateLabel->setText(text);
-        messages_.Error(QStringLiteral("Envío interrumpido. ") + text);
+        messages_.Error(Words::tr("Envío interrumpido. ") + text);
     } else if (stillInSent == 0) {
-        stateLabel->setText(QStringLiteral("Enviado: %1. Releído: igual que el archivo.%2")
+        stateLabel->setText(Words::tr("Enviado: %1. Releído: igual que el archivo.%2")
                                 .arg(writtenText, unsentText));
     } else {
-        stateLabel->setText(QStringLiteral("Enviado: %1. Al releer, %2 campos no coinciden "
-                                           "con el archivo (en la tabla).%3")
-                                .arg(writtenText)
-                                .arg(stillInSent)
-                                .arg(unsentText));
+        stateLabel->setText(Words::tr("Enviado: %1. Al releer, %n campos no coinciden "
+                                      "con el archivo (en la tabla).%2",
+                                      nullptr, static_cast<int>(stillInSent))
+                                .arg(writtenText, unsentText));
     }
     if (outcome.comm) CommEnded(*outcome.comm);
     for (QCheckBox* box : blockBoxes)
@@ -371,21 +371,21 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
 void LoadConfigurationDialog::CommEnded(const jobs::CommOutcome& c) {
     if (c.status == jobs::CommStatus::NotOpen || c.status == jobs::CommStatus::Refused) return;
     const auto address = static_cast<int>(link_.image[4000]);
-    const QString settings = QStringLiteral("%1, dirección %2")
+    const QString settings = Words::tr("%1, dirección %2")
                                  .arg(LineText(c.after.frameFormatIndex, c.after.baudIndex))
                                  .arg(address);
     if (!c.Ok()) {
-        messages_.Error(QStringLiteral("El panel no confirmó el cambio de comunicaciones: no "
-                                       "responde con %1. Puede buscarlo con «Buscar panel».")
+        messages_.Error(Words::tr("El panel no confirmó el cambio de comunicaciones: no "
+                                  "responde con %1. Puede buscarlo con «Buscar panel».")
                             .arg(settings));
         return;
     }
     if (address == link_.settings.slaveAddress) return;
-    if (messages_.AskYesNo(QStringLiteral("El panel responde ahora en la dirección %1.\n"
-                                          "¿Usar la dirección %1 en la configuración de "
-                                          "comunicaciones?")
+    if (messages_.AskYesNo(Words::tr("El panel responde ahora en la dirección %1.\n"
+                                     "¿Usar la dirección %1 en la configuración de "
+                                     "comunicaciones?")
                                .arg(address),
-                           QStringLiteral("Cargar configuración"), MessageIcon::Question)) {
+                           Words::tr("Cargar configuración"), MessageIcon::Question)) {
         link_.settings.slaveAddress = static_cast<std::uint8_t>(address);
     }
 }

@@ -1,6 +1,7 @@
 #include "monitor/FrameTableModel.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <algorithm>
@@ -9,6 +10,12 @@
 #include "link/FrameDecode.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::FrameTableModel)
+};
+}  // namespace
 namespace {
 
 QString Q(const std::string& text) {
@@ -80,15 +87,15 @@ QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
         case TimeColumn:
-            return QStringLiteral("Hora");
+            return Words::tr("Hora");
         case DirectionColumn:
-            return QStringLiteral("Sentido");
+            return Words::tr("Sentido");
         case LineColumn:
-            return QStringLiteral("Línea");
+            return Words::tr("Línea");
         case BytesColumn:
-            return QStringLiteral("Bytes");
+            return Words::tr("Bytes");
         case DecodedColumn:
-            return QStringLiteral("Contenido");
+            return Words::tr("Contenido");
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "monitor/Monitor.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -26,6 +27,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::Monitor)
+};
+}  // namespace
+namespace {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -36,36 +43,36 @@ QString Q(const std::string& text) {
 MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Monitor"));
-    setWindowTitle(QStringLiteral("Monitor"));
+    setWindowTitle(Words::tr("Monitor"));
 
     chooseSaveFile = [](QWidget* owner) {
         const QString name =
             QStringLiteral("hb27-trafico-%1.txt")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        return QFileDialog::getSaveFileName(
-            owner, QStringLiteral("Guardar el tráfico"), QDir::home().filePath(name),
-            QStringLiteral("Texto (*.txt);;Todos los archivos (*)"));
+        return QFileDialog::getSaveFileName(owner, Words::tr("Guardar el tráfico"),
+                                            QDir::home().filePath(name),
+                                            Words::tr("Texto (*.txt);;Todos los archivos (*)"));
     };
 
     PauseButton =
-        MakeSpeedButton(this, QStringLiteral("PauseButton"), QStringLiteral("Pausa"),
+        MakeSpeedButton(this, QStringLiteral("PauseButton"), Words::tr("Pausa"),
                         ButtonIcon(QStringLiteral("media-playback-pause"), QStyle::SP_MediaPause));
     PauseButton->setCheckable(true);
-    PauseButton->setToolTip(QStringLiteral("Detiene la lista; lo que llega se muestra al seguir"));
+    PauseButton->setToolTip(Words::tr("Detiene la lista; lo que llega se muestra al seguir"));
     ClearButton =
-        MakeSpeedButton(this, QStringLiteral("ClearButton"), QStringLiteral("Borrar"),
+        MakeSpeedButton(this, QStringLiteral("ClearButton"), Words::tr("Borrar"),
                         ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
     CopyButton =
-        MakeSpeedButton(this, QStringLiteral("CopyButton"), QStringLiteral("Copiar"),
+        MakeSpeedButton(this, QStringLiteral("CopyButton"), Words::tr("Copiar"),
                         ButtonIcon(QStringLiteral("edit-copy"), QStyle::SP_FileDialogContentsView));
     CopyButton->setToolTip(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
     SaveButton =
-        MakeSpeedButton(this, QStringLiteral("SaveButton"), QStringLiteral("Guardar…"),
+        MakeSpeedButton(this, QStringLiteral("SaveButton"), Words::tr("Guardar…"),
                         ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
-    SaveButton->setToolTip(QStringLiteral("Guarda en un archivo de texto las líneas mostradas"));
+    SaveButton->setToolTip(Words::tr("Guarda en un archivo de texto las líneas mostradas"));
 
     BlockFilter = MakeList(this, QStringLiteral("BlockFilter"));
-    BlockFilter->addItem(QStringLiteral("Todos"), -2);
+    BlockFilter->addItem(Words::tr("Todos"), -2);
     for (std::size_t i = 0; i < std::size(FrameBlocks); ++i) {
         BlockFilter->addItem(QStringLiteral("%1 %2")
                                  .arg(FrameBlocks[i].first)
@@ -77,15 +84,14 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     RowLimit->setRange(100, 1000000);
     RowLimit->setSingleStep(1000);
     RowLimit->setValue(kDefaultRowLimit);
-    RowLimit->setToolTip(
-        QStringLiteral("Al pasar de este número se quitan las filas más antiguas"));
+    RowLimit->setToolTip(Words::tr("Al pasar de este número se quitan las filas más antiguas"));
     Detail = new QPlainTextEdit(this);
     Detail->setObjectName(QStringLiteral("Detail"));
     Detail->setReadOnly(true);
     Detail->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Detail->setMaximumHeight(Detail->fontMetrics().height() * 4 + 12);
-    Detail->setPlaceholderText(QStringLiteral("Elija una trama para verla entera"));
-    Detail->setAccessibleName(QStringLiteral("Trama elegida"));
+    Detail->setPlaceholderText(Words::tr("Elija una trama para verla entera"));
+    Detail->setAccessibleName(Words::tr("Trama elegida"));
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
 
@@ -115,7 +121,7 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     header->resizeSection(FrameTableModel::BytesColumn,
                           width("01 10 0F B9 00 04 08 00 50 00 0A 02 76"));
     FrameTable->setTextElideMode(Qt::ElideRight);
-    FrameTable->setAccessibleName(QStringLiteral("Tramas"));
+    FrameTable->setAccessibleName(Words::tr("Tramas"));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(PauseButton);
@@ -123,12 +129,12 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     bar->addWidget(CopyButton);
     bar->addWidget(SaveButton);
     bar->addSpacing(12);
-    bar->addWidget(MakeLabel(this, QStringLiteral("BlockFilterLabel"), QStringLiteral("&Bloque:"),
-                             BlockFilter));
+    bar->addWidget(
+        MakeLabel(this, QStringLiteral("BlockFilterLabel"), Words::tr("&Bloque:"), BlockFilter));
     bar->addWidget(BlockFilter);
     bar->addSpacing(12);
     bar->addWidget(
-        MakeLabel(this, QStringLiteral("RowLimitLabel"), QStringLiteral("Máx. &filas:"), RowLimit));
+        MakeLabel(this, QStringLiteral("RowLimitLabel"), Words::tr("Máx. &filas:"), RowLimit));
     bar->addWidget(RowLimit);
     bar->addStretch(1);
     auto* layout = new QVBoxLayout(this);
@@ -227,11 +233,12 @@ void MonitorWindow::Flush() {
 }
 
 void MonitorWindow::UpdateSummary() {
-    QString text = QStringLiteral("%1 tramas").arg(model_.rowCount());
+    QString text = Words::tr("%n tramas", nullptr, model_.rowCount());
     if (filter_.rowCount() != model_.rowCount())
-        text += QStringLiteral(", %1 mostradas").arg(filter_.rowCount());
+        text += Words::tr(", %n mostradas", nullptr, filter_.rowCount());
     if (PauseButton->isChecked())
-        text += QStringLiteral(" · en pausa: %1 nuevas esperan").arg(incoming_.size());
+        text += Words::tr(" · en pausa: %n nuevas esperan", nullptr,
+                          static_cast<int>(incoming_.size()));
     Summary->setText(text);
 }
 
@@ -254,7 +261,7 @@ void MonitorWindow::ShowDetail() {
 }
 
 void MonitorWindow::PauseButtonClick(bool paused) {
-    PauseButton->setText(paused ? QStringLiteral("Seguir") : QStringLiteral("Pausa"));
+    PauseButton->setText(paused ? Words::tr("Seguir") : Words::tr("Pausa"));
     if (!paused) Flush();
     UpdateSummary();
 }
@@ -309,7 +316,7 @@ void MonitorWindow::SaveButtonClick() {
     if (path.isEmpty()) return;
     QString reason;
     if (!SaveTo(path, &reason)) {
-        messages_.Error(QStringLiteral("No se pudo guardar el tráfico en %1: %2")
+        messages_.Error(Words::tr("No se pudo guardar el tráfico en %1: %2")
                             .arg(QDir::toNativeSeparators(path), reason));
     }
 }

@@ -1,6 +1,7 @@
 #include "screens/Urzadzenia.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,11 +24,22 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::Urzadzenia)
+};
+}  // namespace
+namespace {
 
-const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
-const QString kTimeOutError = QStringLiteral("Error: Time Out");
-const QString kRangeError =
-    QStringLiteral("Parámetros erróneos en los dispositivos esclavos anadidos.");
+QString CommunicationErrorText() {
+    return Words::tr("Error de Comunicaciones");
+}
+QString TimeOutErrorText() {
+    return Words::tr("Error: Time Out");
+}
+QString RangeErrorText() {
+    return Words::tr("Parámetros erróneos en los dispositivos esclavos anadidos.");
+}
 
 // The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
 // (the link lengthens each by the reply's time on the wire).
@@ -83,8 +95,7 @@ struct FieldRow {
 int AddFieldRows(QGridLayout* grid, QWidget* parent, std::span<const FieldRow> rows) {
     int row = 0;
     for (const FieldRow& r : rows) {
-        QLabel* caption =
-            MakeLabel(parent, QLatin1String(r.label), QString::fromUtf8(r.caption), r.field);
+        QLabel* caption = MakeLabel(parent, QLatin1String(r.label), Words::tr(r.caption), r.field);
         if (!r.noteLabel) {
             grid->addWidget(caption, row, 0);
             grid->addWidget(r.field, row, 1);
@@ -93,7 +104,7 @@ int AddFieldRows(QGridLayout* grid, QWidget* parent, std::span<const FieldRow> r
             stacked->setSpacing(0);
             stacked->addWidget(caption);
             stacked->addWidget(
-                MakeLabel(parent, QLatin1String(r.noteLabel), QString::fromUtf8(r.note), r.field));
+                MakeLabel(parent, QLatin1String(r.noteLabel), Words::tr(r.note), r.field));
             grid->addLayout(stacked, row, 0);
             grid->addWidget(r.field, row, 1, Qt::AlignTop);
         }
@@ -107,32 +118,32 @@ int AddFieldRows(QGridLayout* grid, QWidget* parent, std::span<const FieldRow> r
 TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("Configurar dispositivos esclavos"));
+    setWindowTitle(Words::tr("Configurar dispositivos esclavos"));
     SetFixedDialogBorder(this);
 
     // Left column: the bus settings, the note and the two buttons.
-    GroupBox1 = new QGroupBox(QStringLiteral("Configuración comunicaciones"), this);
+    GroupBox1 = new QGroupBox(Words::tr("Configuración comunicaciones"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     ComboBox1 = MakeList(GroupBox1, QStringLiteral("ComboBox1"));
     ComboBox2 = MakeList(GroupBox1, QStringLiteral("ComboBox2"));
     Edit1 = MakeEdit(GroupBox1, QStringLiteral("Edit1"));
     const QString timeOutHint =
-        QStringLiteral("Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach");
+        Words::tr("Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach");
     Edit1->setToolTip(timeOutHint);
     Edit1->setAccessibleDescription(timeOutHint);
     const FieldRow busRows[] = {
-        {"Label1", "Tipo", ComboBox1},
-        {"Label2", "Velocidad", ComboBox2},
-        {"Label3", "Time out ", Edit1},
+        {"Label1", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Tipo"), ComboBox1},
+        {"Label2", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Velocidad"), ComboBox2},
+        {"Label3", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Time out "), Edit1},
     };
     AddFieldRows(new QGridLayout(GroupBox1), GroupBox1, busRows);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setPlainText(
-        QStringLiteral("Para anular comunicaciones con un\n"
-                       "equipo esclavo, poner en la dirección\n"
-                       "el valor 0."));
+        Words::tr("Para anular comunicaciones con un\n"
+                  "equipo esclavo, poner en la dirección\n"
+                  "el valor 0."));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -144,11 +155,11 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
                           2 * static_cast<int>(Memo1->document()->documentMargin()) + 4);
 
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Leer configuración"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Leer configuración"),
                         ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
-    SpeedButton2 = MakeSpeedButton(
-        this, QStringLiteral("SpeedButton2"), QStringLiteral("Enviar configuración"),
-        ButtonIcon(QStringLiteral("document-send"), QStyle::SP_DialogSaveButton));
+    SpeedButton2 =
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), Words::tr("Enviar configuración"),
+                        ButtonIcon(QStringLiteral("document-send"), QStyle::SP_DialogSaveButton));
 
     auto* left = new QVBoxLayout;
     left->addWidget(GroupBox1);
@@ -158,23 +169,23 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     left->addWidget(SpeedButton2);
 
     // Right side: the list of the ten slaves and the fields of the one selected.
-    GroupBox2 = new QGroupBox(QStringLiteral("Configurar esclavos"), this);
+    GroupBox2 = new QGroupBox(Words::tr("Configurar esclavos"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->installEventFilter(this);
 
     TreeView1 = new QTreeWidget(GroupBox2);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setAccessibleName(QStringLiteral("Configurar esclavos"));
+    TreeView1->setAccessibleName(Words::tr("Configurar esclavos"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setRootIsDecorated(false);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int n = 1; n <= kSlaveCount; ++n) {
-        new QTreeWidgetItem(TreeView1, {QStringLiteral("Dispositivo no. %1").arg(n)});
+        new QTreeWidgetItem(TreeView1, {Words::tr("Dispositivo no. %1").arg(n)});
     }
     TreeView1->setFixedWidth(
-        TreeView1->fontMetrics().horizontalAdvance(QStringLiteral("Dispositivo no. 10")) + 40);
-    Label10 = MakeLabel(GroupBox2, QStringLiteral("Label10"), QStringLiteral("Sin lectura"));
+        TreeView1->fontMetrics().horizontalAdvance(Words::tr("Dispositivo no. 10")) + 40);
+    Label10 = MakeLabel(GroupBox2, QStringLiteral("Label10"), Words::tr("Sin lectura"));
 
     Edit2 = MakeEdit(GroupBox2, QStringLiteral("Edit2"));
     Edit3 = MakeEdit(GroupBox2, QStringLiteral("Edit3"));
@@ -192,11 +203,12 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
 
     // One row per field of a record.
     const FieldRow recordRows[] = {
-        {"Label4", "Direccion del dispositivo", Edit2},
-        {"Label5", "Dirección base", Edit3},
-        {"Label6", "Numero de Registros", Edit4},
-        {"Label7", "Tipo de Registro", ComboBox3},
-        {"Label8", "Frecuencia de lectura", Edit5, "Label9", "en seg."},
+        {"Label4", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Direccion del dispositivo"), Edit2},
+        {"Label5", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Dirección base"), Edit3},
+        {"Label6", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Numero de Registros"), Edit4},
+        {"Label7", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Tipo de Registro"), ComboBox3},
+        {"Label8", QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Frecuencia de lectura"), Edit5, "Label9",
+         QT_TRANSLATE_NOOP("hb27::Urzadzenia", "en seg.")},
     };
     auto* fields = new QGridLayout;
     const int row = AddFieldRows(fields, GroupBox2, recordRows);
@@ -278,9 +290,8 @@ void TForm8::ShowSlave(int k) {
     Edit4->setText(shown(kRegisterCount));
     Edit5->setText(shown(kReadPeriod));
     ComboBox3->setCurrentIndex(ListIndex(image[RecordRegister(k, kRegisterType)], ComboBox3));
-    Label10->setText(image[RecordRegister(k, kDeviceAddress)] != 0
-                         ? QStringLiteral("Sin lectura on")
-                         : QStringLiteral("Sin lectura off"));
+    Label10->setText(image[RecordRegister(k, kDeviceAddress)] != 0 ? Words::tr("Sin lectura on")
+                                                                   : Words::tr("Sin lectura off"));
 }
 
 bool TForm8::StoreShownSlave(int k) {
@@ -290,16 +301,16 @@ bool TForm8::StoreShownSlave(int k) {
         QLineEdit* edit;
         const char* message;
     } fields[] = {
-        {Edit2, "Error: Direccion del dispositivo."},
-        {Edit3, "Error: Dirección base."},
-        {Edit4, "Error: Numero de Registros."},
-        {Edit5, "Error: Frecuencia de lectura"},
+        {Edit2, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Direccion del dispositivo.")},
+        {Edit3, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Dirección base.")},
+        {Edit4, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Numero de Registros.")},
+        {Edit5, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Frecuencia de lectura")},
     };
     int values[4];
     for (int i = 0; i < 4; ++i) {
         const auto value = TryStrToInt(fields[i].edit->text());
         if (!value) {
-            FieldError(messages_, fields[i].edit, QString::fromUtf8(fields[i].message));
+            FieldError(messages_, fields[i].edit, Words::tr(fields[i].message));
             return false;
         }
         values[i] = *value;
@@ -319,7 +330,7 @@ bool TForm8::StoreShownSlave(int k) {
     };
     if (!inRange(deviceAddress, kDeviceAddress) || !inRange(registerCount, kRegisterCount) ||
         !inRange(readPeriod, kReadPeriod)) {
-        messages_.Error(kRangeError);
+        messages_.Error(RangeErrorText());
         return true;
     }
 
@@ -346,7 +357,7 @@ bool TForm8::StoreBusSettings() {
 
     const auto milliseconds = TryStrToInt(Edit1->text());
     if (!milliseconds) {
-        FieldError(messages_, Edit1, kTimeOutError);
+        FieldError(messages_, Edit1, TimeOutErrorText());
         return false;
     }
     // Whole hundreds, the rest dropped; a negative number is out of range as an unsigned one.
@@ -354,7 +365,7 @@ bool TForm8::StoreBusSettings() {
     const FieldInfo& timeout = *FindField(*FindBlock("bus"), "timeout");
     if (hundreds < static_cast<std::uint32_t>(timeout.min) ||
         hundreds > static_cast<std::uint32_t>(timeout.max)) {
-        FieldError(messages_, Edit1, kTimeOutError);
+        FieldError(messages_, Edit1, TimeOutErrorText());
         return false;
     }
     image[kTimeOut] = hundreds;
@@ -401,21 +412,21 @@ bool TForm8::ConfirmUnreadSend() {
     if (busKnown && slavesKnown) return true;
     QString what;
     if (!slavesKnown) {
-        what += QStringLiteral(
+        what += Words::tr(
             "los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo "
             "y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y "
             "el panel dejará de leerlos");
     }
     if (!busKnown) {
-        if (!what.isEmpty()) what += QStringLiteral(", y ");
-        what += QStringLiteral("el tipo, la velocidad y el time out del bus de medida");
+        if (!what.isEmpty()) what += Words::tr(", y ");
+        what += Words::tr("el tipo, la velocidad y el time out del bus de medida");
     }
     return messages_.AskYesNo(
-        QStringLiteral("La configuración no se ha leído del panel ni cargado de un archivo en esta "
-                       "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
-                       "todos modos?")
+        Words::tr("La configuración no se ha leído del panel ni cargado de un archivo en esta "
+                  "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
+                  "todos modos?")
             .arg(what),
-        QStringLiteral("Enviar configuración"), MessageIcon::Warning);
+        Words::tr("Enviar configuración"), MessageIcon::Warning);
 }
 
 void TForm8::SpeedButton2Click() {
@@ -435,13 +446,13 @@ void TForm8::SpeedButton2Click() {
     // answer is reported and drained, and does not stop the next write.
     WriteBlocks(link_, {kBusWrite, kSlaveWrite}, WriteCheck::Function16,
                 [this](const Block&, WriteResult) {
-                    messages_.Error(kCommunicationError);
+                    messages_.Error(CommunicationErrorText());
                     return true;
                 });
 }
 
 void TForm8::GroupBox2DblClick() {
-    messages_.Show(QStringLiteral("PX was created for BRASK by PQN"), QStringLiteral("Information"),
+    messages_.Show(Words::tr("PX was created for BRASK by PQN"), Words::tr("Information"),
                    MessageIcon::None);
 }
 

@@ -1,53 +1,82 @@
 #include "ui/PortTexts.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::PortTexts)
+};
+}  // namespace
 
 std::string PortDiagnosisText(const PortDiagnosis& d) {
     using K = PortDiagnosis::Kind;
     if (d.kind == K::None) return {};
-    if (d.path.empty()) return "Puerto desconocido.";
-    const std::string& path = d.path;
-    const std::string denied = path + ": permiso denegado";
+    if (d.path.empty()) return Words::tr("Puerto desconocido.").toStdString();
+    const QString path = QString::fromStdString(d.path);
+    const QString group = QString::fromStdString(d.group);
+    QString text;
     switch (d.kind) {
         case K::None:
             return {};
         case K::Missing:
-            return path + ": no existe (¿adaptador desconectado?).";
+            text = Words::tr("%1: no existe (¿adaptador desconectado?).").arg(path);
+            break;
         case K::NoDevice:
-            return path + ": no hay ningún dispositivo detrás (¿adaptador desconectado?).";
+            text = Words::tr("%1: no hay ningún dispositivo detrás (¿adaptador desconectado?).")
+                       .arg(path);
+            break;
         case K::LineCut:
-            return path + ": la línea se ha cortado (¿cable o adaptador desconectado?).";
+            text = Words::tr("%1: la línea se ha cortado (¿cable o adaptador desconectado?).")
+                       .arg(path);
+            break;
         case K::Denied:
-            return denied + ".";
+            text = Words::tr("%1: permiso denegado.").arg(path);
+            break;
         case K::OwnerOnly:
-            return denied +
-                   " (sólo su propietario puede abrirlo; pida a quien administra el equipo "
-                   "acceso al dispositivo).";
+            text = Words::tr(
+                       "%1: permiso denegado (sólo su propietario puede abrirlo; pida a quien "
+                       "administra el equipo acceso al dispositivo).")
+                       .arg(path);
+            break;
         case K::GroupNotInSession:
-            return denied + " (su usuario ya está en el grupo " + d.group +
-                   ", pero esta sesión todavía no: cierre la sesión y vuelva a entrar).";
+            text = Words::tr(
+                       "%1: permiso denegado (su usuario ya está en el grupo %2, pero esta "
+                       "sesión todavía no: cierre la sesión y vuelva a entrar).")
+                       .arg(path, group);
+            break;
         case K::NotInGroup:
-            return denied + " (añada su usuario al grupo " + d.group + ": sudo usermod -aG " +
-                   d.group + " $USER, y vuelva a iniciar la sesión).";
-        case K::Busy: {
-            std::string holder = "otro programa";
-            if (d.holderPid > 0) {
-                const std::string number = "proceso " + std::to_string(d.holderPid);
-                holder = d.holderIsUs ? "este mismo programa (" + number + ")"
-                         : d.holderName.empty()
-                             ? "el " + number
-                             : "el programa " + d.holderName + " (" + number + ")";
+            text = Words::tr(
+                       "%1: permiso denegado (añada su usuario al grupo %2: sudo usermod "
+                       "-aG %2 $USER, y vuelva a iniciar la sesión).")
+                       .arg(path, group);
+            break;
+        case K::Busy:
+            if (d.holderPid <= 0) {
+                text = Words::tr("%1: ocupado por otro programa.").arg(path);
+            } else if (d.holderIsUs) {
+                text = Words::tr("%1: ocupado por este mismo programa (proceso %2).")
+                           .arg(path)
+                           .arg(d.holderPid);
+            } else if (d.holderName.empty()) {
+                text = Words::tr("%1: ocupado por el proceso %2.").arg(path).arg(d.holderPid);
+            } else {
+                text = Words::tr("%1: ocupado por el programa %2 (proceso %3).")
+                           .arg(path, QString::fromStdString(d.holderName))
+                           .arg(d.holderPid);
             }
-            return path + ": ocupado por " + holder + ".";
-        }
+            break;
         case K::NotSerial:
-            return path + ": no es un puerto serie.";
+            text = Words::tr("%1: no es un puerto serie.").arg(path);
+            break;
         case K::Other:
+            text =
+                QStringLiteral("%1: %2.").arg(path, QString::fromLocal8Bit(std::strerror(d.error)));
             break;
     }
-    return path + ": " + std::strerror(d.error) + ".";
+    return text.toStdString();
 }
 
 std::string PortErrorReason(const std::string& path, int error) {
