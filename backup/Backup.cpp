@@ -1,5 +1,6 @@
 #include "backup/Backup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,6 +12,12 @@
 #include <cmath>
 
 namespace hb27::backup {
+namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::backup::Backup)
+};
+}  // namespace
 namespace {
 
 QString Name(const BlockInfo& block) {
@@ -80,28 +87,27 @@ Loaded FromJson(const QByteArray& json) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        fail({}, "file",
-             QStringLiteral("not valid JSON (%1 at byte %2)")
-                 .arg(error.errorString())
-                 .arg(error.offset));
+        fail(
+            {}, Words::tr("file"),
+            Words::tr("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
         return result;
     }
     if (!doc.isObject()) {
-        fail({}, "file", "not an hb27 backup (no JSON object)");
+        fail({}, Words::tr("file"), Words::tr("not an hb27 backup (no JSON object)"));
         return result;
     }
     const QJsonObject root = doc.object();
     if (root.value("format").toString() != kFormatName) {
-        fail({}, "file",
-             QStringLiteral("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
+        fail({}, Words::tr("file"),
+             Words::tr("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
         return result;
     }
     const QJsonValue version = root.value("version");
     if (!version.isDouble() || version.toDouble() != kVersion) {
-        fail({}, "file",
-             QStringLiteral("version %1 is not one this program reads (it reads %2)")
+        fail({}, Words::tr("file"),
+             Words::tr("version %1 is not one this program reads (it reads %2)Words::tr(")
                  .arg(version.isDouble() ? QString::number(version.toDouble())
-                                         : QStringLiteral("(none)"))
+                                         : QStringLiteral(")(none)"))
                  .arg(kVersion));
         return result;
     }
@@ -109,7 +115,8 @@ Loaded FromJson(const QByteArray& json) {
     Backup backup;
     if (root.contains("savedAt")) {
         backup.savedAt = QDateTime::fromString(root.value("savedAt").toString(), Qt::ISODate);
-        if (!backup.savedAt.isValid()) fail({}, "field savedAt", "not an ISO-8601 date and time");
+        if (!backup.savedAt.isValid())
+            fail({}, Words::tr("field savedAt"), Words::tr("not an ISO-8601 date and time"));
     }
     if (root.contains("panel")) {
         const QJsonObject panel = root.value("panel").toObject();
@@ -117,13 +124,13 @@ Loaded FromJson(const QByteArray& json) {
         const QJsonValue baud = panel.value("baud");
         if (!root.value("panel").isObject() || !address.isDouble() || !baud.isDouble() ||
             !panel.value("format").isString()) {
-            fail({}, "field panel", "must give address, format and baud");
+            fail({}, Words::tr("field panel"), Words::tr("must give address, format and baud"));
         } else {
             backup.panel = {address.toInt(), panel.value("format").toString(), baud.toInt()};
         }
     }
     if (!root.value("blocks").isObject()) {
-        fail({}, "field blocks", "missing");
+        fail({}, Words::tr("field blocks"), Words::tr("missing"));
         return result;
     }
     const QJsonObject blocks = root.value("blocks").toObject();
@@ -132,26 +139,27 @@ Loaded FromJson(const QByteArray& json) {
         const BlockInfo* block = FindBlock(name.toStdString());
         if (!block) {
             fail(name, {},
-                 "no such block (blocks: comm, bus, lines, clock, brightness, status, "
-                 "slaves, recalibration)");
+                 Words::tr("no such block (blocks: comm, bus, lines, clock, brightness, status, "
+                           "slaves, recalibration)"));
             continue;
         }
         const QJsonObject content = it.value().toObject();
         if (!it.value().isObject() || !content.value("registers").isObject()) {
-            fail(name, "field registers", "missing");
+            fail(name, Words::tr("field registers"), Words::tr("missing"));
             continue;
         }
         for (const QString& key : content.keys()) {
-            if (key != "registers" && key != "fields") fail(name, "field " + key, "unknown");
+            if (key != "registers" && key != "fields")
+                fail(name, Words::tr("field %1").arg(key), Words::tr("unknown"));
         }
         Registers regs;
         bool ok = true;
         const QJsonObject registers = content.value("registers").toObject();
         for (auto r = registers.begin(); r != registers.end(); ++r) {
             const auto reg = RegisterNumber(r.key());
-            const QString where = QStringLiteral("register %1").arg(r.key());
+            const QString where = Words::tr("register %1").arg(r.key());
             if (!reg || !block->Holds(*reg)) {
-                fail(name, where, "not a register of this block");
+                fail(name, where, Words::tr("not a register of this block"));
                 ok = false;
                 continue;
             }
@@ -160,9 +168,9 @@ Loaded FromJson(const QByteArray& json) {
             if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max ||
                 v != std::floor(v)) {
                 fail(name, where,
-                     QStringLiteral("%1 is not a whole number within 0..%2")
+                     Words::tr("%1 is not a whole number within 0..%2")
                          .arg(r.value().isDouble() ? QString::number(v, 'g', 12)
-                                                   : QStringLiteral("the value"))
+                                                   : Words::tr("the value"))
                          .arg(static_cast<qint64>(max)));
                 ok = false;
                 continue;
@@ -172,7 +180,7 @@ Loaded FromJson(const QByteArray& json) {
         for (const RegisterRange& range : block->read) {
             for (int r = range.first; r < range.first + range.count; ++r) {
                 if (!registers.contains(QString::number(r))) {
-                    fail(name, QStringLiteral("register %1").arg(r), "missing");
+                    fail(name, Words::tr("register %1").arg(r), Words::tr("missing"));
                     ok = false;
                 }
             }
@@ -180,7 +188,7 @@ Loaded FromJson(const QByteArray& json) {
         if (!ok) continue;
         if (content.contains("fields")) {
             if (!content.value("fields").isObject()) {
-                fail(name, "field fields", "must be an object");
+                fail(name, Words::tr("field fields"), Words::tr("must be an object"));
                 continue;
             }
             const QJsonObject fields = content.value("fields").toObject();
@@ -190,11 +198,11 @@ Loaded FromJson(const QByteArray& json) {
                 for (const FieldValue& candidate : decoded)
                     if (candidate.name == f.key()) d = &candidate;
                 if (!d) {
-                    fail(name, "field " + f.key(), "no such field");
+                    fail(name, Words::tr("field %1").arg(f.key()), Words::tr("no such field"));
                 } else if (!SameFieldValue(*d, f.value())) {
-                    fail(name, "field " + f.key(),
-                         QStringLiteral("%1 disagrees with its registers, which hold %2 (edit "
-                                        "the registers, or both)")
+                    fail(name, Words::tr("field %1").arg(f.key()),
+                         Words::tr("%1 disagrees with its registers, which hold %2 (edit "
+                                   "the registers, or both)")
                              .arg(QString::fromUtf8(QJsonDocument(QJsonArray{f.value()})
                                                         .toJson(QJsonDocument::Compact)
                                                         .mid(1)
@@ -213,14 +221,15 @@ Loaded LoadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Loaded result;
-        result.problems.push_back({{}, "file", path + ": " + file.errorString()});
+        result.problems.push_back({{}, Words::tr("file"), path + ": " + file.errorString()});
         return result;
     }
     // No backup comes near this; anything larger is not one.
     constexpr qint64 kLargest = 4 * 1024 * 1024;
     if (file.size() > kLargest) {
         Loaded result;
-        result.problems.push_back({{}, "file", path + ": too large for a backup"});
+        result.problems.push_back(
+            {{}, Words::tr("file"), Words::tr("%1: too large for a backup").arg(path)});
         return result;
     }
     return FromJson(file.readAll());

@@ -1,5 +1,6 @@
 #include "backup/Fields.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 
@@ -12,6 +13,12 @@
 #include "link/RegisterImage.h"
 
 namespace hb27::backup {
+namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::backup::Fields)
+};
+}  // namespace
 namespace {
 
 using Kind = FieldKind;
@@ -33,14 +40,14 @@ QString CodeText(const CodeChoice& c) {
 QString CodeListName(CodeList list) {
     switch (list) {
         case CodeList::FrameFormat:
-            return QStringLiteral("frame format");
+            return Words::tr("frame format");
         case CodeList::PanelSpeed:
         case CodeList::BusSpeed:
-            return QStringLiteral("speed");
+            return Words::tr("speed");
         case CodeList::NumberFormat:
-            return QStringLiteral("number format");
+            return Words::tr("number format");
         case CodeList::ValueType:
-            return QStringLiteral("value type");
+            return Words::tr("value type");
     }
     return {};
 }
@@ -130,7 +137,7 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
             }
             if (!f.valid) {
                 f.value = static_cast<qint64>(v);
-                f.text = QStringLiteral("? (code %1)").arg(v);
+                f.text = Words::tr("? (code %1)").arg(v);
             }
             break;
         }
@@ -149,7 +156,7 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
                                      .arg(md / 100, 2, 10, QChar('0'))
                                      .arg(md % 100, 2, 10, QChar('0'));
             f.value = text;
-            f.text = f.valid ? text : text + " (no date)";
+            f.text = f.valid ? text : text + Words::tr(" (no date)");
             break;
         }
         case Kind::OnOff:
@@ -174,13 +181,13 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
             f.valid =
                 v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max);
             f.value = static_cast<qint64>(v) * 100;
-            f.text = QStringLiteral("%1 ms").arg(static_cast<qint64>(v) * 100);
+            f.text = Words::tr("%1 ms").arg(static_cast<qint64>(v) * 100);
             break;
         case Kind::Position:
             f.valid = v <= static_cast<std::uint32_t>(s.max);
             f.value = static_cast<qint64>(v) + ShownRegisters.first;
             f.text = f.valid ? QString::number(v + ShownRegisters.first)
-                             : QStringLiteral("? (position %1)").arg(v);
+                             : Words::tr("? (position %1)").arg(v);
             break;
         case Kind::Word:
             f.value = static_cast<qint64>(v);
@@ -198,33 +205,32 @@ QString Reason(const FieldRule& s, const Registers& regs) {
         case Kind::PerCent:
         case Kind::Seconds:
             if (v < static_cast<std::uint32_t>(s.min) || v > static_cast<std::uint32_t>(s.max))
-                return QStringLiteral("%1 is outside %2..%3").arg(v).arg(s.min).arg(s.max);
+                return Words::tr("%1 is outside %2..%3").arg(v).arg(s.min).arg(s.max);
             return {};
         case Kind::Code:
             for (const CodeChoice& c : CodesOf(s.codes))
                 if (c.code == v) return {};
-            return QStringLiteral("%1 is no %2 code").arg(v).arg(CodeListName(s.codes));
+            return Words::tr("%1 is no %2 code").arg(v).arg(CodeListName(s.codes));
         case Kind::Time:
-            return ValidTime(v)
-                       ? QString()
-                       : QStringLiteral("%1 is no time of day (hour × 100 + minute)").arg(v);
+            return ValidTime(v) ? QString()
+                                : Words::tr("%1 is no time of day (hour × 100 + minute)").arg(v);
         case Kind::Date: {
             const std::uint32_t md = Get(regs, s.reg + 1);
             if (!QDate(static_cast<int>(v), static_cast<int>(md / 100), static_cast<int>(md % 100))
                      .isValid())
-                return QStringLiteral("%1 and %2 make no date").arg(v).arg(md);
+                return Words::tr("%1 and %2 make no date").arg(v).arg(md);
             return {};
         }
         case Kind::OnOff:
-            return v <= 1 ? QString() : QStringLiteral("%1 is neither 0 (off) nor 1 (on)").arg(v);
+            return v <= 1 ? QString() : Words::tr("%1 is neither 0 (off) nor 1 (on)").arg(v);
         case Kind::Float:
             return std::isfinite(AsFloat(v))
                        ? QString()
-                       : QStringLiteral("%1 is not a finite number").arg(FloatText(AsFloat(v)));
+                       : Words::tr("%1 is not a finite number").arg(FloatText(AsFloat(v)));
         case Kind::Hundreds:
             return v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max)
                        ? QString()
-                       : QStringLiteral("%1 is outside %2..%3 (%4..%5 ms)")
+                       : Words::tr("%1 is outside %2..%3 (%4..%5 ms)")
                              .arg(v)
                              .arg(s.min)
                              .arg(s.max)
@@ -233,7 +239,7 @@ QString Reason(const FieldRule& s, const Registers& regs) {
         case Kind::Position:
             return v <= static_cast<std::uint32_t>(s.max)
                        ? QString()
-                       : QStringLiteral("%1 is outside 0..%2 (registers %3..%4)")
+                       : Words::tr("%1 is outside 0..%2 (registers %3..%4)")
                              .arg(v)
                              .arg(s.max)
                              .arg(ShownRegisters.first)
@@ -258,13 +264,13 @@ std::optional<float> SingleNumber(const QString& text, QString& error) {
         QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const QString t = text.trimmed();
     if (!re.match(t).hasMatch()) {
-        error = QStringLiteral("'%1' is no number (use a point for decimals)").arg(text);
+        error = Words::tr("'%1' is no number (use a point for decimals)").arg(text);
         return std::nullopt;
     }
     const double d = t.toDouble();
     const float f = static_cast<float>(d);
     if (!std::isfinite(d) || !std::isfinite(f)) {
-        error = QStringLiteral("%1 is beyond single precision (about ±3.4E38)").arg(t);
+        error = Words::tr("%1 is beyond single precision (about ±3.4E38)").arg(t);
         return std::nullopt;
     }
     return f;
@@ -279,7 +285,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
         case Kind::Seconds: {
             const auto n = WholeNumber(t);
             if (!n || *n < s.min || *n > s.max)
-                return QStringLiteral("'%1' is not a whole number within %2..%3")
+                return Words::tr("'%1' is not a whole number within %2..%3")
                     .arg(text)
                     .arg(s.min)
                     .arg(s.max);
@@ -293,21 +299,21 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
                     return {};
                 }
             }
-            return QStringLiteral("'%1' is not one of %2").arg(text, ChoiceList(s));
+            return Words::tr("'%1' is not one of %2").arg(text, ChoiceList(s));
         }
         case Kind::Time: {
             static const QRegularExpression re(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
             const auto m = re.match(t);
             const int h = m.hasMatch() ? m.captured(1).toInt() : 99;
             const int min = m.hasMatch() ? m.captured(2).toInt() : 99;
-            if (h > 23 || min > 59) return QStringLiteral("'%1' is no time of day HH:MM").arg(text);
+            if (h > 23 || min > 59) return Words::tr("'%1' is no time of day HH:MM").arg(text);
             regs[s.reg] = static_cast<std::uint32_t>(h * 100 + min);
             return {};
         }
         case Kind::Date: {
             const QDate d = QDate::fromString(t, Qt::ISODate);
             if (!d.isValid() || d.year() < 0 || d.year() > 65535)
-                return QStringLiteral("'%1' is no date YYYY-MM-DD").arg(text);
+                return Words::tr("'%1' is no date YYYY-MM-DD").arg(text);
             regs[s.reg] = static_cast<std::uint32_t>(d.year());
             regs[s.reg + 1] = static_cast<std::uint32_t>(d.month() * 100 + d.day());
             return {};
@@ -321,7 +327,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
             } else if (l == "off" || l == "0" || l == "false" || l == "no" || l == "clear") {
                 on = false;
             } else {
-                return QStringLiteral("'%1' is neither on nor off").arg(text);
+                return Words::tr("'%1' is neither on nor off").arg(text);
             }
             if (s.kind == Kind::OnOff) {
                 regs[s.reg] = on ? 1 : 0;
@@ -340,7 +346,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
         case Kind::Hundreds: {
             const auto n = WholeNumber(t);
             if (!n || *n < s.min * 100 || *n > s.max * 100 + 99)
-                return QStringLiteral("'%1' is not a time-out of %2..%3 ms")
+                return Words::tr("'%1' is not a time-out of %2..%3 ms")
                     .arg(text)
                     .arg(s.min * 100)
                     .arg(s.max * 100 + 99);
@@ -351,7 +357,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
             const int first = ShownRegisters.first;
             const auto n = WholeNumber(t);
             if (!n || *n < first || *n > first + s.max)
-                return QStringLiteral("'%1' is not a register of %2..%3")
+                return Words::tr("'%1' is not a register of %2..%3")
                     .arg(text)
                     .arg(first)
                     .arg(first + s.max);
@@ -361,7 +367,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
         case Kind::Word: {
             const auto n = WholeNumber(t);
             if (!n || *n < -32768 || *n > 65535)
-                return QStringLiteral("'%1' is not a whole number within -32768..65535").arg(text);
+                return Words::tr("'%1' is not a whole number within -32768..65535").arg(text);
             regs[s.reg] = static_cast<std::uint32_t>(*n) & 0xFFFF;
             return {};
         }
@@ -407,7 +413,7 @@ QString SetField(const BlockInfo& block, const QString& field, const QString& te
                  Registers& regs) {
     const FieldRule* s = FindRule(block, field);
     if (!s) {
-        return QStringLiteral("no field '%1' in %2 (fields: %3)")
+        return Words::tr("no field '%1' in %2 (fields: %3)")
             .arg(field, QString::fromUtf8(block.name.data(), static_cast<int>(block.name.size())),
                  FieldNames(block).join(", "));
     }
@@ -424,10 +430,10 @@ QList<Problem> CheckBlock(const BlockInfo& block, const Registers& regs) {
         for (int r = range.first; r < range.first + range.count; ++r) {
             const auto it = regs.find(r);
             if (it == regs.end()) {
-                problems.push_back({name, QStringLiteral("register %1").arg(r), "missing"});
+                problems.push_back({name, Words::tr("register %1").arg(r), Words::tr("missing")});
             } else if (!range.Wide() && it->second > 0xFFFF) {
-                problems.push_back({name, QStringLiteral("register %1").arg(r),
-                                    QStringLiteral("%1 does not fit 16 bits").arg(it->second)});
+                problems.push_back({name, Words::tr("register %1").arg(r),
+                                    Words::tr("%1 does not fit 16 bits").arg(it->second)});
             }
         }
     }
@@ -445,8 +451,7 @@ QList<Problem> CheckBlock(const BlockInfo& block, const Registers& regs) {
         const QString reason = Reason(s, regs);
         if (!reason.isEmpty()) {
             problems.push_back(
-                {name,
-                 QStringLiteral("register %1 (%2)").arg(s.reg).arg(QString::fromStdString(s.name)),
+                {name, Words::tr("register %1 (%2)").arg(s.reg).arg(QString::fromStdString(s.name)),
                  reason});
         }
     }

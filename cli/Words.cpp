@@ -1,11 +1,18 @@
 #include "cli/Words.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "cli/Options.h"
 #include "link/LinkSettings.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct Words {
+    Q_DECLARE_TR_FUNCTIONS(hb27::cli)
+};
+}  // namespace
 
 QString PortProblemText(const PortDiagnosis& d) {
     using K = PortDiagnosis::Kind;
@@ -29,23 +36,23 @@ QString PortProblemText(const PortDiagnosis& d) {
                    ": permission denied (only its owner may open it: ask whoever runs this "
                    "machine for access to the device)";
         case K::GroupNotInSession:
-            return path + QStringLiteral(
+            return path + Words::tr(
                               ": permission denied (your user is in the group %1, "
                               "but this session is not yet: log out and in again)")
                               .arg(group);
         case K::NotInGroup:
-            return path + QStringLiteral(
+            return path + Words::tr(
                               ": permission denied (add yourself to the group %1: "
                               "sudo usermod -aG %1 $USER, then log in again)")
                               .arg(group);
         case K::Busy: {
             if (d.holderPid <= 0) return path + ": in use by another program";
             if (d.holderIsUs)
-                return path + QStringLiteral(": in use by this very program (process %1)")
-                                  .arg(d.holderPid);
+                return path +
+                       Words::tr(": in use by this very program (process %1)").arg(d.holderPid);
             if (d.holderName.empty())
-                return path + QStringLiteral(": in use by process %1").arg(d.holderPid);
-            return path + QStringLiteral(": in use by the program %1 (process %2)")
+                return path + Words::tr(": in use by process %1").arg(d.holderPid);
+            return path + Words::tr(": in use by the program %1 (process %2)")
                               .arg(QString::fromStdString(d.holderName))
                               .arg(d.holderPid);
         }
@@ -95,9 +102,9 @@ Failure FailureOf(const QString& who, const jobs::Failure& f) {
 }
 
 Failure WriteFailure(const QString& who, const EngineResult& result, const QString& what) {
-    return Failure{ExitCodeOf(result),
-                   QStringLiteral("%1: %2 writing %3")
-                       .arg(who, QString::fromStdString(Describe(result)), what)};
+    return Failure{
+        ExitCodeOf(result),
+        Words::tr("%1: %2 writing %3").arg(who, QString::fromStdString(Describe(result)), what)};
 }
 
 }  // namespace hb27::cli
