@@ -124,8 +124,17 @@ void TForm3::SpeedButton1Click() {
         return;
     }
     // A panel that refuses the change with an exception keeps its settings, and so does the PC.
-    if (SendCommChange(link_) == CommChangeResult::Refused) {
-        messages_.Show(commError, Words::tr("Error"), MessageIcon::Information);
+    const CommChangeResult sent = SendCommChange(link_);
+    if (sent == CommChangeResult::LineFixed) {
+        messages_.Show(Words::tr("Por este puerto de red el PC no puede cambiar la línea del "
+                                 "servidor. Ajuste primero la línea del servidor al nuevo "
+                                 "formato y velocidad, o cambie sólo la dirección. No se ha "
+                                 "enviado nada."),
+                       Messages::ErrorCaption(), MessageIcon::Information);
+        return;
+    }
+    if (sent == CommChangeResult::Refused) {
+        messages_.Show(commError, Messages::ErrorCaption(), MessageIcon::Information);
         return;
     }
     messages_.Show(Words::tr("Enviar configurción comunicaciones"), QString(),

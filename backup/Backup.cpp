@@ -104,11 +104,11 @@ Loaded FromJson(const QByteArray& json) {
     }
     const QJsonValue version = root.value("version");
     if (!version.isDouble() || version.toDouble() != kVersion) {
-        fail({}, Words::tr("file"),
-             Words::tr("version %1 is not one this program reads (it reads %2)Words::tr(")
-                 .arg(version.isDouble() ? QString::number(version.toDouble())
-                                         : QStringLiteral(")(none)"))
-                 .arg(kVersion));
+        fail(
+            {}, Words::tr("file"),
+            Words::tr("version %1 is not one this program reads (it reads %2)")
+                .arg(version.isDouble() ? QString::number(version.toDouble()) : Words::tr("(none)"))
+                .arg(kVersion));
         return result;
     }
 

@@ -41,6 +41,12 @@ Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QS
                                                  .arg(outcome.back[0])
                                                  .arg(outcome.back[1])
                                                  .arg(outcome.back[2])};
+        case jobs::CommStatus::LineFixed:
+            return Failure{
+                kUsage, QStringLiteral("%1: %2 cannot set the server's line: set the device "
+                                       "server's line to the new format and speed first, or "
+                                       "change only the address; nothing was written")
+                            .arg(c.Who(), QString::fromLatin1(PortKindWords(c.link.port.kind())))};
         case jobs::CommStatus::NoAnswer:
             break;
     }

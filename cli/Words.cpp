@@ -22,19 +22,20 @@ QString PortProblemText(const PortDiagnosis& d) {
         case K::None:
             return path;
         case K::Missing:
-            return path + ": no such device (is the adapter plugged in?)";
+            return path + Words::tr(": no such device (is the adapter plugged in?)");
         case K::NoDevice:
-            return path + ": no device behind it (is the adapter plugged in?)";
+            return path + Words::tr(": no device behind it (is the adapter plugged in?)");
         case K::LineCut:
-            return path + ": the line was cut (cable or adapter unplugged?)";
+            return path + Words::tr(": the line was cut (cable or adapter unplugged?)");
         case K::NotSerial:
-            return path + ": not a serial port";
+            return path + Words::tr(": not a serial port");
         case K::Denied:
-            return path + ": permission denied";
+            return path + Words::tr(": permission denied");
         case K::OwnerOnly:
             return path +
-                   ": permission denied (only its owner may open it: ask whoever runs this "
-                   "machine for access to the device)";
+                   Words::tr(
+                       ": permission denied (only its owner may open it: ask whoever runs this "
+                       "machine for access to the device)");
         case K::GroupNotInSession:
             return path + Words::tr(
                               ": permission denied (your user is in the group %1, "
@@ -46,7 +47,7 @@ QString PortProblemText(const PortDiagnosis& d) {
                               "sudo usermod -aG %1 $USER, then log in again)")
                               .arg(group);
         case K::Busy: {
-            if (d.holderPid <= 0) return path + ": in use by another program";
+            if (d.holderPid <= 0) return path + Words::tr(": in use by another program");
             if (d.holderIsUs)
                 return path +
                        Words::tr(": in use by this very program (process %1)").arg(d.holderPid);
@@ -56,6 +57,43 @@ QString PortProblemText(const PortDiagnosis& d) {
                               .arg(QString::fromStdString(d.holderName))
                               .arg(d.holderPid);
         }
+        case K::Refused:
+            return path +
+                   Words::tr(
+                       ": connection refused (server off, wrong TCP port, or the port taken by "
+                       "another user?)");
+        case K::NoRoute:
+            return path + Words::tr(": no route to the server (network down or wrong address?)");
+        case K::TimedOut:
+            return path +
+                   Words::tr(
+                       ": timed out: the server does not answer (off, or behind a firewall?)");
+        case K::NameUnresolved:
+            return path + Words::tr(": the host name does not resolve (spelling? name server?)");
+        case K::BadName:
+            return path +
+                   Words::tr(
+                       ": not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, "
+                       "modbus-tcp://HOST[:PORT])");
+        case K::ConnectionLost:
+            return path +
+                   Words::tr(
+                       ": the server closed the connection (restarted, or another user took the "
+                       "port?)");
+        case K::LineRefused:
+            return path +
+                   Words::tr(
+                       ": the server refused the line settings (is it an RFC 2217 port? does it "
+                       "have that speed?)");
+        case K::LineTimedOut:
+            return path +
+                   Words::tr(
+                       ": the server did not acknowledge the line settings (is it an RFC 2217 "
+                       "port?)");
+        case K::GatewayNoPath:
+            return path + Words::tr(": the gateway finds no path to the panel (exception 0x0A)");
+        case K::GatewayNoAnswer:
+            return path + Words::tr(": the panel did not answer the gateway (exception 0x0B)");
         case K::Other:
             break;
     }
@@ -93,9 +131,9 @@ int ExitCodeOf(const EngineResult& r) {
 
 Failure FailureOf(const QString& who, const jobs::Failure& f) {
     if (f.cancelled) return Failure{kInterrupted, "interrupted"};
-    const char* doing = f.during == jobs::During::Reading       ? "reading"
-                        : f.during == jobs::During::ReadingBack ? "reading back"
-                                                                : "writing";
+    const QString doing = f.during == jobs::During::Reading       ? Words::tr("reading")
+                          : f.during == jobs::During::ReadingBack ? Words::tr("reading back")
+                                                                  : Words::tr("writing");
     return Failure{ExitCodeOf(f.result), QStringLiteral("%1: %2 %3 %4 (%5)")
                                              .arg(who, QString::fromStdString(Describe(f.result)),
                                                   doing, f.block, RangeText(f.range))};

@@ -37,7 +37,7 @@ QString FoundText(const FindPanelDialog::Found& f) {
 }  // namespace
 
 FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent)
-    : QDialog(parent), link_(link), messages_(messages) {
+    : JobDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("FindPanel"));
     setWindowTitle(Words::tr("Buscar panel"));
     SetFixedDialogBorder(this);
@@ -134,7 +134,7 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
             b->setChecked(true);
     });
     connect(searchButton, &QPushButton::clicked, this, &FindPanelDialog::Search);
-    connect(cancelButton, &QPushButton::clicked, this, &FindPanelDialog::Cancel);
+    connect(cancelButton, &QPushButton::clicked, this, &JobDialog::Cancel);
     connect(useButton, &QPushButton::clicked, this, &FindPanelDialog::UsePanel);
     connect(closeButton, &QPushButton::clicked, this, &FindPanelDialog::reject);
     connect(foundList, &QListWidget::itemActivated, this, &FindPanelDialog::UsePanel);
@@ -145,8 +145,7 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
 }
 
 FindPanelDialog::~FindPanelDialog() {
-    cancel_ = true;
-    Join();
+    StopJob();
 }
 
 void FindPanelDialog::showEvent(QShowEvent* event) {
@@ -178,7 +177,6 @@ void FindPanelDialog::SetSearching(bool searching) {
 
 void FindPanelDialog::Search() {
     if (Searching()) return;
-    Join();
 
     std::vector<std::uint8_t> bauds, formats;
     for (std::size_t i = 0; i < baudBoxes.size(); ++i)
@@ -211,13 +209,13 @@ void FindPanelDialog::Search() {
     progress->setValue(0);
     progress->setFormat(QString());
     stateLabel->setText(Words::tr("Buscando…"));
-    cancel_ = false;
-    finished_ = false;
+    auto ending = std::make_shared<Ending>();
+    worker_.Start([this, plan = std::move(plan), ending] { *ending = Run(plan); },
+                  [this, ending] { OnEnded(*ending); });
     SetSearching(true);
-    worker_ = std::thread([this, plan = std::move(plan)] { Run(plan); });
 }
 
-void FindPanelDialog::Run(Plan plan) {
+FindPanelDialog::Ending FindPanelDialog::Run(const Plan& plan) {
     // The search drives the port the program's link has let go of, on a link of its own (its
     // settings change at every probe), and holds the program's line meanwhile: the monitor sees
     // every probe, and nothing else sends on the port until the search is over.
@@ -233,16 +231,13 @@ void FindPanelDialog::Run(Plan plan) {
     scan.stopAtFirst = plan.stopAtFirst;
     scan.budget = plan.budget;
     const jobs::ScanOutcome outcome = jobs::Scan(
-        probeLink, scan, &cancel_,
+        probeLink, scan, &worker_.cancel,
         [this](const jobs::ScanProbe& p) {
-            QMetaObject::invokeMethod(
-                this, [this, p] { OnProgress(p.done, p.address, p.setting, p.secondsLeft); },
-                Qt::QueuedConnection);
+            worker_.Post([this, p] { OnProgress(p.done, p.address, p.setting, p.secondsLeft); });
         },
         [this, portIndex = plan.portIndex](const jobs::ScanFound& found) {
             const Found f{portIndex, found.address, found.setting};
-            QMetaObject::invokeMethod(
-                this, [this, f] { OnFound(f); }, Qt::QueuedConnection);
+            worker_.Post([this, f] { OnFound(f); });
         });
     const QString failure = outcome.portFailed ? PortFailureText(probeLink) : QString();
     const std::size_t panels = outcome.found.size();
@@ -261,14 +256,11 @@ void FindPanelDialog::Run(Plan plan) {
     state += Words::tr(" %1 de %n pruebas en %2.", nullptr, static_cast<int>(outcome.total))
                  .arg(outcome.done)
                  .arg(DurationText(outcome.seconds));
-    const bool complete = failure.isEmpty() && !outcome.cancelled;
-    QMetaObject::invokeMethod(
-        this, [this, state, failure, complete] { OnEnded(state, failure, complete); },
-        Qt::QueuedConnection);
+    return {state, failure, failure.isEmpty() && !outcome.cancelled};
 }
 
 void FindPanelDialog::OnProgress(int done, int address, ScanSetting setting, double secondsLeft) {
-    if (finished_) return;
+    if (!Searching()) return;
     progress->setValue(done);
     // Stopping at the first panel, the time left is the most it can take.
     progress->setFormat((keepSearching->isChecked()
@@ -285,44 +277,31 @@ void FindPanelDialog::OnFound(const Found& panel) {
     if (foundList->currentRow() < 0) foundList->setCurrentRow(0);
 }
 
-void FindPanelDialog::OnEnded(const QString& state, const QString& failure, bool complete) {
-    Join();
-    finished_ = true;
-    if (complete) {
+void FindPanelDialog::OnEnded(const Ending& ending) {
+    if (ending.complete) {
         progress->setValue(progress->maximum());
         progress->setFormat(Words::tr("Terminado"));
     } else {
         progress->setFormat(QStringLiteral("%p %"));
     }
-    stateLabel->setText(state);
+    stateLabel->setText(ending.state);
     SetSearching(false);
-    if (!failure.isEmpty()) messages_.Error(failure);
+    if (!ending.failure.isEmpty()) messages_.Error(ending.failure);
     // Until a panel is picked the program's link keeps its settings, and its port as it was.
     if (wasOpen_ && !link_.portOpen()) OpenLinkPort(link_);
     if (!found_.empty()) foundList->setFocus();
-    emit searchEnded();
-}
-
-void FindPanelDialog::Cancel() {
-    if (!Searching()) return;
-    cancel_ = true;
-    stateLabel->setText(Words::tr("Cancelando…"));
-}
-
-void FindPanelDialog::Join() {
-    if (worker_.joinable()) worker_.join();
+    emit ended();
 }
 
 void FindPanelDialog::reject() {
     if (Searching()) {
-        // Closing the window stops the search first.
-        cancel_ = true;
-        Join();
-        finished_ = true;
+        // Closing the window stops the search first; its end is told when the window's thread
+        // gets to it.
+        StopJob();
         SetSearching(false);
         if (wasOpen_ && !link_.portOpen()) OpenLinkPort(link_);
     }
-    QDialog::reject();
+    QDialog::reject();  // not JobDialog's, which waits for the job
 }
 
 void FindPanelDialog::UsePanel() {

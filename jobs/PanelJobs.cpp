@@ -104,7 +104,13 @@ CommOutcome ChangeComm(Link& link, CommTarget target, std::string_view owner) {
     link.image[4000] = target.address;
     link.image[4001] = target.formatIndex;
     link.image[4002] = static_cast<std::uint32_t>(SpeedCodeOfBaudIndex(target.baudIndex));
-    if (SendCommChange(link, &sleeper) == CommChangeResult::Refused) {
+    const CommChangeResult sent = SendCommChange(link, &sleeper);
+    if (sent == CommChangeResult::LineFixed) {
+        out.status = CommStatus::LineFixed;
+        putBack();
+        return out;
+    }
+    if (sent == CommChangeResult::Refused) {
         out.status = CommStatus::Refused;
         out.refusal = link.port.rxBuffer[2];
         putBack();
@@ -195,7 +201,13 @@ ScanOutcome Scan(Link& link, const ScanPlan& plan, const std::atomic<bool>* canc
                  const std::function<void(const ScanProbe&)>& probing,
                  const std::function<void(const ScanFound&)>& found) {
     ScanOutcome out;
-    out.total = static_cast<int>(plan.settings.size() * plan.addresses.size());
+    // Behind a raw TCP port or a Modbus TCP gateway the line is the server's: addresses only,
+    // at the first setting (its wire time). RFC 2217 moves the server's line for each setting.
+    const PortKind kind = PortKindOf(ResolvePortPath(link, plan.portIndex));
+    std::vector<ScanSetting> settings = plan.settings;
+    if ((kind == PortKind::RawTcp || kind == PortKind::ModbusTcp) && settings.size() > 1)
+        settings.resize(1);
+    out.total = static_cast<int>(settings.size() * plan.addresses.size());
     Engine engine(link);
     MakeProbing(engine, plan.budget, cancel);
     engine.options.retries = plan.retries;
@@ -204,7 +216,7 @@ ScanOutcome Scan(Link& link, const ScanPlan& plan, const std::atomic<bool>* canc
     // Time left, from what each probe costs on the wire, scaled by how the probes so far went.
     std::vector<double> cost;
     double estimatedTotal = 0;
-    for (const ScanSetting& s : plan.settings) {
+    for (const ScanSetting& s : settings) {
         cost.push_back(std::chrono::duration<double>(ProbeCost(s, plan.budget)).count());
         estimatedTotal += cost.back() * static_cast<double>(plan.addresses.size());
     }
@@ -216,13 +228,22 @@ ScanOutcome Scan(Link& link, const ScanPlan& plan, const std::atomic<bool>* canc
 
     LineHold hold(link.line, "Buscar panel");
     bool stop = false;
-    for (std::size_t i = 0; i < plan.settings.size() && !stop && !cancelled(); ++i) {
-        const ScanSetting s = plan.settings[i];
-        ClosePort(link);
-        link.settings.portIndex = plan.portIndex;
-        link.settings.frameFormatIndex = s.frameFormatIndex;
-        link.settings.baudIndex = s.baudIndex;
-        if (OpenPort(link, plan.portIndex, s.frameFormatIndex, s.baudIndex) != 1) {
+    for (std::size_t i = 0; i < settings.size() && !stop && !cancelled(); ++i) {
+        const ScanSetting s = settings[i];
+        if (i > 0 && kind == PortKind::Rfc2217 && link.portOpen()) {
+            // The connection stays; the server's line moves.
+            if (SetPortLine(link, s.frameFormatIndex, s.baudIndex) != 1) {
+                out.portFailed = true;
+                break;
+            }
+        } else {
+            ClosePort(link);
+            link.settings.portIndex = plan.portIndex;
+            link.settings.frameFormatIndex = s.frameFormatIndex;
+            link.settings.baudIndex = s.baudIndex;
+        }
+        if (!link.portOpen() &&
+            OpenPort(link, plan.portIndex, s.frameFormatIndex, s.baudIndex) != 1) {
             out.portFailed = true;
             break;
         }

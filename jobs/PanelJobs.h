@@ -108,6 +108,7 @@ enum class CommStatus {
     ReopenFailed,  // the port did not reopen at the new line
     NoAnswer,      // no good answer at the new address and line
     Differs,       // it answers there, with other values
+    LineFixed,     // a raw TCP or Modbus TCP port and a new format or speed: nothing sent
 };
 
 struct CommOutcome {

@@ -24,17 +24,7 @@ constexpr microseconds kPollSlice{50000};
 
 int ReplyBytes(bool write, RegisterRange range) {
     if (write) return kWriteReplyBytes;
-    return 5 + (range.Wide() ? 4 : 2) * range.count;
-}
-
-// Waits up to `timeout` for bytes on fd; true when some are waiting.
-bool WaitReadable(int fd, microseconds timeout) {
-    if (timeout < microseconds::zero()) timeout = microseconds::zero();
-    const timespec ts{static_cast<time_t>(timeout.count() / 1000000),
-                      static_cast<long>(timeout.count() % 1000000) * 1000};
-    pollfd p{fd, POLLIN, 0};
-    const int n = ppoll(&p, 1, &ts, nullptr);
-    return n > 0 && (p.revents & POLLIN);
+    return 5 + range.Width() * range.count;
 }
 
 bool CrcGood(const std::uint8_t* bytes, int length) {
@@ -77,7 +67,8 @@ microseconds Engine::FrameGap() const {
 }
 
 microseconds Engine::ResponseTimeout(int requestBytes, int replyBytes) const {
-    return WireTime(requestBytes) + WireTime(replyBytes) + options.answerBudget;
+    return WireTime(requestBytes) + WireTime(replyBytes) + options.answerBudget +
+           NetworkAllowance(link_);
 }
 
 bool Engine::Cancelled() const {
@@ -129,8 +120,10 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
     link_.lastActivity = Clock::now();
 
     int expected = ReplyBytes(write, range);
-    const auto deadline = sentAt + WireTime(length) + WireTime(expected) + options.answerBudget;
-    const auto firstByteDeadline = sentAt + WireTime(length) + options.answerBudget;
+    const auto allowance = NetworkAllowance(link_);
+    const auto deadline =
+        sentAt + WireTime(length) + WireTime(expected) + options.answerBudget + allowance;
+    const auto firstByteDeadline = sentAt + WireTime(length) + options.answerBudget + allowance;
     std::uint8_t* rx = port.rxBuffer.data();
     int got = 0;
     while (got < expected) {
@@ -139,10 +132,10 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
         if (now >= end || Cancelled()) break;
         const auto left = std::min<microseconds>(
             std::chrono::duration_cast<microseconds>(end - now) + microseconds(1), kPollSlice);
-        if (!WaitReadable(port.handle, left)) continue;
+        if (!WaitForBytes(link_, left)) continue;
         const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(expected - got),
                                                        ModbusPort::kBufferSize - got);
-        const ssize_t n = read(port.handle, rx + got, room);
+        const int n = ReadBytes(link_, rx + got, room);
         if (n > 0) {
             got += static_cast<int>(n);
             link_.lastActivity = Clock::now();
@@ -151,10 +144,13 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             break;
         }
+        // A gateway that says the panel did not answer it ends the wait: no answer.
+        if (got == 0 && port.gatewayException != 0) break;
     }
 
     if (got == 0) {
         result.status = EngineStatus::NoAnswer;
+        result.gatewayException = port.gatewayException;
     } else if (got < expected) {
         result.status = EngineStatus::Short;
     } else if (rx[0] != slave) {
@@ -200,6 +196,8 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
     reply.complete = got >= expected;
     reply.expectedLength = expected;
     reply.waitingBytes = got;
+    if (const int error = GatewayErrorOf(got == 0 ? link_.port.gatewayException : 0))
+        reply.port = DiagnosePort(link_.port.lastOpenPath, error);
     link_.observer->FrameSeen(reply);
 }
 
@@ -208,6 +206,10 @@ std::string Describe(const EngineResult& result) {
         case EngineStatus::Stored:
             return "done";
         case EngineStatus::NoAnswer:
+            if (result.gatewayException == 0x0A)
+                return "no answer (the gateway finds no path to the panel)";
+            if (result.gatewayException == 0x0B)
+                return "no answer (the panel did not answer the gateway)";
             return "no answer";
         case EngineStatus::BadCrc:
             return "a garbled reply (bad CRC)";

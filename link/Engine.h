@@ -49,7 +49,10 @@ enum class EngineStatus {
 
 struct EngineResult {
     EngineStatus status = EngineStatus::NotOpen;
-    int exceptionCode = 0;                 // with Exception
+    int exceptionCode = 0;  // with Exception
+    // With NoAnswer through a Modbus TCP gateway: its own exception, 0x0A (no path to the
+    // panel) or 0x0B (the panel did not answer it); 0 otherwise.
+    int gatewayException = 0;
     int attempts = 0;                      // requests sent
     std::chrono::microseconds elapsed{0};  // from the first request to the end
 

@@ -115,6 +115,9 @@ FrameTrace::~FrameTrace() {
             std::chrono::duration_cast<std::chrono::milliseconds>(lookedAt_ - sent_).count());
         r.expectedLength = replyLength_;
         r.waitingBytes = waiting_;
+        // Through a gateway: why nothing came, when the gateway said.
+        if (const int error = GatewayErrorOf(link_.port.gatewayException))
+            r.port = DiagnosePort(link_.port.lastOpenPath, error);
         records_.push_back(std::move(r));
     }
     for (const FrameRecord& r : records_)

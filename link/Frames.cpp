@@ -115,21 +115,25 @@ int BuildWriteRequest(FrameBuffer& tx, const RegisterImage& image, std::uint8_t 
                : BuildWriteRequest16(tx, image, slave, firstRegister, count);
 }
 
-int ExpectedReplyIndex(int count, int valueKind) {
+int ValueWidth(int valueKind) {
     switch (valueKind) {
         case kChar:
         case kUnsignedChar:
-            return 4 + count;
+            return 1;
         case kInt:
         case kUnsignedInt:
-            return 4 + 2 * count;
+            return 2;
         case kLong:
         case kUnsignedLong:
         case kFloat:
-            return 4 + 4 * count;
-        default:
             return 4;
+        default:
+            return 0;
     }
+}
+
+int ExpectedReplyIndex(int count, int valueKind) {
+    return ReadReplyLastIndex(count, ValueWidth(valueKind));
 }
 
 int CheckReplyFrame(const FrameBuffer& rx, int length, std::uint8_t slave) {

@@ -45,7 +45,16 @@ int BuildWriteRequest32(FrameBuffer& tx, const RegisterImage& image, std::uint8_
 int BuildWriteRequest(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
                       std::uint16_t firstRegister, std::uint16_t count);
 
-// Index of the last byte of the reply to a read of count values of that kind.
+// Bytes of one value of that kind on the wire: 1, 2 or 4; 0 for a code that names no kind.
+int ValueWidth(int valueKind);
+
+// Index of the last byte of the reply to a read of count values of `width` bytes each.
+constexpr int ReadReplyLastIndex(int count, int width) {
+    return 4 + width * count;
+}
+
+// Index of the last byte of the reply to a read of count values of that kind (4 for a code that
+// names no kind).
 int ExpectedReplyIndex(int count, int valueKind);
 
 // Judges the first length bytes of rx as a reply from slave: the function code (3, 16, 17), 0 for

@@ -52,6 +52,7 @@ struct RegisterRange {
     std::uint16_t count;
 
     constexpr bool Wide() const { return RegisterImage::BankOf(first).wide; }
+    constexpr int Width() const { return RegisterImage::BankOf(first).Width(); }
     constexpr bool Contains(int reg) const { return reg >= first && reg < first + count; }
 };
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "link/NetLine.h"
 #include "link/PortLock.h"
 
 namespace hb27 {
@@ -59,11 +60,54 @@ bool SessionHasGroup(gid_t gid) {
 
 }  // namespace
 
+namespace {
+
+PortDiagnosis::Kind NetworkKind(int error) {
+    using K = PortDiagnosis::Kind;
+    switch (error) {
+        case 0:
+            return K::None;
+        case ECONNREFUSED:
+            return K::Refused;
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+        case EHOSTDOWN:
+        case ENETDOWN:
+            return K::NoRoute;
+        case ETIMEDOUT:
+            return K::TimedOut;
+        case kNetNameUnresolved:
+            return K::NameUnresolved;
+        case kNetBadName:
+            return K::BadName;
+        case EPIPE:
+        case ECONNRESET:
+        case ECONNABORTED:
+            return K::ConnectionLost;
+        case kNetLineRefused:
+            return K::LineRefused;
+        case kNetLineTimedOut:
+            return K::LineTimedOut;
+        case kNetGatewayNoPath:
+            return K::GatewayNoPath;
+        case kNetGatewayNoAnswer:
+            return K::GatewayNoAnswer;
+        default:
+            return K::Other;
+    }
+}
+
+}  // namespace
+
 PortDiagnosis DiagnosePort(const std::string& path, int error) {
     using K = PortDiagnosis::Kind;
     PortDiagnosis d;
     d.path = path;
     d.error = error;
+    if (IsNetworkPortName(path)) {
+        d.kind = NetworkKind(error);
+        return d;
+    }
     switch (error) {
         case 0:
             d.kind = K::None;

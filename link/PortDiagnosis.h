@@ -19,6 +19,17 @@ struct PortDiagnosis {
         GroupNotInSession,  // the account is in `group`, this session not yet
         NotInGroup,         // joining `group` would help
         Other,              // any other errno
+        // A network port ("socket://", "rfc2217://", "modbus-tcp://"):
+        Refused,          // the server refused the connection (ECONNREFUSED)
+        NoRoute,          // no route to the server (EHOSTUNREACH, ENETUNREACH)
+        TimedOut,         // the server did not answer the connect (ETIMEDOUT)
+        NameUnresolved,   // the host name does not resolve
+        BadName,          // the name lacks its host or port
+        ConnectionLost,   // the server closed or reset the connection under the open port
+        LineRefused,      // the server turned the line settings down (RFC 2217)
+        LineTimedOut,     // the server never acknowledged the line settings (RFC 2217)
+        GatewayNoPath,    // the gateway finds no path to the panel (exception 0x0A)
+        GatewayNoAnswer,  // the panel did not answer the gateway (exception 0x0B)
     };
     Kind kind = Kind::None;
     std::string path;
@@ -31,7 +42,8 @@ struct PortDiagnosis {
     bool operator==(const PortDiagnosis&) const = default;
 };
 
-// The facts behind `error` (an errno value: ENOENT, EACCES, EBUSY, ENOTTY, ...) for the device at
+// The facts behind `error` (an errno value, or for a network port one of the kNet... values of
+// NetLine.h: ENOENT, EACCES, EBUSY, ENOTTY, ...) for the device at
 // path, looked up now: for a busy device the process holding it, for a denied one its group and
 // whether joining it would help. Kind::None for 0.
 PortDiagnosis DiagnosePort(const std::string& path, int error);

@@ -13,6 +13,8 @@ struct BankRange {
     bool wide;
 
     constexpr bool Holds(int reg) const { return reg >= first && reg < first + count; }
+    // Bytes of one register on the wire.
+    constexpr int Width() const { return wide ? 4 : 2; }
 };
 
 struct RegisterImage {

@@ -86,6 +86,13 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
     const std::string path = ResolvePortPath(link, portIndex);
     port.lastOpenPath = path;
     if (path.empty()) return fail(-1, ENOENT);
+    if (IsNetworkPortName(path)) {
+        if (OpenNetPort(link, path, frameFormatIndex, baudIndex) < 0) return -1;
+        link.settings.portIndex = portIndex;
+        link.settings.frameFormatIndex = frameFormatIndex;
+        link.settings.baudIndex = baudIndex;
+        return 1;
+    }
 
     // Only an existing device; never our controlling terminal; never blocking.
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -130,6 +137,10 @@ int CheckPortPath(const std::string& path) {
 int ClosePort(Link& link) {
     ModbusPort& port = link.port;
     if (!port.isOpen()) return 0;
+    if (port.net) {
+        CloseNetPort(link);
+        return 1;
+    }
     ioctl(port.handle, TIOCNXCL);  // the other side may keep the device open
     close(port.handle);
     // The number may soon belong to another file: a closed port keeps none.
@@ -143,6 +154,7 @@ int SendRequest(Link& link, std::size_t length) {
     ModbusPort& port = link.port;
     if (!port.isOpen()) return 0;
     length = std::min(length, ModbusPort::kBufferSize);
+    if (port.net) return SendNetRequest(link, length);
     const int fd = port.handle;
 
     if (!port.kernelRs485) SetModemLine(fd, TIOCM_RTS, true);
@@ -179,6 +191,7 @@ int SendRequest(Link& link, std::size_t length) {
 
 int PendingBytes(const Link& link) {
     if (!link.port.isOpen()) return 0;
+    if (link.port.net) return static_cast<int>(link.port.net->inbox().size());
     int n = 0;
     if (ioctl(link.port.handle, FIONREAD, &n) != 0 || HungUp(link.port.handle)) return 0;
     return n;
@@ -186,6 +199,7 @@ int PendingBytes(const Link& link) {
 
 int PendingBytes(Link& link) {
     if (!link.port.isOpen()) return 0;
+    if (link.port.net) return PendingNetBytes(link);
     const int fd = link.port.handle;
     int n = 0;
     if (ioctl(fd, FIONREAD, &n) != 0) {
@@ -207,6 +221,12 @@ int ReceiveReply(Link& link) {
     if (waiting <= 0) return 0;
     const std::size_t want =
         std::min<std::size_t>(static_cast<std::size_t>(waiting), ModbusPort::kBufferSize);
+    if (port.net) {
+        // Bytes beyond the buffer belong to no reply of ours, as below.
+        const int got = ReadNetBytes(link, port.rxBuffer.data(), want);
+        if (port.net) port.net->inbox().clear();
+        return std::max(got, 0);
+    }
     std::size_t got = 0;
     while (got < want) {
         const ssize_t n = read(port.handle, port.rxBuffer.data() + got, want - got);
@@ -227,6 +247,32 @@ int ReceiveReply(Link& link) {
     // the next transaction.
     if (static_cast<std::size_t>(waiting) > ModbusPort::kBufferSize) tcflush(port.handle, TCIFLUSH);
     return static_cast<int>(got);
+}
+
+bool WaitForBytes(Link& link, std::chrono::microseconds timeout) {
+    ModbusPort& port = link.port;
+    if (!port.isOpen()) return false;
+    if (port.net) return !port.net->inbox().empty() || port.net->WaitReadable(timeout);
+    if (timeout < std::chrono::microseconds::zero()) timeout = std::chrono::microseconds::zero();
+    const timespec ts{static_cast<time_t>(timeout.count() / 1000000),
+                      static_cast<long>(timeout.count() % 1000000) * 1000};
+    pollfd p{port.handle, POLLIN, 0};
+    const int n = ppoll(&p, 1, &ts, nullptr);
+    return n > 0 && (p.revents & POLLIN);
+}
+
+int ReadBytes(Link& link, std::uint8_t* into, std::size_t room) {
+    ModbusPort& port = link.port;
+    if (!port.isOpen()) {
+        errno = EBADF;
+        return -1;
+    }
+    if (port.net) return ReadNetBytes(link, into, room);
+    return static_cast<int>(read(port.handle, into, room));
+}
+
+std::chrono::milliseconds NetworkAllowance(const Link& link) {
+    return link.port.net ? kNetAllowance : std::chrono::milliseconds(0);
 }
 
 }  // namespace hb27

@@ -72,9 +72,15 @@ void RecordOutcome(Link& link, Outcome outcome, int slave) {
     entry.baudIndex = link.settings.baudIndex;
     entry.frameFormatIndex = link.settings.frameFormatIndex;
     if (outcome == Outcome::NoPort) {
-        entry.port = DiagnosePort(link.port.lastOpenPath, link.port.lastOpenError);
+        // A port let go under an exchange (nothing tried to open it since) says how it was lost.
+        const int error =
+            link.port.lastOpenError != 0 ? link.port.lastOpenError : link.port.lostError;
+        entry.port = DiagnosePort(link.port.lastOpenPath, error);
     } else if (!link.port.isOpen() && link.port.lostError != 0) {
         entry.port = DiagnosePort(link.port.lastOpenPath, link.port.lostError);
+    } else if (outcome == Outcome::Missing && link.port.gatewayException != 0) {
+        entry.port =
+            DiagnosePort(link.port.lastOpenPath, GatewayErrorOf(link.port.gatewayException));
     }
     link.journal.Record(std::move(entry));
 }
@@ -108,20 +114,6 @@ std::chrono::microseconds QuietGap(const LinkSettings& settings) {
     return LineTiming::Of(settings).FrameGap();
 }
 
-namespace {
-
-// Waits up to `timeout` for bytes on fd; true when some are waiting.
-bool WaitReadable(int fd, std::chrono::microseconds timeout) {
-    if (timeout < std::chrono::microseconds::zero()) timeout = std::chrono::microseconds::zero();
-    const timespec ts{static_cast<time_t>(timeout.count() / 1000000),
-                      static_cast<long>(timeout.count() % 1000000) * 1000};
-    pollfd p{fd, POLLIN, 0};
-    const int n = ppoll(&p, 1, &ts, nullptr);
-    return n > 0 && (p.revents & POLLIN);
-}
-
-}  // namespace
-
 void AwaitQuietLine(Link& link) {
     using Clock = std::chrono::steady_clock;
     if (!link.portOpen()) return;
@@ -133,8 +125,8 @@ void AwaitQuietLine(Link& link) {
         const auto now = Clock::now();
         const auto quietUntil = link.lastActivity + gap;
         if (now >= quietUntil) return;
-        if (!WaitReadable(link.port.handle, std::chrono::duration_cast<std::chrono::microseconds>(
-                                                quietUntil - now)) &&
+        if (!WaitForBytes(
+                link, std::chrono::duration_cast<std::chrono::microseconds>(quietUntil - now)) &&
             Clock::now() >= quietUntil)
             return;
     }
@@ -156,8 +148,8 @@ bool EnsurePortOpen(Link& link) {
 
 ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block, Waiter* waiter) {
     LineHold hold(link.line, kHolder);
-    const int expected = ExpectedReplyIndex(
-        block.count, RegisterImage::BankOf(block.first).wide ? kFloat : kUnsignedInt);
+    const int expected =
+        ReadReplyLastIndex(block.count, RegisterImage::BankOf(block.first).Width());
     AwaitQuietLine(link);
     SendRequest(link, BuildReadRequest(link.port.txBuffer, slave, block.first, block.count));
     FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
@@ -247,8 +239,17 @@ void CommChangeWait(Link& link, Waiter* waiter, int fixedMs) {
 
 }  // namespace
 
+bool ServerLineFixed(const Link& link) {
+    const PortKind kind = link.port.kind();
+    return kind == PortKind::RawTcp || kind == PortKind::ModbusTcp;
+}
+
 CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
     LineHold hold(link.line, kHolder);  // the whole change: nobody may send between its writes
+    if (ServerLineFixed(link) &&
+        (static_cast<std::uint8_t>(link.image[4001] & 0xFF) != link.settings.frameFormatIndex ||
+         BaudIndexOfSpeedCode(static_cast<int>(link.image[4002])) != link.settings.baudIndex))
+        return CommChangeResult::LineFixed;
     // The panel answers at its old settings, then takes the new ones; the reply is looked at only
     // for a refusal.
     SendWriteRequest(link, kPanelCommBlock);
@@ -263,13 +264,18 @@ CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
             return CommChangeResult::Refused;
         }
     }
-    ClosePort(link);
-
     const auto format = static_cast<std::uint8_t>(link.image[4001] & 0xFF);
     const std::uint8_t baud = BaudIndexOfSpeedCode(static_cast<int>(link.image[4002]));
-    link.settings.frameFormatIndex = format;
-    link.settings.baudIndex = baud;
-    OpenPort(link, link.settings.portIndex, format, baud);
+    if (link.port.kind() == PortKind::Rfc2217) {
+        // The server's line moves on the open connection (a server may keep its device busy a
+        // while after a connection ends, so it is not dropped and made again).
+        SetPortLine(link, format, baud);
+    } else if (!ServerLineFixed(link)) {
+        ClosePort(link);
+        link.settings.frameFormatIndex = format;
+        link.settings.baudIndex = baud;
+        OpenPort(link, link.settings.portIndex, format, baud);
+    }
     CommChangeWait(link, waiter, 200);
     DrainReply(link);
 

@@ -172,14 +172,24 @@ inline constexpr Block kPanelCommBlock{4000, 3, 0};
 
 enum class CommChangeResult {
     Refused,  // the panel answered the first write with an exception: nothing switched
-    Sent,     // both writes went out; the link now runs at the new format and speed
+    // A raw TCP or Modbus TCP port, whose server line the PC cannot move, and a new format or
+    // speed in 4001..4002: nothing was written (the server's line must be set first).
+    LineFixed,
+    Sent,  // both writes went out; the link now runs at the new format and speed
 };
 
 // The panel communication change: writes 4000..4002 at the link's current settings and waits
 // 200 ms. Unless the panel refused with an exception, closes the port, takes the format of 4001
 // and the speed of code 4002 into the link, reopens, waits 200 ms, drains, writes the same block
 // again and waits 500 ms. The port must be open. The last reply is left for the caller to drain.
+// On RFC 2217 the server's line moves where the serial port would be reopened. On raw TCP and
+// Modbus TCP only the address may change: a new format or speed gives LineFixed before anything
+// is written.
 CommChangeResult SendCommChange(Link& link, Waiter* waiter = nullptr);
+
+// True when the link's port is one whose line the PC cannot set (raw TCP, Modbus TCP): the
+// server's own line is the only one there is.
+bool ServerLineFixed(const Link& link);
 
 // After a change: reads 4000..4002 at the link's settings from the address in 4000. The image
 // keeps the values written.

@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
 # Builds the tool and the simulated panel and starts the tool on COM1 wired to the simulated panel,
 # which holds the example configuration docs/example-panel.json (display lines with digits,
-# formats and alarms, brightness and its switch times, three slave meters, status flags,
-# recalibration), so every screen shows believable values at once. Closing the tool's main window
-# stops both. Extra arguments go to the simulated panel (for example --fault noreply@all, or
+# formats and alarms, brightness and its switch times, three slave meters and what they report,
+# status flags, recalibration), so every screen shows believable values at once. Closing the
+# tool's main window stops both. Extra arguments go to the simulated panel (for example --fault noreply@all, or
 # --load FILE for another configuration; see hb27-panel-sim --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset demo >/dev/null  # in build/
 cmake --build "$build" -j "$(nproc)" --target hb27 hb27-panel-sim
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/hb27-demo.XXXXXX")
-"$build/sim/hb27-panel-sim" --link "$run/COM1" --load "$root/docs/example-panel.json" \
-    7500=23.4 7502=1.25 7504=412 7520=50 "$@" &
+"$build/sim/hb27-panel-sim" --link "$run/COM1" --load "$root/docs/example-panel.json" "$@" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$run"' EXIT
 for _ in $(seq 50); do [[ -e "$run/COM1" ]] && break; sleep 0.1; done

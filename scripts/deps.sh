@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, where any is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev
-          libgmock-dev libmodbus-dev fonts-dejavu-core)
+          libgmock-dev libmodbus-dev ser2net fonts-dejavu-core)
 # The Debian package and its checks: man pages, shlibdeps, desktop entry, AppStream data, lintian
 # and the programs' hardening (readelf).
 packages+=(help2man dpkg-dev file desktop-file-utils appstream lintian binutils groff-base)

@@ -3,7 +3,8 @@
 # that this machine has everything it depends on, that its desktop entry and AppStream data
 # validate, that the programs are hardened as Debian's own and carry no RUNPATH, what lintian says,
 # and runs the programs from the package unpacked into a throw-away root.
-# The build is configured for the package: -DCMAKE_INSTALL_PREFIX=/usr -DHB27_DEB_HARDENING=ON.
+# The build is configured for the package: cmake --preset package (-DCMAKE_INSTALL_PREFIX=/usr
+# -DHB27_DEB_HARDENING=ON).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -16,9 +17,9 @@ cache=$build/CMakeCache.txt
 setting() { sed -n "s/^$1:[A-Z]*=//p" "$cache"; }
 [[ $(setting CMAKE_INSTALL_PREFIX) == /usr ]] ||
     fail "the build installs under $(setting CMAKE_INSTALL_PREFIX), a package under /usr:" \
-         "configure it with -DCMAKE_INSTALL_PREFIX=/usr -DHB27_DEB_HARDENING=ON"
+         "configure it with cmake --preset package (-DCMAKE_INSTALL_PREFIX=/usr -DHB27_DEB_HARDENING=ON)"
 [[ $(setting HB27_DEB_HARDENING) == ON ]] ||
-    fail "the build lacks Debian's hardening flags: configure it with -DHB27_DEB_HARDENING=ON"
+    fail "the build lacks Debian's hardening flags: configure it with cmake --preset package"
 
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log") ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }

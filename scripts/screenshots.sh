@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 build="$root/build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" --preset demo >/dev/null  # in build/
 cmake --build "$build" -j "$(nproc)" --target hb27-screenshots
 QT_QPA_PLATFORM=offscreen "$build/tools/screenshots/hb27-screenshots" "$root/docs"
 cmake --build "$build" -j "$(nproc)" --target hb27-configuration-screenshots

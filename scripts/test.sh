@@ -11,16 +11,16 @@ export QT_QPA_PLATFORM=offscreen
 # The sources follow .clang-format; a file that does not is named here and stops the run.
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
-run() {  # build-dir, extra cmake args...
-    local dir=$1; shift
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+run() {  # configure preset (CMakePresets.json), its build folder
+    local preset=$1 dir=$2
+    cmake -S "$root" --preset "$preset" >/dev/null
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
 }
 
 # The first build is the one the package is made from: installed under /usr, hardened.
-run "$root/build" -DCMAKE_INSTALL_PREFIX=/usr -DHB27_DEB_HARDENING=ON
+run package "$root/build"  # -DCMAKE_INSTALL_PREFIX=/usr -DHB27_DEB_HARDENING=ON
 "$root/scripts/package-check.sh" "$root/build"
 echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer =="
 export HB27_FUZZ_ITERATIONS=100000  # the fuzz tests' long run: 10^5 replies and requests
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run "$root/build-asan" -DHB27_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run sanitizers "$root/build-asan"

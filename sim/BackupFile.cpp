@@ -1,5 +1,8 @@
 #include "sim/BackupFile.h"
 
+#include <bit>
+#include <map>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,11 +23,24 @@ std::optional<bool> LoadBackupFile(Panel& panel, const std::string& path) {
 
     const backup::Loaded loaded = backup::FromJson(content);
     if (!loaded.problems.isEmpty()) return false;
+    std::map<int, float> floats;
+    const QJsonValue extra = doc.object().value(QStringLiteral("floats"));
+    if (!extra.isUndefined() && !extra.isObject()) return false;
+    const QJsonObject extraFloats = extra.toObject();
+    for (auto it = extraFloats.begin(); it != extraFloats.end(); ++it) {
+        bool ok = false;
+        const int reg = it.key().toInt(&ok);
+        if (!ok || !Panel::Is32Bit(reg) || !it.value().isDouble()) return false;
+        floats[reg] = static_cast<float>(it.value().toDouble());
+    }
+
     for (const auto& [name, registers] : loaded.backup->blocks) {
         if (name == QLatin1String("clock")) continue;
         for (const auto& [reg, value] : registers)
             panel.SetRegister(reg, value);
     }
+    for (const auto& [reg, value] : floats)
+        panel.SetFloat(reg, value);
     return true;
 }
 

@@ -67,7 +67,7 @@ std::string DescribeRequest(const Bytes& r) {
     } else if (r[1] == 16 && r.size() >= 9) {
         const int first = Word(r, 2), count = Word(r, 4);
         out += ": write " + std::to_string(first) + " x" + std::to_string(count) + ": " +
-               Values(r, 7, first, count, RegisterImage::BankOf(first).wide ? 4 : 2);
+               Values(r, 7, first, count, RegisterImage::BankOf(first).Width());
     }
     return out;
 }
@@ -83,7 +83,7 @@ std::string DescribeReply(const Bytes& request, const Bytes& reply) {
     const bool paired = request.size() >= 8 && CrcGood(request) && request[1] == reply[1];
     if (reply[1] == 3 && paired && reply.size() >= 5) {
         const int first = Word(request, 2);
-        const int width = RegisterImage::BankOf(first).wide ? 4 : 2;
+        const int width = RegisterImage::BankOf(first).Width();
         const int count = reply[2] / width;
         return out + std::to_string(first) + ".." + std::to_string(first + count - 1) + " = " +
                Values(reply, 3, first, count, width);

@@ -59,6 +59,7 @@ const struct {
     {"badcrc", Fault::Kind::BadCrc, 0},       {"otheraddress", Fault::Kind::OtherAddress, 0},
     {"exception", Fault::Kind::Exception, 4}, {"delay", Fault::Kind::Delay, 500},
     {"stray", Fault::Kind::StrayBytes, 3},    {"lostwrite", Fault::Kind::LostWrite, 0},
+    {"pause", Fault::Kind::Pause, 100},
 };
 
 const struct {
@@ -70,7 +71,7 @@ const char* kCommands =
     "commands:\n"
     "  fault KIND[:VALUE][@COUNT|@all][+AFTER]\n"
     "                                   noreply short badcrc otheraddress exception:CODE\n"
-    "                                   delay:MS stray:N lostwrite (see faults above)\n"
+    "                                   delay:MS stray:N lostwrite pause:MS (see faults above)\n"
     "  clear                            drop every fault still waiting\n"
     "  set REG=VALUE ...                set registers (32-bit: a number is a float, 0x.. a "
     "pattern)\n"
@@ -90,7 +91,7 @@ std::string FaultText(const Fault& f) {
         if (k.kind == f.kind) name = k.name;
     }
     if (f.kind == Fault::Kind::Exception || f.kind == Fault::Kind::Delay ||
-        f.kind == Fault::Kind::StrayBytes) {
+        f.kind == Fault::Kind::StrayBytes || f.kind == Fault::Kind::Pause) {
         name += ":" + std::to_string(f.value);
     }
     name += "@" + (f.count < 0 ? std::string("all") : std::to_string(f.count));
@@ -156,7 +157,8 @@ std::optional<Fault> ParseFault(const std::string& text) {
             if (!v || k.defaultValue == 0) return std::nullopt;  // this kind takes no value
             if (k.kind == Fault::Kind::Exception && (*v < 1 || *v > 255)) return std::nullopt;
             if (k.kind == Fault::Kind::StrayBytes && *v > 256) return std::nullopt;
-            if (k.kind == Fault::Kind::Delay && *v > 60000) return std::nullopt;
+            if ((k.kind == Fault::Kind::Delay || k.kind == Fault::Kind::Pause) && *v > 60000)
+                return std::nullopt;
             fault.value = *v;
         }
         return fault;

@@ -250,10 +250,11 @@ Bytes Panel::ReadLocked(const Bytes& request) {
     const std::size_t payload = request.size() - 4;  // between function code and CRC
     const int first = request.size() >= 8 ? Word(request, 2) : 0;
     const int count = request.size() >= 8 ? Word(request, 4) : 0;
-    const bool wide = RegisterImage::BankOf(first).wide;
+    const BankRange bank = RegisterImage::BankOf(first);
+    const bool wide = bank.wide;
     const int error = payload != 4 ? kIllegalValue : CheckRange(first, count, wide);
     if (error) return ExceptionReply(address, function, error);
-    Bytes reply{address, function, static_cast<std::uint8_t>(count * (wide ? 4 : 2))};
+    Bytes reply{address, function, static_cast<std::uint8_t>(count * bank.Width())};
     for (int r = first; r < first + count; ++r) {
         const std::uint32_t v = RegisterLocked(r);
         if (wide) PutWord(reply, static_cast<int>(v >> 16));
@@ -270,7 +271,7 @@ Bytes Panel::WriteLocked(const Bytes& request, bool store) {
     const int first = Word(request, 2);
     const int count = Word(request, 4);
     const bool wide = RegisterImage::BankOf(first).wide;
-    const int width = wide ? 4 : 2;
+    const int width = RegisterImage::BankOf(first).Width();
     const std::size_t byteCount = request[6];
     int error = 0;
     if (count < 1 || count > (wide ? kMaxCount32 : kMaxWrite16) ||
@@ -345,6 +346,10 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
     }
     if (const Fault* f = has(Fault::Kind::Delay))
         answer.extraDelay = std::chrono::milliseconds(f->value);
+    if (const Fault* f = has(Fault::Kind::Pause)) {
+        answer.splitAt = reply.size() / 2;
+        answer.splitPause = std::chrono::milliseconds(f->value);
+    }
     answer.reply = std::move(reply);
     return answer;
 }

@@ -29,6 +29,7 @@ struct Fault {
         Delay,         // answer `value` ms later than usual
         StrayBytes,    // append `value` stray bytes after the reply
         LostWrite,     // acknowledge a write but keep the registers as they were
+        Pause,         // stop `value` ms halfway through the reply, then send the rest
     };
     Kind kind;
     int count = 1;
@@ -98,6 +99,11 @@ public:
     struct Answer {
         Bytes reply;
         std::chrono::milliseconds extraDelay{0};
+        // A pause in the middle of the reply: after its first `splitAt` bytes (0: none), the
+        // line stays silent for `splitPause` (a device server then sends the reply in two
+        // pieces).
+        std::size_t splitAt = 0;
+        std::chrono::milliseconds splitPause{0};
     };
     std::optional<Answer> Handle(const Bytes& request);
 

@@ -186,7 +186,15 @@ void PanelLine::Impl::Answer(Bytes frame, Clock::time_point heard,
     Record(std::move(exchange), {});
     const auto delay = microseconds(answerDelayUs.load()) + answer->extraDelay;
     if (!SleepUntil(heard + delay)) return;
-    Send(reply, baud, comm.frameFormat);
+    if (answer->splitAt > 0 && answer->splitAt < reply.size()) {
+        // The first part, a silence, the rest.
+        const auto cut = reply.begin() + static_cast<long>(answer->splitAt);
+        Send(Bytes(reply.begin(), cut), baud, comm.frameFormat);
+        if (!SleepUntil(Clock::now() + answer->splitPause)) return;
+        Send(Bytes(cut, reply.end()), baud, comm.frameFormat);
+    } else {
+        Send(reply, baud, comm.frameFormat);
+    }
 
     const PanelComm next = panel.Comm();
     if (!pty && (next.speedCode != comm.speedCode || next.frameFormat != comm.frameFormat)) {

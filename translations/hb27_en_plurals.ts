@@ -5,9 +5,9 @@
     <name>hb27::cli</name>
     <message numerus="yes">
         <source>%1: %n field(s) would change</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1: %n field would change</numerusform>
+            <numerusform>%1: %n fields would change</numerusform>
         </translation>
     </message>
 </context>

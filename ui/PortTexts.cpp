@@ -71,9 +71,63 @@ std::string PortDiagnosisText(const PortDiagnosis& d) {
         case K::NotSerial:
             text = Words::tr("%1: no es un puerto serie.").arg(path);
             break;
+        case K::Refused:
+            text = Words::tr(
+                       "%1: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado "
+                       "por otro usuario?).")
+                       .arg(path);
+            break;
+        case K::NoRoute:
+            text = Words::tr("%1: sin ruta hasta el servidor (¿red caída o dirección equivocada?).")
+                       .arg(path);
+            break;
+        case K::TimedOut:
+            text = Words::tr(
+                       "%1: tiempo agotado: el servidor no contesta (¿apagado o tras un "
+                       "cortafuegos?).")
+                       .arg(path);
+            break;
+        case K::NameUnresolved:
+            text = Words::tr("%1: el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?).")
+                       .arg(path);
+            break;
+        case K::BadName:
+            text = Words::tr(
+                       "%1: nombre de puerto de red incompleto (socket://HOST:PUERTO, "
+                       "rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).")
+                       .arg(path);
+            break;
+        case K::ConnectionLost:
+            text = Words::tr(
+                       "%1: el servidor cerró la conexión (¿se reinició, u otro usuario tomó el "
+                       "puerto?).")
+                       .arg(path);
+            break;
+        case K::LineRefused:
+            text = Words::tr(
+                       "%1: el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? "
+                       "¿admite esa velocidad?).")
+                       .arg(path);
+            break;
+        case K::LineTimedOut:
+            text = Words::tr(
+                       "%1: el servidor no confirmó los ajustes de la línea (¿es un puerto RFC "
+                       "2217?).")
+                       .arg(path);
+            break;
+        case K::GatewayNoPath:
+            text = Words::tr("%1: la pasarela no encuentra la ruta (excepción 0x0A).").arg(path);
+            break;
+        case K::GatewayNoAnswer:
+            text = Words::tr("%1: el panel no respondió a la pasarela (excepción 0x0B).").arg(path);
+            break;
         case K::Other:
-            text =
-                QStringLiteral("%1: %2.").arg(path, QString::fromLocal8Bit(std::strerror(d.error)));
+            if (d.error < 0) {
+                text = Words::tr("%1: error de red.").arg(path);
+            } else {
+                text = QStringLiteral("%1: %2.").arg(
+                    path, QString::fromLocal8Bit(std::strerror(d.error)));
+            }
             break;
     }
     return text.toStdString();
@@ -88,8 +142,11 @@ std::string PortFailureReason(const ModbusPort& port) {
 }
 
 void WordPortRecord(FrameRecord& record) {
+    // A missing reply carries facts when a gateway said why.
     const bool port = record.direction == FrameDirection::PortFailed ||
-                      record.direction == FrameDirection::LineLost;
+                      record.direction == FrameDirection::LineLost ||
+                      (record.direction == FrameDirection::Missing &&
+                       record.port.kind != PortDiagnosis::Kind::None);
     if (port && record.note.empty()) record.note = PortDiagnosisText(record.port);
 }
 

@@ -171,7 +171,7 @@ TEST_F(FindPanel, AnOpenPortIsLentToTheSearchAndReopenedWithThePanelsSettings) {
 TEST_F(FindPanel, CancelStopsWithinOneProbe) {
     // Nobody answers at 9600 8n2; a long budget makes each probe take a while.
     dialog.answerBudget = 400ms;
-    QSignalSpy ended(&dialog, &FindPanelDialog::searchEnded);
+    QSignalSpy ended(&dialog, &FindPanelDialog::ended);
     QTest::mouseClick(dialog.searchButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progress->value() >= 2; }, 5000));
     QTest::qWait(100);  // in the middle of a probe

@@ -7,12 +7,13 @@
 #include <fstream>
 
 #include "sim/Panel.h"
+#include "tests/common/BelievablePanel.h"
 
 using namespace hb27::sim;
 
 namespace {
 
-const std::string kExample = std::string(HB27_SOURCE_DIR) + "/docs/example-panel.json";
+const std::string kExample = hb27::test::kExamplePanel;
 
 std::string Temp(const std::string& name, const std::string& content) {
     const auto path = std::filesystem::temp_directory_path() /
@@ -33,17 +34,28 @@ TEST(BackupFile, TheExampleConfigurationLoadsEveryBlockButTheClock) {
     EXPECT_EQ(panel.Register(4300), 11u);      // first slave meter
     EXPECT_FLOAT_EQ(panel.Float(7610), 10.5f);
     EXPECT_FLOAT_EQ(panel.Float(7643), 1.02f);
+    EXPECT_FLOAT_EQ(panel.Float(7500), 23.4f);  // what the first meter reports, beside the blocks
+    EXPECT_FLOAT_EQ(panel.Float(7520), 50.0f);
     EXPECT_EQ(panel.Comm().address, 1);
 }
 
 TEST(BackupFile, ABadBackupChangesNothing) {
     std::ifstream in(kExample);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    const std::string bad = text.replace(text.find("\"4025\": 80"), 10, "\"4025\": 70000");
-    Panel panel;
-    EXPECT_FALSE(panel.Load(Temp("bad.json", bad)));
-    EXPECT_EQ(panel.Register(4006), 0u);
-    EXPECT_EQ(panel.Register(4025), 0u);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::pair<std::string, std::string> faults[] = {
+        {"\"4025\": 80", "\"4025\": 70000"},   // a register's value out of range
+        {"\"7504\": 412", "\"4025\": 412"},    // a float beside the blocks in a 16-bit register
+        {"\"7520\": 50", "\"7520\": \"50\""},  // and not a number
+    };
+    for (const auto& [good, fault] : faults) {
+        std::string bad = text;
+        bad.replace(bad.find(good), good.size(), fault);
+        Panel panel;
+        EXPECT_FALSE(panel.Load(Temp("bad.json", bad))) << fault;
+        EXPECT_EQ(panel.Register(4006), 0u) << fault;
+        EXPECT_EQ(panel.Register(4025), 0u) << fault;
+        EXPECT_EQ(panel.Register(7500), 0u) << fault;
+    }
 }
 
 TEST(BackupFile, TheSimulatorsOwnMapStillLoads) {

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     find.firstAddress->setValue(1);
     find.lastAddress->setValue(60);
     find.Search();
-    WaitFor(&find, &hb27::FindPanelDialog::searchEnded);
+    WaitFor(&find, &hb27::FindPanelDialog::ended);
     if (!Save(&find, out.filePath(QStringLiteral("find-panel.png")), log)) return 1;
     find.UsePanel();
 

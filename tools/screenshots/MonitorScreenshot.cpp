@@ -1,5 +1,6 @@
 // hb27-monitor-screenshot: renders the traffic monitor to a PNG while the display lines are read
-// from a simulated panel and two brightness writes fail (a damaged reply, then a refusal).
+// from a simulated panel holding the example configuration (docs/example-panel.json) and two
+// brightness writes fail (a damaged reply, then a refusal).
 // Usage: QT_QPA_PLATFORM=offscreen hb27-monitor-screenshot OUTPUT.png
 
 #include <QDir>
@@ -31,12 +32,11 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     qputenv("HB27_LOCK_DIR", dir.path().toLocal8Bit());
     hb27::sim::Panel panel;
-    const int words[16] = {5, 1, 110, 1, 4, 2, 112, 0, 6, 0, 7500, 1, 0, 0, 0, 0};
-    for (int i = 0; i < 16; ++i)
-        panel.SetRegister(4006 + i, static_cast<std::uint32_t>(words[i]));
-    const float alarms[8] = {10.5f, 80.0f, 0.0f, 0.0f, -5.0f, 25.75f, 0.0f, 0.0f};
-    for (int i = 0; i < 8; ++i)
-        panel.SetFloat(7610 + i, alarms[i]);
+    if (!panel.Load(HB27_EXAMPLE_PANEL)) {
+        QTextStream(stderr) << "cannot load the example configuration " << HB27_EXAMPLE_PANEL
+                            << "\n";
+        return 1;
+    }
     hb27::sim::LineOptions options;
     options.linkPath = dir.filePath(QStringLiteral("COM1")).toStdString();
     hb27::sim::PanelLine line(panel, options);
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     // "Enviar" on the brightness screen: the reply comes back damaged, then the panel refuses.
     link.image[4027] = 630;   // day from 6:30
-    link.image[4028] = 2100;  // night from 21:00
+    link.image[4028] = 2015;  // night from 20:15
     form1.Form6->show();
     form1.Form6->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("80"));
     form1.Form6->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("20"));

@@ -9,6 +9,7 @@
 #include "app/Main.h"
 #include "app/Uart.h"
 #include "app/Zmiana.h"
+#include "backup/Backup.h"
 #include "screens/Czas.h"
 #include "screens/Jasnosc.h"
 #include "screens/Status.h"
@@ -22,31 +23,20 @@ namespace {
 
 using hb27::tools::SilentMessages;
 
-// A plausible panel configuration, so the pictures show what a technician would see.
-void FillExample(hb27::RegisterImage& image) {
-    const int lines[4][4] = {{5, 1, 110, 1}, {4, 2, 112, 0}, {6, 0, 0, 1}, {0, 0, 0, 0}};
-    for (int n = 0; n < 4; ++n)
-        for (int k = 0; k < 4; ++k)
-            image[4006 + 4 * n + k] = static_cast<std::uint32_t>(lines[n][k]);
-    const float alarms[8] = {10.5f, 80.0f, 0.0f, 0.0f, -5.0f, 25.75f, 0.0f, 0.0f};
-    for (int i = 0; i < 8; ++i)
-        image.SetFloat(7610 + i, alarms[i]);
-    image[4025] = 80;      // day brightness
-    image[4026] = 20;      // night brightness
-    image[4027] = 630;     // day from 6:30
-    image[4028] = 2100;    // night from 21:00
-    image[4029] = 0x8400;  // service mode, power failure
-    image[4030] = 0x0001;
-    image[4003] = 5;                           // time-out 500 ms
-    image[4004] = 1;                           // 8n2
-    image[4005] = 2;                           // 9600 baud
-    const int record[5] = {1, 100, 2, 6, 10};  // first slave record
-    for (int k = 0; k < 5; ++k)
-        image[4300 + k] = static_cast<std::uint32_t>(record[k]);
-    image.SetFloat(7643, 1.0f);
-    image.SetFloat(7644, 0.0f);
-    image.SetFloat(7647, 2.5f);
-    image.SetFloat(7648, -1.0f);
+// The example configuration (docs/example-panel.json), so the pictures show what a technician
+// would see; the panel's clock is left out, as the simulated panel leaves it.
+bool FillExample(hb27::RegisterImage& image, QTextStream& log) {
+    const hb27::backup::Loaded example = hb27::backup::LoadFile(QStringLiteral(HB27_EXAMPLE_PANEL));
+    if (!example.problems.isEmpty()) {
+        log << "cannot load the example configuration " << HB27_EXAMPLE_PANEL << Qt::endl;
+        return false;
+    }
+    for (const auto& [name, registers] : example.backup->blocks) {
+        if (name == QLatin1String("clock")) continue;
+        for (const auto& [reg, value] : registers)
+            image[reg] = value;
+    }
+    return true;
 }
 
 // The serial devices of a typical commissioning laptop: one USB–RS-485 adapter and the
@@ -70,10 +60,11 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(out);
 
+    QTextStream log(stdout);
     SilentMessages messages;
     hb27::Link link;
     hb27::TForm1 form1(link, messages);
-    FillExample(link.image);
+    if (!FillExample(link.image, log)) return 1;
     ExampleDevices devices;
     hb27::PortBindings bindings;  // nothing chosen: COM 1 is the one adapter
     hb27::PortDirectory directory(devices, bindings);
@@ -86,7 +77,6 @@ int main(int argc, char** argv) {
         {form1.Form7, "status"},        {form1.Form8, "slave-devices"},
         {form1.Form9, "recalibration"}, {form1.Form10, "about"},
     };
-    QTextStream log(stdout);
     for (const auto& [window, name] : windows) {
         window->show();
         if (window == form1.Form8) {  // with the first meter's record on show

@@ -1,0 +1,109 @@
+#pragma once
+// A Modbus TCP gateway on the loopback made of libmodbus's own TCP server: registers 4000..4349
+// at unit `unit`; for unit `noPathUnit` it answers exception 0x0A, for `noAnswerUnit` 0x0B, and
+// any other unit gets nothing. Runs on a thread of its own for as long as it lives. (Include
+// only in tests linked with libmodbus.)
+
+#include <modbus.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <sys/select.h>
+#include <unistd.h>
+
+#include "tests/common/Ser2net.h"
+
+namespace hb27::test {
+
+class ModbusGateway {
+public:
+    static constexpr int kFirst = 4000;
+    static constexpr int kCount = 350;
+
+    explicit ModbusGateway(std::uint8_t unitId = 1) : unit(unitId) {
+        port = FreeTcpPort();
+        ctx_ = modbus_new_tcp("127.0.0.1", port);
+        map_ = modbus_mapping_new_start_address(0, 0, 0, 0, kFirst, kCount, 0, 0);
+        if (!ctx_ || !map_) throw std::runtime_error("libmodbus");
+        listener_ = modbus_tcp_listen(ctx_, 4);
+        if (listener_ < 0) throw std::runtime_error("cannot listen");
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~ModbusGateway() {
+        stop_ = true;
+        thread_.join();
+        if (client_ >= 0) close(client_);
+        close(listener_);
+        modbus_mapping_free(map_);
+        modbus_free(ctx_);
+    }
+    ModbusGateway(const ModbusGateway&) = delete;
+    ModbusGateway& operator=(const ModbusGateway&) = delete;
+
+    std::string Name() const { return "modbus-tcp://127.0.0.1:" + std::to_string(port); }
+
+    std::uint16_t Register(int reg) {
+        std::lock_guard lock(mutex_);
+        return map_->tab_registers[reg - kFirst];
+    }
+    void SetRegister(int reg, std::uint16_t value) {
+        std::lock_guard lock(mutex_);
+        map_->tab_registers[reg - kFirst] = value;
+    }
+    // Requests the gateway has taken in, any unit.
+    int requests() const { return requests_; }
+
+    std::uint16_t port = 0;
+    std::uint8_t unit;
+    std::uint8_t noPathUnit = 10;
+    std::uint8_t noAnswerUnit = 11;
+
+private:
+    void Run() {
+        std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
+        while (!stop_) {
+            fd_set set;
+            FD_ZERO(&set);
+            const int fd = client_ >= 0 ? client_ : listener_;
+            FD_SET(fd, &set);
+            timeval tv{0, 20000};
+            if (select(fd + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
+            if (client_ < 0) {
+                client_ = modbus_tcp_accept(ctx_, &listener_);
+                continue;
+            }
+            const int length = modbus_receive(ctx_, query);
+            if (length <= 0) {  // the client went: wait for the next one
+                close(client_);
+                client_ = -1;
+                modbus_set_socket(ctx_, -1);
+                continue;
+            }
+            ++requests_;
+            const std::uint8_t id = query[6];  // the MBAP header's unit
+            std::lock_guard lock(mutex_);
+            if (id == unit)
+                modbus_reply(ctx_, query, length, map_);
+            else if (id == noPathUnit)
+                modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_GATEWAY_PATH);
+            else if (id == noAnswerUnit)
+                modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_GATEWAY_TARGET);
+        }
+    }
+
+    modbus_t* ctx_ = nullptr;
+    modbus_mapping_t* map_ = nullptr;
+    int listener_ = -1;
+    int client_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::mutex mutex_;
+};
+
+}  // namespace hb27::test
