@@ -10,8 +10,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::DeviceChooser)
+struct DeviceChooserWords {
+    Q_DECLARE_TR_FUNCTIONS(DeviceChooserWords)
 };
 }  // namespace
 namespace {
@@ -23,14 +23,15 @@ enum Column { kPath, kKernelName, kDescription, kMaker, kSerial, kColumns };
 DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidget* parent)
     : QDialog(parent), directory_(directory), messages_(messages) {
     setObjectName(QStringLiteral("DeviceChooser"));
-    setWindowTitle(Words::tr("Elegir dispositivo"));
+    setWindowTitle(DeviceChooserWords::tr("Elegir dispositivo"));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setColumnCount(kColumns);
-    TreeView1->setHeaderLabels({Words::tr("Dispositivo"), Words::tr("Puerto"),
-                                Words::tr("Descripción"), Words::tr("Fabricante"),
-                                Words::tr("Número de serie")});
+    TreeView1->setHeaderLabels(
+        {DeviceChooserWords::tr("Dispositivo"), DeviceChooserWords::tr("Puerto"),
+         DeviceChooserWords::tr("Descripción"), DeviceChooserWords::tr("Fabricante"),
+         DeviceChooserWords::tr("Número de serie")});
     TreeView1->setRootIsDecorated(false);
     TreeView1->setAllColumnsShowFocus(true);
     TreeView1->setUniformRowHeights(true);
@@ -43,21 +44,24 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
     Label1->setWordWrap(true);
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 300);
-    Edit1->setPlaceholderText(Words::tr("/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1"));
-    auto* pathLabel = MakeLabel(this, QStringLiteral("Label2"), Words::tr("Ruta"), Edit1);
+    Edit1->setPlaceholderText(
+        DeviceChooserWords::tr("/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1"));
+    auto* pathLabel =
+        MakeLabel(this, QStringLiteral("Label2"), DeviceChooserWords::tr("Ruta"), Edit1);
 
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Actualizar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), DeviceChooserWords::tr("Actualizar"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), Words::tr("Aceptar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), DeviceChooserWords::tr("Aceptar"),
                         ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton));
     SpeedButton3 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), Words::tr("Por defecto"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), DeviceChooserWords::tr("Por defecto"),
                         ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
-    SpeedButton3->setToolTip(Words::tr("Olvida lo elegido: el puerto vuelve a su regla"));
+    SpeedButton3->setToolTip(
+        DeviceChooserWords::tr("Olvida lo elegido: el puerto vuelve a su regla"));
     SpeedButton4 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton4"), Words::tr("Cancelar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton4"), DeviceChooserWords::tr("Cancelar"),
                         ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
 
     auto* pathRow = new QHBoxLayout;
@@ -88,10 +92,13 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, QWidg
 void DeviceChooser::SetPort(int portIndex) {
     portIndex_ = portIndex;
     const int n = portIndex + 1;
-    setWindowTitle(Words::tr("Dispositivo de COM %1").arg(n));
-    QString text = Words::tr("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
+    setWindowTitle(DeviceChooserWords::tr("Dispositivo de COM %1").arg(n));
+    QString text =
+        DeviceChooserWords::tr("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
     if (!EnvironmentPortPath(static_cast<std::size_t>(portIndex)).empty()) {
-        text += Words::tr(" Mientras la variable HB27_COM%1 esté definida, manda ella.").arg(n);
+        text +=
+            DeviceChooserWords::tr(" Mientras la variable HB27_COM%1 esté definida, manda ella.")
+                .arg(n);
     }
     Label1->setText(text);
     devices_ = directory_.Devices();
@@ -118,7 +125,7 @@ void DeviceChooser::FillList(const QString& select) {
     }
     if (devices_.isEmpty()) {
         auto* item = new QTreeWidgetItem(TreeView1);
-        item->setText(kPath, Words::tr("No se encontró ningún dispositivo serie."));
+        item->setText(kPath, DeviceChooserWords::tr("No se encontró ningún dispositivo serie."));
         item->setFlags(Qt::NoItemFlags);
     }
 }
@@ -142,7 +149,8 @@ void DeviceChooser::SpeedButton2Click() {
         return;
     }
     if (!path.startsWith(QLatin1Char('/'))) {
-        messages_.Error(Words::tr("La ruta del dispositivo empieza por /, como /dev/ttyUSB0"));
+        messages_.Error(
+            DeviceChooserWords::tr("La ruta del dispositivo empieza por /, como /dev/ttyUSB0"));
         return;
     }
     directory_.Bind(portIndex_, path, devices_);

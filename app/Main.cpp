@@ -28,8 +28,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Main)
+struct MainWords {
+    Q_DECLARE_TR_FUNCTIONS(MainWords)
 };
 }  // namespace
 namespace {
@@ -37,17 +37,17 @@ namespace {
 QString OutcomeText(Outcome outcome) {
     switch (outcome) {
         case Outcome::None:
-            return Words::tr("sin intercambios");
+            return MainWords::tr("sin intercambios");
         case Outcome::Read:
-            return Words::tr("leído");
+            return MainWords::tr("leído");
         case Outcome::Written:
             return QStringLiteral("escrito");
         case Outcome::Missing:
-            return Words::tr("sin respuesta");
+            return MainWords::tr("sin respuesta");
         case Outcome::Rejected:
-            return Words::tr("respuesta errónea");
+            return MainWords::tr("respuesta errónea");
         case Outcome::NoPort:
-            return Words::tr("puerto no disponible");
+            return MainWords::tr("puerto no disponible");
     }
     return {};
 }
@@ -64,7 +64,7 @@ QString LinkStateText(const Link& link) {
     const std::uint8_t format = entry.hasLine ? entry.frameFormatIndex : now.frameFormatIndex;
     const std::uint8_t address = entry.hasLine ? entry.slaveAddress : now.slaveAddress;
     const std::string path = ResolvePortPath(link, port);
-    QString text = Words::tr("COM %1 %2 · %3 %4 · dirección %5 · ")
+    QString text = MainWords::tr("COM %1 %2 · %3 %4 · dirección %5 · ")
                        .arg(port + 1)
                        .arg(QString::fromStdString(path))
                        .arg(BaudOfIndex(baud))
@@ -72,7 +72,7 @@ QString LinkStateText(const Link& link) {
                        .arg(address);
     const auto [who, holder] = link.journal.Waiting();
     if (!who.empty()) {
-        return text + Words::tr("%1: esperando a «%2»")
+        return text + MainWords::tr("%1: esperando a «%2»")
                           .arg(QString::fromStdString(who), QString::fromStdString(holder));
     }
     const Outcome last = entry.outcome;
@@ -116,22 +116,22 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
         void (TForm1::*handler)();
     };
     const ButtonSpec menu[] = {
-        {&SpeedButton4, "SpeedButton4", Words::tr("Configurar Comunicaciones      "),
+        {&SpeedButton4, "SpeedButton4", MainWords::tr("Configurar Comunicaciones      "),
          "network-wired", QStyle::SP_DriveNetIcon, &TForm1::SpeedButton4Click},
-        {&SpeedButton1, "SpeedButton1", Words::tr("Configurar Visualización            "),
+        {&SpeedButton1, "SpeedButton1", MainWords::tr("Configurar Visualización            "),
          "video-display", QStyle::SP_ComputerIcon, &TForm1::SpeedButton1Click},
-        {&SpeedButton2, "SpeedButton2", Words::tr("Configurar Fecha/Hora             "),
+        {&SpeedButton2, "SpeedButton2", MainWords::tr("Configurar Fecha/Hora             "),
          "x-office-calendar", QStyle::SP_FileDialogDetailedView, &TForm1::SpeedButton2Click},
         {&SpeedButton3, "SpeedButton3",
-         Words::tr("Brillo                                         "), "display-brightness",
+         MainWords::tr("Brillo                                         "), "display-brightness",
          QStyle::SP_DialogYesButton, &TForm1::SpeedButton3Click},
-        {&SpeedButton5, "SpeedButton5", Words::tr("Mostrar estado                         "),
+        {&SpeedButton5, "SpeedButton5", MainWords::tr("Mostrar estado                         "),
          "dialog-information", QStyle::SP_MessageBoxInformation, &TForm1::SpeedButton5Click},
-        {&SpeedButton6, "SpeedButton6", Words::tr("Anadir Dispositivos                  "),
+        {&SpeedButton6, "SpeedButton6", MainWords::tr("Anadir Dispositivos                  "),
          "list-add", QStyle::SP_FileDialogNewFolder, &TForm1::SpeedButton6Click},
-        {&SpeedButton7, "SpeedButton7", Words::tr("Recalibration"), "preferences-system",
+        {&SpeedButton7, "SpeedButton7", MainWords::tr("Recalibration"), "preferences-system",
          QStyle::SP_BrowserReload, &TForm1::SpeedButton7Click},
-        {&SpeedButton8, "SpeedButton8", Words::tr("About"), "help-about",
+        {&SpeedButton8, "SpeedButton8", MainWords::tr("About"), "help-about",
          QStyle::SP_MessageBoxQuestion, &TForm1::SpeedButton8Click},
     };
 
@@ -181,9 +181,9 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
 
     // The traffic monitor: a window of its own, with no owner, so that it stays usable beside a
     // screen; it goes with the main window.
-    auto* monitorButton = AddMenuButton(layout, "MonitorButton", Words::tr("Monitor"),
+    auto* monitorButton = AddMenuButton(layout, "MonitorButton", MainWords::tr("Monitor"),
                                         "utilities-system-monitor", QStyle::SP_FileDialogInfoView);
-    monitorButton->setToolTip(Words::tr("Todas las tramas de la línea (Ctrl+M)"));
+    monitorButton->setToolTip(MainWords::tr("Todas las tramas de la línea (Ctrl+M)"));
     connect(monitorButton, &QPushButton::clicked, this, &TForm1::MonitorClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             &TForm1::MonitorClick);
@@ -270,13 +270,13 @@ void TForm1::AddConfigurationButtons(QLayout* layout) {
         QKeySequence key;
         void (TForm1::*handler)();
     } buttons[] = {
-        {&findPanelButton, "findPanelButton", Words::tr("Buscar panel"), "edit-find",
+        {&findPanelButton, "findPanelButton", MainWords::tr("Buscar panel"), "edit-find",
          QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F),
          &TForm1::FindPanelClick},
-        {&saveButton, "saveButton", Words::tr("Guardar configuración"), "document-save",
+        {&saveButton, "saveButton", MainWords::tr("Guardar configuración"), "document-save",
          QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S),
          &TForm1::SaveConfigurationClick},
-        {&loadButton, "loadButton", Words::tr("Cargar configuración"), "document-open",
+        {&loadButton, "loadButton", MainWords::tr("Cargar configuración"), "document-open",
          QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O),
          &TForm1::LoadConfigurationClick},
     };

@@ -14,8 +14,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Uart)
+struct UartWords {
+    Q_DECLARE_TR_FUNCTIONS(UartWords)
 };
 }  // namespace
 namespace {
@@ -38,7 +38,7 @@ QString Capitalised(QString text) {
 TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(Words::tr("Configuración comunicaciones"));
+    setWindowTitle(UartWords::tr("Configuración comunicaciones"));
     SetFixedDialogBorder(this);
 
     ComboBox1 = MakeList(this, QStringLiteral("ComboBox1"), 145);
@@ -48,8 +48,8 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
 
     SpeedButton2 = new QPushButton(QStringLiteral("…"), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setAccessibleName(Words::tr("Elegir dispositivo"));
-    SpeedButton2->setToolTip(Words::tr("Elegir el dispositivo que abre este puerto"));
+    SpeedButton2->setAccessibleName(UartWords::tr("Elegir dispositivo"));
+    SpeedButton2->setToolTip(UartWords::tr("Elegir el dispositivo que abre este puerto"));
     SpeedButton2->setAutoDefault(false);
     SpeedButton2->setFixedWidth(SpeedButton2->fontMetrics().horizontalAdvance(QStringLiteral("…")) +
                                 20);
@@ -71,27 +71,29 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label1"), Words::tr("Puerto"), ComboBox1), 0,
-                    0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label1"), UartWords::tr("Puerto"), ComboBox1),
+                    0, 0);
     grid->addLayout(portRow, 0, 1);
     grid->addWidget(Label5, 1, 1);
     grid->addWidget(Label6, 2, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), Words::tr("Tipo"), ComboBox2), 3, 0);
-    grid->addWidget(ComboBox2, 3, 1, Qt::AlignLeft);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label3"), Words::tr("Velocidad"), ComboBox3), 4,
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), UartWords::tr("Tipo"), ComboBox2), 3,
                     0);
+    grid->addWidget(ComboBox2, 3, 1, Qt::AlignLeft);
+    grid->addWidget(
+        MakeLabel(this, QStringLiteral("Label3"), UartWords::tr("Velocidad"), ComboBox3), 4, 0);
     grid->addWidget(ComboBox3, 4, 1, Qt::AlignLeft);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), Words::tr("Dirección"), Edit1), 5, 0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), UartWords::tr("Dirección"), Edit1), 5,
+                    0);
     grid->addWidget(Edit1, 5, 1, Qt::AlignLeft);
     ComboBox2->setMinimumWidth(145);
     ComboBox3->setMinimumWidth(145);
 
     SpeedButton3 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), Words::tr("Enviar parámetros"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), UartWords::tr("Enviar parámetros"),
                         ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
-    SpeedButton3->setToolTip(Words::tr("Otwiera okno dialogowe zmiany parametrów połaczenia"));
+    SpeedButton3->setToolTip(UartWords::tr("Otwiera okno dialogowe zmiany parametrów połaczenia"));
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Cerrar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), UartWords::tr("Cerrar"),
                         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
 
     auto* layout = new QVBoxLayout(this);
@@ -136,7 +138,7 @@ DeviceChooser* TForm2::Chooser() {
 
 void TForm2::FormCreate() {
     for (std::size_t i = 0; i < PortNames.size(); ++i) {
-        ComboBox1->addItem(Words::tr("COM %1").arg(i + 1));
+        ComboBox1->addItem(UartWords::tr("COM %1").arg(i + 1));
     }
     for (const FrameFormat& f : FrameFormats)
         ComboBox2->addItem(QString::fromLatin1(f.text));
@@ -207,11 +209,11 @@ void TForm2::ChooserAccepted() {
 bool TForm2::ApplyConnectionSettings() {
     const std::optional<int> address = TryStrToInt(Edit1->text());
     if (!address) {
-        FieldError(messages_, Edit1, Words::tr("Error on el Dirección"));
+        FieldError(messages_, Edit1, UartWords::tr("Error on el Dirección"));
         return false;
     }
     if (*address < 1 || *address > 247) {
-        FieldError(messages_, Edit1, Words::tr("Error en el Dirección"));
+        FieldError(messages_, Edit1, UartWords::tr("Error en el Dirección"));
         return false;
     }
     link_.settings.slaveAddress = static_cast<std::uint8_t>(*address);

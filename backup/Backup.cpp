@@ -14,8 +14,8 @@
 namespace hb27::backup {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::backup::Backup)
+struct BackupWords {
+    Q_DECLARE_TR_FUNCTIONS(BackupWords)
 };
 }  // namespace
 namespace {
@@ -87,28 +87,29 @@ Loaded FromJson(const QByteArray& json) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        fail(
-            {}, Words::tr("file"),
-            Words::tr("not valid JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset));
+        fail({}, BackupWords::tr("file"),
+             BackupWords::tr("not valid JSON (%1 at byte %2)")
+                 .arg(error.errorString())
+                 .arg(error.offset));
         return result;
     }
     if (!doc.isObject()) {
-        fail({}, Words::tr("file"), Words::tr("not an hb27 backup (no JSON object)"));
+        fail({}, BackupWords::tr("file"), BackupWords::tr("not an hb27 backup (no JSON object)"));
         return result;
     }
     const QJsonObject root = doc.object();
     if (root.value("format").toString() != kFormatName) {
-        fail({}, Words::tr("file"),
-             Words::tr("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
+        fail({}, BackupWords::tr("file"),
+             BackupWords::tr("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
         return result;
     }
     const QJsonValue version = root.value("version");
     if (!version.isDouble() || version.toDouble() != kVersion) {
-        fail(
-            {}, Words::tr("file"),
-            Words::tr("version %1 is not one this program reads (it reads %2)")
-                .arg(version.isDouble() ? QString::number(version.toDouble()) : Words::tr("(none)"))
-                .arg(kVersion));
+        fail({}, BackupWords::tr("file"),
+             BackupWords::tr("version %1 is not one this program reads (it reads %2)")
+                 .arg(version.isDouble() ? QString::number(version.toDouble())
+                                         : BackupWords::tr("(none)"))
+                 .arg(kVersion));
         return result;
     }
 
@@ -116,7 +117,8 @@ Loaded FromJson(const QByteArray& json) {
     if (root.contains("savedAt")) {
         backup.savedAt = QDateTime::fromString(root.value("savedAt").toString(), Qt::ISODate);
         if (!backup.savedAt.isValid())
-            fail({}, Words::tr("field savedAt"), Words::tr("not an ISO-8601 date and time"));
+            fail({}, BackupWords::tr("field savedAt"),
+                 BackupWords::tr("not an ISO-8601 date and time"));
     }
     if (root.contains("panel")) {
         const QJsonObject panel = root.value("panel").toObject();
@@ -124,13 +126,14 @@ Loaded FromJson(const QByteArray& json) {
         const QJsonValue baud = panel.value("baud");
         if (!root.value("panel").isObject() || !address.isDouble() || !baud.isDouble() ||
             !panel.value("format").isString()) {
-            fail({}, Words::tr("field panel"), Words::tr("must give address, format and baud"));
+            fail({}, BackupWords::tr("field panel"),
+                 BackupWords::tr("must give address, format and baud"));
         } else {
             backup.panel = {address.toInt(), panel.value("format").toString(), baud.toInt()};
         }
     }
     if (!root.value("blocks").isObject()) {
-        fail({}, Words::tr("field blocks"), Words::tr("missing"));
+        fail({}, BackupWords::tr("field blocks"), BackupWords::tr("missing"));
         return result;
     }
     const QJsonObject blocks = root.value("blocks").toObject();
@@ -139,27 +142,28 @@ Loaded FromJson(const QByteArray& json) {
         const BlockInfo* block = FindBlock(name.toStdString());
         if (!block) {
             fail(name, {},
-                 Words::tr("no such block (blocks: comm, bus, lines, clock, brightness, status, "
-                           "slaves, recalibration)"));
+                 BackupWords::tr(
+                     "no such block (blocks: comm, bus, lines, clock, brightness, status, "
+                     "slaves, recalibration)"));
             continue;
         }
         const QJsonObject content = it.value().toObject();
         if (!it.value().isObject() || !content.value("registers").isObject()) {
-            fail(name, Words::tr("field registers"), Words::tr("missing"));
+            fail(name, BackupWords::tr("field registers"), BackupWords::tr("missing"));
             continue;
         }
         for (const QString& key : content.keys()) {
             if (key != "registers" && key != "fields")
-                fail(name, Words::tr("field %1").arg(key), Words::tr("unknown"));
+                fail(name, BackupWords::tr("field %1").arg(key), BackupWords::tr("unknown"));
         }
         Registers regs;
         bool ok = true;
         const QJsonObject registers = content.value("registers").toObject();
         for (auto r = registers.begin(); r != registers.end(); ++r) {
             const auto reg = RegisterNumber(r.key());
-            const QString where = Words::tr("register %1").arg(r.key());
+            const QString where = BackupWords::tr("register %1").arg(r.key());
             if (!reg || !block->Holds(*reg)) {
-                fail(name, where, Words::tr("not a register of this block"));
+                fail(name, where, BackupWords::tr("not a register of this block"));
                 ok = false;
                 continue;
             }
@@ -168,9 +172,9 @@ Loaded FromJson(const QByteArray& json) {
             if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max ||
                 v != std::floor(v)) {
                 fail(name, where,
-                     Words::tr("%1 is not a whole number within 0..%2")
+                     BackupWords::tr("%1 is not a whole number within 0..%2")
                          .arg(r.value().isDouble() ? QString::number(v, 'g', 12)
-                                                   : Words::tr("the value"))
+                                                   : BackupWords::tr("the value"))
                          .arg(static_cast<qint64>(max)));
                 ok = false;
                 continue;
@@ -180,7 +184,7 @@ Loaded FromJson(const QByteArray& json) {
         for (const RegisterRange& range : block->read) {
             for (int r = range.first; r < range.first + range.count; ++r) {
                 if (!registers.contains(QString::number(r))) {
-                    fail(name, Words::tr("register %1").arg(r), Words::tr("missing"));
+                    fail(name, BackupWords::tr("register %1").arg(r), BackupWords::tr("missing"));
                     ok = false;
                 }
             }
@@ -188,7 +192,7 @@ Loaded FromJson(const QByteArray& json) {
         if (!ok) continue;
         if (content.contains("fields")) {
             if (!content.value("fields").isObject()) {
-                fail(name, Words::tr("field fields"), Words::tr("must be an object"));
+                fail(name, BackupWords::tr("field fields"), BackupWords::tr("must be an object"));
                 continue;
             }
             const QJsonObject fields = content.value("fields").toObject();
@@ -198,11 +202,12 @@ Loaded FromJson(const QByteArray& json) {
                 for (const FieldValue& candidate : decoded)
                     if (candidate.name == f.key()) d = &candidate;
                 if (!d) {
-                    fail(name, Words::tr("field %1").arg(f.key()), Words::tr("no such field"));
+                    fail(name, BackupWords::tr("field %1").arg(f.key()),
+                         BackupWords::tr("no such field"));
                 } else if (!SameFieldValue(*d, f.value())) {
-                    fail(name, Words::tr("field %1").arg(f.key()),
-                         Words::tr("%1 disagrees with its registers, which hold %2 (edit "
-                                   "the registers, or both)")
+                    fail(name, BackupWords::tr("field %1").arg(f.key()),
+                         BackupWords::tr("%1 disagrees with its registers, which hold %2 (edit "
+                                         "the registers, or both)")
                              .arg(QString::fromUtf8(QJsonDocument(QJsonArray{f.value()})
                                                         .toJson(QJsonDocument::Compact)
                                                         .mid(1)
@@ -221,7 +226,7 @@ Loaded LoadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Loaded result;
-        result.problems.push_back({{}, Words::tr("file"), path + ": " + file.errorString()});
+        result.problems.push_back({{}, BackupWords::tr("file"), path + ": " + file.errorString()});
         return result;
     }
     // No backup comes near this; anything larger is not one.
@@ -229,7 +234,7 @@ Loaded LoadFile(const QString& path) {
     if (file.size() > kLargest) {
         Loaded result;
         result.problems.push_back(
-            {{}, Words::tr("file"), Words::tr("%1: too large for a backup").arg(path)});
+            {{}, BackupWords::tr("file"), BackupWords::tr("%1: too large for a backup").arg(path)});
         return result;
     }
     return FromJson(file.readAll());

@@ -13,8 +13,8 @@
 namespace hb27::cli {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::cli)
+struct HelpWords {
+    Q_DECLARE_TR_FUNCTIONS(HelpWords)
 };
 }  // namespace
 namespace {
@@ -34,7 +34,7 @@ QString ValuesText(const FieldInfo& f) {
         case FieldKind::Seconds:
             return range + " s";
         case FieldKind::Hundreds:
-            return Words::tr("%1..%2 ms").arg(f.min * 100).arg(f.max * 100 + 99);
+            return HelpWords::tr("%1..%2 ms").arg(f.min * 100).arg(f.max * 100 + 99);
         case FieldKind::OnOff:
             return QStringLiteral("on/off");
         case FieldKind::Code: {
@@ -61,7 +61,7 @@ QString ValuesText(const FieldInfo& f) {
 
 // hb27ctl's notes on a field, by its name (N standing for a record's number).
 QString FieldNote(const QString& name) {
-    if (name == "slaveN.address") return Words::tr("0 = not polled");
+    if (name == "slaveN.address") return HelpWords::tr("0 = not polled");
     return {};
 }
 
@@ -194,7 +194,7 @@ QString BaudNames() {
 }
 
 QString HelpText() {
-    const QString text = Words::tr(
+    const QString text = HelpWords::tr(
         "Usage: hb27ctl [OPTION]... COMMAND [ARGS]\n"
         "\n"
         "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"

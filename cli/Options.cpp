@@ -16,8 +16,8 @@
 namespace hb27::cli {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::cli)
+struct OptionsWords {
+    Q_DECLARE_TR_FUNCTIONS(OptionsWords)
 };
 }  // namespace
 namespace {
@@ -72,13 +72,14 @@ std::vector<int> ParseAddressList(const QString& text, QString& error) {
     for (const QString& part : text.split(',')) {
         const auto m = range.match(part.trimmed());
         if (!m.hasMatch()) {
-            error = Words::tr("%1 is no address list (e.g. 1,2,5 or 1-10)").arg(Quoted(text));
+            error =
+                OptionsWords::tr("%1 is no address list (e.g. 1,2,5 or 1-10)").arg(Quoted(text));
             return {};
         }
         const int from = m.captured(1).toInt();
         const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
         if (from < 1 || to > 247 || from > to) {
-            error = Words::tr("%1: addresses go from 1 to 247").arg(Quoted(part.trimmed()));
+            error = OptionsWords::tr("%1: addresses go from 1 to 247").arg(Quoted(part.trimmed()));
             return {};
         }
         for (int a = from; a <= to; ++a)
@@ -142,7 +143,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
                        dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud,  lang});
     if (!parser.parse(arguments)) return usage(parser.errorText() + " (see hb27ctl --help)");
     if (parser.isSet(lang) && !LanguageOfCode(parser.value(lang)))
-        return usage(Words::tr("--lang %1: one of %2")
+        return usage(OptionsWords::tr("--lang %1: one of %2")
                          .arg(parser.value(lang), LanguageCodes().join(QStringLiteral(", "))));
     if (parser.isSet(help)) {
         result.output = HelpText();
@@ -157,7 +158,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     for (const QCommandLineOption* o : {&address, &format, &baud, &timeout, &retries, &addresses,
                                         &bauds, &formats, &set, &toAddress, &toFormat, &toBaud}) {
         if (parser.values(*o).size() > 1)
-            return usage(Words::tr("--%1 given more than once").arg(o->names().first()));
+            return usage(OptionsWords::tr("--%1 given more than once").arg(o->names().first()));
     }
 
     Options o;
@@ -165,7 +166,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     if (positional.isEmpty()) return usage("no command given (see hb27ctl --help)");
     o.command = positional.first();
     if (!FindCommand(o.command))
-        return usage(Words::tr("unknown command %1 (commands: %2)")
+        return usage(OptionsWords::tr("unknown command %1 (commands: %2)")
                          .arg(Quoted(o.command), CommandNames().join(", ")));
     o.arguments = positional.mid(1);
 
@@ -185,14 +186,15 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(format)) {
         const auto f = FormatIndexOf(parser.value(format));
         if (!f)
-            return usage(Words::tr("--format %1: one of %2")
+            return usage(OptionsWords::tr("--format %1: one of %2")
                              .arg(parser.value(format), FormatNames(QStringLiteral(", "))));
         o.formatIndex = *f;
     }
     if (parser.isSet(baud)) {
         const auto b = BaudIndexOf(parser.value(baud));
         if (!b)
-            return usage(Words::tr("--baud %1: one of %2").arg(parser.value(baud), BaudNames()));
+            return usage(
+                OptionsWords::tr("--baud %1: one of %2").arg(parser.value(baud), BaudNames()));
         o.baudIndex = *b;
     }
     if (parser.isSet(timeout)) {
@@ -221,7 +223,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     };
     for (const auto& [option, commands] : owned) {
         if (parser.isSet(*option) && !commands.contains(o.command))
-            return usage(Words::tr("--%1 belongs to %2, not to %3")
+            return usage(OptionsWords::tr("--%1 belongs to %2, not to %3")
                              .arg(option->names().first(), commands.first(), o.command));
     }
 
@@ -253,7 +255,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         if (n < 2) return usage("write: give a block and at least one FIELD=VALUE");
         for (const QString& a : o.arguments.mid(1))
             if (!a.contains('='))
-                return usage(Words::tr("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
+                return usage(OptionsWords::tr("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
     } else if (o.command == "backup" || o.command == "restore" || o.command == "diff") {
         if (n != 1) return usage(o.command + ": give exactly one FILE");
         o.withComm = parser.isSet(withComm);

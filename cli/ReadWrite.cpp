@@ -10,8 +10,8 @@
 namespace hb27::cli {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::cli)
+struct ReadWriteWords {
+    Q_DECLARE_TR_FUNCTIONS(ReadWriteWords)
 };
 }  // namespace
 namespace {
@@ -47,7 +47,7 @@ void Table(PanelReport& r, const BlockInfo& block, const Registers& regs) {
 QString CheckRead(const Options& o) {
     for (const QString& b : o.arguments)
         if (!BlockNamed(b))
-            return Words::tr(
+            return ReadWriteWords::tr(
                        "read: no block '%1' (blocks: comm, bus, lines, clock, "
                        "brightness, status, slaves, recalibration)")
                 .arg(b);
@@ -74,7 +74,7 @@ void RunRead(Context& c) {
 QString CheckWrite(const Options& o) {
     const QString name = o.arguments.first();
     const BlockInfo* block = BlockNamed(name);
-    if (!block) return Words::tr("write: no block '%1'").arg(name);
+    if (!block) return ReadWriteWords::tr("write: no block '%1'").arg(name);
     if (name == "comm") return "write comm: use change-comm, so that the PC follows";
     if (name == "clock") return "write clock: use clock --set or clock --sync";
     if (name == "status") return "write status: use status --ack FLAG...";
@@ -86,9 +86,10 @@ QString CheckWrite(const Options& o) {
         const QString field = a.section('=', 0, 0);
         const QString value = a.section('=', 1);
         if (!backup::FieldWritten(*block, field) && backup::FieldNames(*block).contains(field))
-            return Words::tr("write %1: %2 is never written to the panel").arg(name, field);
+            return ReadWriteWords::tr("write %1: %2 is never written to the panel")
+                .arg(name, field);
         const QString error = backup::SetField(*block, field, value, scratch);
-        if (!error.isEmpty()) return Words::tr("write %1: %2: %3").arg(name, field, error);
+        if (!error.isEmpty()) return ReadWriteWords::tr("write %1: %2: %3").arg(name, field, error);
     }
     return {};
 }
@@ -106,7 +107,7 @@ void RunWrite(Context& c) {
     }
     const QList<backup::Problem> problems = backup::CheckBlock(block, regs);
     if (!problems.isEmpty()) {
-        return c.Fail(kUsage, Words::tr("%1: nothing written: the block would hold %2")
+        return c.Fail(kUsage, ReadWriteWords::tr("%1: nothing written: the block would hold %2")
                                   .arg(c.Who(), problems.first().Text()));
     }
     for (const backup::Difference& d : backup::Diff(block, before, regs))
@@ -116,9 +117,10 @@ void RunWrite(Context& c) {
     const QStringList differs = ReadBackDiffers(block, regs, back);
     r.json.insert("blocks", BlocksJson({{jobs::BlockName(block), back}}));
     if (!differs.isEmpty())
-        return c.Fail(kReadBackDiffers,
-                      Words::tr("%1: read back differs: %2").arg(c.Who(), differs.join("; ")));
-    c.Note(Words::tr("%1: written and read back").arg(c.Who()));
+        return c.Fail(
+            kReadBackDiffers,
+            ReadWriteWords::tr("%1: read back differs: %2").arg(c.Who(), differs.join("; ")));
+    c.Note(ReadWriteWords::tr("%1: written and read back").arg(c.Who()));
 }
 
 }  // namespace hb27::cli

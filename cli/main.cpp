@@ -26,8 +26,8 @@
 namespace {
 
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::cli)
+struct CtlMainWords {
+    Q_DECLARE_TR_FUNCTIONS(CtlMainWords)
 };
 
 std::atomic<bool> interrupted{false};
@@ -150,7 +150,7 @@ int Run(int argc, char** argv) {
                     PanelReport r;
                     r.port = o.ports[i];
                     r.exitCode = kNoAnswer;
-                    r.errors << Words::tr("%1: unexpected error: %2").arg(o.ports[i], e.what());
+                    r.errors << CtlMainWords::tr("%1: unexpected error: %2").arg(o.ports[i], e.what());
                     results[i] = {r};
                 }
             });

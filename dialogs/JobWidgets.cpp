@@ -9,8 +9,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::JobWidgets)
+struct JobWidgetsWords {
+    Q_DECLARE_TR_FUNCTIONS(JobWidgetsWords)
 };
 }  // namespace
 
@@ -31,7 +31,7 @@ QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link, const QString& cap
     box->setSingleStep(100);
     box->setSuffix(QStringLiteral(" ms"));
     box->setValue(static_cast<int>(link.answerBudget.count()));
-    box->setToolTip(Words::tr(
+    box->setToolTip(JobWidgetsWords::tr(
         "Lo que el panel puede tardar en responder, además del tiempo de la trama en la línea. "
         "La espera termina en cuanto llega la respuesta entera. La búsqueda de paneles usa su "
         "propio tiempo, más corto."));
@@ -55,13 +55,13 @@ QLabel* MakeStateLabel(QWidget* parent, const QString& text) {
 }
 
 QPushButton* MakeCancelButton(QWidget* parent) {
-    return MakeSpeedButton(parent, QStringLiteral("cancelButton"), Words::tr("&Cancelar"),
+    return MakeSpeedButton(parent, QStringLiteral("cancelButton"), JobWidgetsWords::tr("&Cancelar"),
                            ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
 }
 
 QPushButton* MakeCloseButton(QWidget* parent) {
     return MakeSpeedButton(
-        parent, QStringLiteral("closeButton"), Words::tr("Cerrar"),
+        parent, QStringLiteral("closeButton"), JobWidgetsWords::tr("Cerrar"),
         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
 }
 
@@ -79,7 +79,7 @@ QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> left,
 void JobDialog::Cancel() {
     if (Working()) {
         worker_.cancel = true;
-        stateLabel->setText(Words::tr("Cancelando…"));
+        stateLabel->setText(JobWidgetsWords::tr("Cancelando…"));
     }
 }
 
@@ -92,7 +92,8 @@ void JobDialog::ShareLine(EngineOptions& options) {
     options.owner = title_;
     options.lineWaiting = [this](const std::string& holder) {
         const QString text =
-            Words::tr("Esperando a «%1»: la línea está ocupada; el trabajo sigue después…")
+            JobWidgetsWords::tr(
+                "Esperando a «%1»: la línea está ocupada; el trabajo sigue después…")
                 .arg(QString::fromStdString(holder));
         worker_.Post([this, text] { stateLabel->setText(text); });
     };

@@ -14,8 +14,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::SaveConfiguration)
+struct SaveConfigurationWords {
+    Q_DECLARE_TR_FUNCTIONS(SaveConfigurationWords)
 };
 }  // namespace
 
@@ -23,22 +23,23 @@ SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages,
                                                  QWidget* parent)
     : JobDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("SaveConfiguration"));
-    setWindowTitle(Words::tr("Guardar configuración"));
+    setWindowTitle(SaveConfigurationWords::tr("Guardar configuración"));
     SetFixedDialogBorder(this);
     folder_ = QDir::homePath();
 
     panelLabel = new QLabel(this);
     panelLabel->setObjectName(QStringLiteral("panelLabel"));
     auto* intro =
-        new QLabel(Words::tr("Se leen todos los bloques del panel y se guardan en un archivo que\n"
-                             "«Cargar configuración» y hb27ctl restore pueden volver a enviar."),
+        new QLabel(SaveConfigurationWords::tr(
+                       "Se leen todos los bloques del panel y se guardan en un archivo que\n"
+                       "«Cargar configuración» y hb27ctl restore pueden volver a enviar."),
                    this);
     progress = MakeJobProgress(this, static_cast<int>(PanelBlocks().size()), 380);
     stateLabel = MakeStateLabel(this);
 
-    saveButton =
-        MakeSpeedButton(this, QStringLiteral("saveButton"), Words::tr("&Leer y guardar…"),
-                        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
+    saveButton = MakeSpeedButton(
+        this, QStringLiteral("saveButton"), SaveConfigurationWords::tr("&Leer y guardar…"),
+        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
     cancelButton = MakeCancelButton(this);
     closeButton = MakeCloseButton(this);
     auto* buttons = MakeButtonRow({saveButton, cancelButton}, {closeButton});
@@ -65,14 +66,14 @@ SaveConfigurationDialog::~SaveConfigurationDialog() {
 void SaveConfigurationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     panelLabel->setText(
-        Words::tr("Panel: dirección %1 en %2, %3")
+        SaveConfigurationWords::tr("Panel: dirección %1 en %2, %3")
             .arg(link_.settings.slaveAddress)
             .arg(PortText(link_.settings.portIndex))
             .arg(LineText(link_.settings.frameFormatIndex, link_.settings.baudIndex)));
     if (!Working()) {
         progress->setValue(0);
         progress->setFormat(QString());
-        stateLabel->setText(Words::tr("Pulse «Leer y guardar…» para empezar."));
+        stateLabel->setText(SaveConfigurationWords::tr("Pulse «Leer y guardar…» para empezar."));
         saveButton->setFocus();
     }
 }
@@ -97,7 +98,7 @@ void SaveConfigurationDialog::ReadAndSave() {
     }
     SetWorking(true);
     progress->setValue(0);
-    stateLabel->setText(Words::tr("Leyendo…"));
+    stateLabel->setText(SaveConfigurationWords::tr("Leyendo…"));
 
     auto read = std::make_shared<backup::Backup>();
     auto failure = std::make_shared<QString>();
@@ -107,7 +108,7 @@ void SaveConfigurationDialog::ReadAndSave() {
             Engine engine(link_);
             Prepare(engine.options);
             const jobs::Control control = ShownSteps([](const jobs::Step& step) {
-                return Words::tr("Leyendo %1 (%2 de %3)")
+                return SaveConfigurationWords::tr("Leyendo %1 (%2 de %3)")
                     .arg(step.block)
                     .arg(step.index + 1)
                     .arg(step.total);
@@ -124,40 +125,45 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
                                      int blocksRead) {
     SetWorking(false);
     progress->setValue(blocksRead);
-    progress->setFormat(
-        Words::tr("%1 de %n bloques", nullptr, progress->maximum()).arg(blocksRead));
+    progress->setFormat(SaveConfigurationWords::tr("%1 de %n bloques", nullptr, progress->maximum())
+                            .arg(blocksRead));
     if (!failure.isEmpty()) {
         stateLabel->setText(failure);
         const bool cancelled = worker_.cancel;
         if (cancelled || blocksRead == 0 ||
             !messages_.AskOkCancel(
-                failure + Words::tr("\n\n¿Guardar de todos modos los %n bloques leídos? El "
-                                    "archivo no tendrá los demás.",
-                                    nullptr, static_cast<int>(blocksRead)),
-                Words::tr("Guardar configuración"), MessageIcon::Warning)) {
-            stateLabel->setText(failure + Words::tr(" No se ha guardado nada."));
+                failure + SaveConfigurationWords::tr(
+                              "\n\n¿Guardar de todos modos los %n bloques leídos? El "
+                              "archivo no tendrá los demás.",
+                              nullptr, static_cast<int>(blocksRead)),
+                SaveConfigurationWords::tr("Guardar configuración"), MessageIcon::Warning)) {
+            stateLabel->setText(failure + SaveConfigurationWords::tr(" No se ha guardado nada."));
             emit ended();
             return;
         }
     }
-    const QString path = files_.SaveFileName(this, Words::tr("Guardar configuración"),
-                                             ProposedPath(), ConfigurationFilter());
+    const QString path =
+        files_.SaveFileName(this, SaveConfigurationWords::tr("Guardar configuración"),
+                            ProposedPath(), ConfigurationFilter());
     if (path.isEmpty()) {
-        stateLabel->setText(Words::tr("Leído, pero no guardado: no se eligió ningún archivo."));
+        stateLabel->setText(
+            SaveConfigurationWords::tr("Leído, pero no guardado: no se eligió ningún archivo."));
         emit ended();
         return;
     }
     const QString error = backup::SaveFile(path, read);
     if (!error.isEmpty()) {
-        messages_.Error(Words::tr("No se pudo guardar la configuración: %1").arg(error));
-        stateLabel->setText(Words::tr("No se ha guardado nada."));
+        messages_.Error(
+            SaveConfigurationWords::tr("No se pudo guardar la configuración: %1").arg(error));
+        stateLabel->setText(SaveConfigurationWords::tr("No se ha guardado nada."));
         emit ended();
         return;
     }
     folder_ = QFileInfo(path).absolutePath();
     savedPath_ = path;
     stateLabel->setText(
-        Words::tr("Configuración guardada en %1 (%2 de %n bloques).", nullptr, progress->maximum())
+        SaveConfigurationWords::tr("Configuración guardada en %1 (%2 de %n bloques).", nullptr,
+                                   progress->maximum())
             .arg(QDir::toNativeSeparators(path))
             .arg(blocksRead));
     emit ended();

@@ -74,6 +74,12 @@ QStringList InstallLanguage(QCoreApplication& app, Language language) {
     return missing;
 }
 
+FrameWords InstalledFrameWords() {
+    return {[](const char* written) {
+        return QCoreApplication::translate("hb27::FrameWords", written).toStdString();
+    }};
+}
+
 Language InstalledLanguage() {
     const QCoreApplication* app = QCoreApplication::instance();
     if (!app) return Language::Spanish;

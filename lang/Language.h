@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "link/FrameDecode.h"
+
 class QCoreApplication;
 
 namespace hb27 {
@@ -31,5 +33,8 @@ QStringList InstallLanguage(QCoreApplication& app, Language language);
 
 // The language installed last (Spanish before any is).
 Language InstalledLanguage();
+
+// The words of frames (the monitor, hb27ctl --trace) in the language installed.
+FrameWords InstalledFrameWords();
 
 }  // namespace hb27

@@ -18,8 +18,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Czas)
+struct CzasWords {
+    Q_DECLARE_TR_FUNCTIONS(CzasWords)
 };
 }  // namespace
 namespace {
@@ -34,7 +34,7 @@ constexpr Block kWriteBlock{kYearRegister, 3, 500};
 constexpr Block kReadBlock{kYearRegister, 3, 1000};
 
 QString CommunicationErrorText() {
-    return Words::tr("Error de Comunicaciones");
+    return CzasWords::tr("Error de Comunicaciones");
 }
 
 // The name the clock's write holds the line under, and how often it looks while it waits.
@@ -58,27 +58,27 @@ TForm5::TForm5(Link& linkContext, Messages& messageBoxes, QWidget* parent)
       messages(messageBoxes),
       clock(&QDateTime::currentDateTime) {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(Words::tr("Fecha / Hora"));
+    setWindowTitle(CzasWords::tr("Fecha / Hora"));
     SetFixedDialogBorder(this);
 
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    MonthCalendar1->setAccessibleName(Words::tr("Fecha"));
+    MonthCalendar1->setAccessibleName(CzasWords::tr("Fecha"));
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalendar1->setGridVisible(false);
 
     DateTimePicker1 = new QTimeEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setAccessibleName(Words::tr("Hora"));
+    DateTimePicker1->setAccessibleName(CzasWords::tr("Hora"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 
-    auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Enviar"),
+    auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), CzasWords::tr("Enviar"),
                                  ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
     auto* read =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), Words::tr("Leer"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), CzasWords::tr("Leer"),
                         ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
     auto* sync =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), Words::tr("Sincronizar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), CzasWords::tr("Sincronizar"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     connect(send, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(read, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);

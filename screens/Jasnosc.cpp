@@ -18,8 +18,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Jasnosc)
+struct JasnoscWords {
+    Q_DECLARE_TR_FUNCTIONS(JasnoscWords)
 };
 }  // namespace
 namespace {
@@ -67,33 +67,37 @@ QVBoxLayout* Stacked(QWidget* first, QWidget* second) {
 TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(Words::tr("Brillo"));
+    setWindowTitle(JasnoscWords::tr("Brillo"));
     SetFixedDialogBorder(this);
 
     DateTimePicker1 = MakeTimePicker(this, QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = MakeTimePicker(this, QStringLiteral("DateTimePicker2"));
     Edit1 = MakeBrightnessEdit(this, QStringLiteral("Edit1"),
-                               Words::tr("Dla wyświetlaczy PX określa poziom jasności dla "
-                                         "dnia. Dla wyświetlaczy QM9 oznacza maksymalną "
-                                         "jasność."));
+                               JasnoscWords::tr("Dla wyświetlaczy PX określa poziom jasności dla "
+                                                "dnia. Dla wyświetlaczy QM9 oznacza maksymalną "
+                                                "jasność."));
     Edit2 = MakeBrightnessEdit(this, QStringLiteral("Edit2"),
-                               Words::tr("Dla wyświetlaczy PX określa poziom jasności dla "
-                                         "nocy. Dla wyświetlaczy QM9 oznacza minimalną "
-                                         "jasność."));
+                               JasnoscWords::tr("Dla wyświetlaczy PX określa poziom jasności dla "
+                                                "nocy. Dla wyświetlaczy QM9 oznacza minimalną "
+                                                "jasność."));
 
-    auto* label1 =
-        MakeLabel(this, QStringLiteral("Label1"), Words::tr("Inicio del dia"), DateTimePicker1);
-    auto* label3 = MakeLabel(this, QStringLiteral("Label3"), Words::tr("Brillo para dia"), Edit1);
-    auto* label5 = MakeLabel(this, QStringLiteral("Label5"), Words::tr("(valor máx.)"), Edit1);
-    auto* label2 =
-        MakeLabel(this, QStringLiteral("Label2"), Words::tr("Inicio de la noche"), DateTimePicker2);
-    auto* label4 = MakeLabel(this, QStringLiteral("Label4"), Words::tr("Brillo para noche"), Edit2);
-    auto* label6 = MakeLabel(this, QStringLiteral("Label6"), Words::tr("(valor min)"), Edit2);
+    auto* label1 = MakeLabel(this, QStringLiteral("Label1"), JasnoscWords::tr("Inicio del dia"),
+                             DateTimePicker1);
+    auto* label3 =
+        MakeLabel(this, QStringLiteral("Label3"), JasnoscWords::tr("Brillo para dia"), Edit1);
+    auto* label5 =
+        MakeLabel(this, QStringLiteral("Label5"), JasnoscWords::tr("(valor máx.)"), Edit1);
+    auto* label2 = MakeLabel(this, QStringLiteral("Label2"), JasnoscWords::tr("Inicio de la noche"),
+                             DateTimePicker2);
+    auto* label4 =
+        MakeLabel(this, QStringLiteral("Label4"), JasnoscWords::tr("Brillo para noche"), Edit2);
+    auto* label6 =
+        MakeLabel(this, QStringLiteral("Label6"), JasnoscWords::tr("(valor min)"), Edit2);
 
-    SpeedButton1 = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Enviar"),
+    SpeedButton1 = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), JasnoscWords::tr("Enviar"),
                                    ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), Words::tr("Leer"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), JasnoscWords::tr("Leer"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     connect(SpeedButton1, &QPushButton::clicked, this,
             [this] { RunReported([this] { SpeedButton1Click(); }); });
@@ -143,13 +147,13 @@ bool TForm6::StoreBrightness() {
     RegisterImage& image = link_.image;
     const auto day = Brightness(Edit1->text());
     if (!day) {
-        FieldError(messages_, Edit1, Words::tr("Error: Brillo para dia"));
+        FieldError(messages_, Edit1, JasnoscWords::tr("Error: Brillo para dia"));
         return false;
     }
     image[kDayBrightness] = *day;
     const auto night = Brightness(Edit2->text());
     if (!night) {
-        FieldError(messages_, Edit2, Words::tr("Error: Brillo para noche"));
+        FieldError(messages_, Edit2, JasnoscWords::tr("Error: Brillo para noche"));
         return false;
     }
     image[kNightBrightness] = *night;

@@ -23,20 +23,20 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Urzadzenia)
+struct UrzadzeniaWords {
+    Q_DECLARE_TR_FUNCTIONS(UrzadzeniaWords)
 };
 }  // namespace
 namespace {
 
 QString CommunicationErrorText() {
-    return Words::tr("Error de Comunicaciones");
+    return UrzadzeniaWords::tr("Error de Comunicaciones");
 }
 QString TimeOutErrorText() {
-    return Words::tr("Error: Time Out");
+    return UrzadzeniaWords::tr("Error: Time Out");
 }
 QString RangeErrorText() {
-    return Words::tr("Parámetros erróneos en los dispositivos esclavos anadidos.");
+    return UrzadzeniaWords::tr("Parámetros erróneos en los dispositivos esclavos anadidos.");
 }
 
 // The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
@@ -119,8 +119,9 @@ void TForm8::ShowSlave(int k) {
     Edit4->setText(shown(kRegisterCount));
     Edit5->setText(shown(kReadPeriod));
     ComboBox3->setCurrentIndex(ListIndex(image[RecordRegister(k, kRegisterType)], ComboBox3));
-    Label10->setText(image[RecordRegister(k, kDeviceAddress)] != 0 ? Words::tr("Sin lectura on")
-                                                                   : Words::tr("Sin lectura off"));
+    Label10->setText(image[RecordRegister(k, kDeviceAddress)] != 0
+                         ? UrzadzeniaWords::tr("Sin lectura on")
+                         : UrzadzeniaWords::tr("Sin lectura off"));
 }
 
 bool TForm8::StoreShownSlave(int k) {
@@ -130,16 +131,16 @@ bool TForm8::StoreShownSlave(int k) {
         QLineEdit* edit;
         const char* message;
     } fields[] = {
-        {Edit2, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Direccion del dispositivo.")},
-        {Edit3, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Dirección base.")},
-        {Edit4, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Numero de Registros.")},
-        {Edit5, QT_TRANSLATE_NOOP("hb27::Urzadzenia", "Error: Frecuencia de lectura")},
+        {Edit2, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Direccion del dispositivo.")},
+        {Edit3, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Dirección base.")},
+        {Edit4, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Numero de Registros.")},
+        {Edit5, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Frecuencia de lectura")},
     };
     int values[4];
     for (int i = 0; i < 4; ++i) {
         const auto value = TryStrToInt(fields[i].edit->text());
         if (!value) {
-            FieldError(messages_, fields[i].edit, Words::tr(fields[i].message));
+            FieldError(messages_, fields[i].edit, UrzadzeniaWords::tr(fields[i].message));
             return false;
         }
         values[i] = *value;
@@ -241,21 +242,22 @@ bool TForm8::ConfirmUnreadSend() {
     if (busKnown && slavesKnown) return true;
     QString what;
     if (!slavesKnown) {
-        what += Words::tr(
+        what += UrzadzeniaWords::tr(
             "los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo "
             "y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y "
             "el panel dejará de leerlos");
     }
     if (!busKnown) {
-        if (!what.isEmpty()) what += Words::tr(", y ");
-        what += Words::tr("el tipo, la velocidad y el time out del bus de medida");
+        if (!what.isEmpty()) what += UrzadzeniaWords::tr(", y ");
+        what += UrzadzeniaWords::tr("el tipo, la velocidad y el time out del bus de medida");
     }
     return messages_.AskYesNo(
-        Words::tr("La configuración no se ha leído del panel ni cargado de un archivo en esta "
-                  "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
-                  "todos modos?")
+        UrzadzeniaWords::tr(
+            "La configuración no se ha leído del panel ni cargado de un archivo en esta "
+            "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
+            "todos modos?")
             .arg(what),
-        Words::tr("Enviar configuración"), MessageIcon::Warning);
+        UrzadzeniaWords::tr("Enviar configuración"), MessageIcon::Warning);
 }
 
 void TForm8::SpeedButton2Click() {
@@ -281,8 +283,8 @@ void TForm8::SpeedButton2Click() {
 }
 
 void TForm8::GroupBox2DblClick() {
-    messages_.Show(Words::tr("PX was created for BRASK by PQN"), Words::tr("Information"),
-                   MessageIcon::None);
+    messages_.Show(UrzadzeniaWords::tr("PX was created for BRASK by PQN"),
+                   UrzadzeniaWords::tr("Information"), MessageIcon::None);
 }
 
 }  // namespace hb27

@@ -20,20 +20,20 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Wspolczynniki)
+struct WspolczynnikiWords {
+    Q_DECLARE_TR_FUNCTIONS(WspolczynnikiWords)
 };
 }  // namespace
 namespace {
 
 QString CoefficientErrorText() {
-    return Words::tr("Error of the recalibration coefficient");
+    return WspolczynnikiWords::tr("Error of the recalibration coefficient");
 }
 QString TransmissionErrorText() {
-    return Words::tr("Transmision error");
+    return WspolczynnikiWords::tr("Transmision error");
 }
 QString FunctionCaptionText() {
-    return Words::tr("Function: y(x) = ax+b");
+    return WspolczynnikiWords::tr("Function: y(x) = ax+b");
 }
 // The property in which a point field keeps the text the last showing gave it.
 constexpr const char* kShownText = "hb27ShownText";
@@ -59,9 +59,11 @@ QGroupBox* MakePoint(QWidget* parent, const QString& objectName, const QString& 
     indicated->setParent(box);
     expected->setParent(box);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(MakeLabel(box, indicatedLabel, Words::tr("Indicated value"), indicated), 0, 0);
+    grid->addWidget(
+        MakeLabel(box, indicatedLabel, WspolczynnikiWords::tr("Indicated value"), indicated), 0, 0);
     grid->addWidget(indicated, 0, 1);
-    grid->addWidget(MakeLabel(box, expectedLabel, Words::tr("Expected value"), expected), 1, 0);
+    grid->addWidget(
+        MakeLabel(box, expectedLabel, WspolczynnikiWords::tr("Expected value"), expected), 1, 0);
     grid->addWidget(expected, 1, 1);
     return box;
 }
@@ -79,7 +81,7 @@ QLabel* MakeHeading(QWidget* parent, const QString& objectName, const QString& t
 TForm9::TForm9(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form9"));
-    setWindowTitle(Words::tr("Recalibration coefficient"));
+    setWindowTitle(WspolczynnikiWords::tr("Recalibration coefficient"));
     SetFixedDialogBorder(this);
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
@@ -93,31 +95,37 @@ TForm9::TForm9(Link& link, Messages& messages, QWidget* parent)
 
     // Input I on the left.
     auto* input1 = new QVBoxLayout;
-    input1->addWidget(MakeHeading(this, QStringLiteral("Label5"), Words::tr("Input I")), 0,
-                      Qt::AlignHCenter);
-    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox1"), Words::tr("Point I"),
-                                QStringLiteral("Label1"), Edit1, QStringLiteral("Label2"), Edit2));
-    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox2"), Words::tr("Point II"),
-                                QStringLiteral("Label3"), Edit3, QStringLiteral("Label4"), Edit4));
+    input1->addWidget(
+        MakeHeading(this, QStringLiteral("Label5"), WspolczynnikiWords::tr("Input I")), 0,
+        Qt::AlignHCenter);
+    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox1"),
+                                WspolczynnikiWords::tr("Point I"), QStringLiteral("Label1"), Edit1,
+                                QStringLiteral("Label2"), Edit2));
+    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox2"),
+                                WspolczynnikiWords::tr("Point II"), QStringLiteral("Label3"), Edit3,
+                                QStringLiteral("Label4"), Edit4));
     Label11 = MakeLabel(this, QStringLiteral("Label11"), FunctionCaptionText());
     input1->addWidget(Label11);
 
     // Input II on the right.
     auto* input2 = new QVBoxLayout;
-    input2->addWidget(MakeHeading(this, QStringLiteral("Label10"), Words::tr("Input II")), 0,
-                      Qt::AlignHCenter);
-    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox3"), Words::tr("Point I"),
-                                QStringLiteral("Label6"), Edit5, QStringLiteral("Label7"), Edit6));
-    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox4"), Words::tr("Point II"),
-                                QStringLiteral("Label8"), Edit7, QStringLiteral("Label9"), Edit8));
+    input2->addWidget(
+        MakeHeading(this, QStringLiteral("Label10"), WspolczynnikiWords::tr("Input II")), 0,
+        Qt::AlignHCenter);
+    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox3"),
+                                WspolczynnikiWords::tr("Point I"), QStringLiteral("Label6"), Edit5,
+                                QStringLiteral("Label7"), Edit6));
+    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox4"),
+                                WspolczynnikiWords::tr("Point II"), QStringLiteral("Label8"), Edit7,
+                                QStringLiteral("Label9"), Edit8));
     Label12 = MakeLabel(this, QStringLiteral("Label12"), FunctionCaptionText());
     input2->addWidget(Label12);
 
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Read out"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), WspolczynnikiWords::tr("Read out"),
                         ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), Words::tr("Write"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), WspolczynnikiWords::tr("Write"),
                         ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
 
     auto* halves = new QHBoxLayout;

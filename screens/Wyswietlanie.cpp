@@ -23,8 +23,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Wyswietlanie)
+struct WyswietlanieWords {
+    Q_DECLARE_TR_FUNCTIONS(WyswietlanieWords)
 };
 }  // namespace
 namespace {
@@ -66,13 +66,13 @@ int SecondAlarmRegister(int line) {
 }
 
 QString CommunicationErrorText() {
-    return Words::tr("Error de Comunicaciones");
+    return WyswietlanieWords::tr("Error de Comunicaciones");
 }
 QString DigitsErrorText() {
-    return Words::tr("Error en el número de digitos");
+    return WyswietlanieWords::tr("Error en el número de digitos");
 }
 QString AlarmValueErrorText() {
-    return Words::tr("Error en el alarma valor");
+    return WyswietlanieWords::tr("Error en el alarma valor");
 }
 
 // Object names of each line's controls, in the order I, II, III, IV.
@@ -90,13 +90,13 @@ struct LineNames {
 };
 
 constexpr std::array<LineNames, TForm4::kLines> kLineNames = {{
-    {"GroupBox1", QT_TRANSLATE_NOOP("hb27::Wyswietlanie", "Linea I"), "Edit1", "ComboBox1",
+    {"GroupBox1", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea I"), "Edit1", "ComboBox1",
      "ComboBox2", "CheckBox1", "Edit7", "Edit8", "Label13", 1},
-    {"GroupBox2", QT_TRANSLATE_NOOP("hb27::Wyswietlanie", "Linea II"), "Edit2", "ComboBox3",
+    {"GroupBox2", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea II"), "Edit2", "ComboBox3",
      "ComboBox4", "CheckBox2", "Edit5", "Edit6", "Label14", 4},
-    {"GroupBox3", QT_TRANSLATE_NOOP("hb27::Wyswietlanie", "Linea III"), "Edit3", "ComboBox5",
+    {"GroupBox3", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea III"), "Edit3", "ComboBox5",
      "ComboBox6", "CheckBox3", "Edit9", "Edit10", "Label15", 7},
-    {"GroupBox4", QT_TRANSLATE_NOOP("hb27::Wyswietlanie", "Linea IV"), "Edit4", "ComboBox7",
+    {"GroupBox4", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea IV"), "Edit4", "ComboBox7",
      "ComboBox8", "CheckBox4", "Edit11", "Edit12", "Label16", 10},
 }};
 
@@ -131,14 +131,14 @@ bool DigitsAccepted(int line, int digits) {
 TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
     : QDialog(parent), link(linkContext), messages(messageBoxes) {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(Words::tr("Configurar Visualización"));
+    setWindowTitle(WyswietlanieWords::tr("Configurar Visualización"));
     SetFixedDialogBorder(this);
 
     auto* grid = new QGridLayout;
     for (int n = 0; n < kLines; ++n) {
         const LineNames& names = kLineNames[n];
         LineControls& line = lines[n];
-        line.group = new QGroupBox(Words::tr(names.caption), this);
+        line.group = new QGroupBox(WyswietlanieWords::tr(names.caption), this);
         line.group->setObjectName(QLatin1String(names.group));
 
         line.digits = MakeEdit(line.group, names.digits);
@@ -148,13 +148,13 @@ TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
         // typing a register's digits jumps to it.
         // (The style that makes such a list is set when the screen is first shown.)
         line.shownRegister->setMaxVisibleItems(20);
-        line.alarm = new QCheckBox(Words::tr("Activar alarma"), line.group);
+        line.alarm = new QCheckBox(WyswietlanieWords::tr("Activar alarma"), line.group);
         line.alarm->setObjectName(QLatin1String(names.alarm));
         line.firstValue = MakeEdit(line.group, names.firstValue);
         line.secondValue = MakeEdit(line.group, names.secondValue);
         // The two values have no label of their own; the sign between them says what they are.
-        line.firstValue->setAccessibleName(Words::tr("Alarma valor 1"));
-        line.secondValue->setAccessibleName(Words::tr("Alarma valor 2"));
+        line.firstValue->setAccessibleName(WyswietlanieWords::tr("Alarma valor 1"));
+        line.secondValue->setAccessibleName(WyswietlanieWords::tr("Alarma valor 2"));
 
         auto* between = MakeLabel(line.group, QLatin1String(names.between), QStringLiteral("<=>"));
         QFont bigger = between->font();
@@ -164,16 +164,17 @@ TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
 
         auto* form = new QGridLayout(line.group);
         form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel),
-                                  Words::tr("Numero de digitos"), line.digits),
+                                  WyswietlanieWords::tr("Numero de digitos"), line.digits),
                         0, 0);
         form->addWidget(line.digits, 0, 1);
-        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1), Words::tr("Formato"),
-                                  line.format),
+        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1),
+                                  WyswietlanieWords::tr("Formato"), line.format),
                         1, 0);
         form->addWidget(line.format, 1, 1);
-        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 2),
-                                  Words::tr("Registro visualizado"), line.shownRegister),
-                        2, 0);
+        form->addWidget(
+            MakeLabel(line.group, LabelName(names.firstLabel + 2),
+                      WyswietlanieWords::tr("Registro visualizado"), line.shownRegister),
+            2, 0);
         form->addWidget(line.shownRegister, 2, 1);
         form->addWidget(line.alarm, 3, 0, 1, 2);
         auto* values = new QHBoxLayout;
@@ -188,14 +189,14 @@ TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    auto* send =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), Words::tr("Enviar configuración"),
-                        ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
-    auto* read =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), Words::tr("Leer configuración"),
-                        ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
+    auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"),
+                                 WyswietlanieWords::tr("Enviar configuración"),
+                                 ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
+    auto* read = MakeSpeedButton(
+        this, QStringLiteral("SpeedButton2"), WyswietlanieWords::tr("Leer configuración"),
+        ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
     auto* close =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), Words::tr("Cerrar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), WyswietlanieWords::tr("Cerrar"),
                         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
     connect(send, &QPushButton::clicked, this, &TForm4::SpeedButton1Click);
     connect(read, &QPushButton::clicked, this, &TForm4::SpeedButton2Click);

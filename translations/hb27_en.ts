@@ -2,59 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="es">
 <context>
-    <name>Words</name>
-    <message>
-        <source>Puerto desconocido.</source>
-        <translation>Unknown port.</translation>
-    </message>
-    <message>
-        <source>%1: no existe (¿adaptador desconectado?).</source>
-        <translation>%1: does not exist (adapter unplugged?).</translation>
-    </message>
-    <message>
-        <source>%1: no hay ningún dispositivo detrás (¿adaptador desconectado?).</source>
-        <translation>%1: no device behind it (adapter unplugged?).</translation>
-    </message>
-    <message>
-        <source>%1: la línea se ha cortado (¿cable o adaptador desconectado?).</source>
-        <translation>%1: the line was cut (cable or adapter unplugged?).</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado.</source>
-        <translation>%1: permission denied.</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo).</source>
-        <translation>%1: permission denied (only its owner may open it; ask whoever runs this machine for access to the device).</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado (su usuario ya está en el grupo %2, pero esta sesión todavía no: cierre la sesión y vuelva a entrar).</source>
-        <translation>%1: permission denied (your user is in the group %2, but this session is not yet: log out and in again).</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado (añada su usuario al grupo %2: sudo usermod -aG %2 $USER, y vuelva a iniciar la sesión).</source>
-        <translation>%1: permission denied (add your user to the group %2: sudo usermod -aG %2 $USER, then log in again).</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por otro programa.</source>
-        <translation>%1: in use by another program.</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por este mismo programa (proceso %2).</source>
-        <translation>%1: in use by this very program (process %2).</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por el proceso %2.</source>
-        <translation>%1: in use by process %2.</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por el programa %2 (proceso %3).</source>
-        <translation>%1: in use by the program %2 (process %3).</translation>
-    </message>
-    <message>
-        <source>%1: no es un puerto serie.</source>
-        <translation>%1: not a serial port.</translation>
-    </message>
+    <name>CzasWords</name>
     <message>
         <source>Fecha / Hora</source>
         <translation>Date / Time</translation>
@@ -80,209 +28,12 @@
         <translation>Synchronise</translation>
     </message>
     <message>
-        <source>Brillo</source>
-        <translation>Brightness</translation>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
     </message>
-    <message>
-        <source>Dla wyświetlaczy PX określa poziom jasności dla dnia. Dla wyświetlaczy QM9 oznacza maksymalną jasność.</source>
-        <translation>For PX displays, the brightness by day. For QM9 displays, the maximum brightness.</translation>
-    </message>
-    <message>
-        <source>Dla wyświetlaczy PX określa poziom jasności dla nocy. Dla wyświetlaczy QM9 oznacza minimalną jasność.</source>
-        <translation>For PX displays, the brightness by night. For QM9 displays, the minimum brightness.</translation>
-    </message>
-    <message>
-        <source>Inicio del dia</source>
-        <translation>Start of day</translation>
-    </message>
-    <message>
-        <source>Brillo para dia</source>
-        <translation>Brightness by day</translation>
-    </message>
-    <message>
-        <source>(valor máx.)</source>
-        <translation>(max. value)</translation>
-    </message>
-    <message>
-        <source>Inicio de la noche</source>
-        <translation>Start of night</translation>
-    </message>
-    <message>
-        <source>Brillo para noche</source>
-        <translation>Brightness by night</translation>
-    </message>
-    <message>
-        <source>(valor min)</source>
-        <translation>(min. value)</translation>
-    </message>
-    <message>
-        <source>Error: Brillo para dia</source>
-        <translation>Error: brightness by day</translation>
-    </message>
-    <message>
-        <source>Error: Brillo para noche</source>
-        <translation>Error: brightness by night</translation>
-    </message>
-    <message>
-        <source>Status</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>Status de los dispositivos esclavos</source>
-        <translation>Status of the slave devices</translation>
-    </message>
-    <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>El estado no se ha leído del panel en esta sesión.
-Al escribirlo se borrarán en el panel todos los indicadores que aquí no están marcados.
-
-¿Escribir el estado de todos modos?</source>
-        <translation>The status has not been read from the panel in this session.
-Writing it clears on the panel every flag not ticked here.
-
-Write the status anyway?</translation>
-    </message>
-    <message>
-        <source>Configurar dispositivos esclavos</source>
-        <translation>Slave devices</translation>
-    </message>
-    <message>
-        <source>Configuración comunicaciones</source>
-        <translation>Communication settings</translation>
-    </message>
-    <message>
-        <source>Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach</source>
-        <translation>How long to wait for a slave device to answer, in milliseconds</translation>
-    </message>
-    <message>
-        <source>Para anular comunicaciones con un
-equipo esclavo, poner en la dirección
-el valor 0.</source>
-        <translation>To stop polling a slave
-device, set its address
-to 0.</translation>
-    </message>
-    <message>
-        <source>Leer configuración</source>
-        <translation>Read settings</translation>
-    </message>
-    <message>
-        <source>Enviar configuración</source>
-        <translation>Send settings</translation>
-    </message>
-    <message>
-        <source>Configurar esclavos</source>
-        <translation>Slaves</translation>
-    </message>
-    <message>
-        <source>Dispositivo no. %1</source>
-        <translation>Device no. %1</translation>
-    </message>
-    <message>
-        <source>Dispositivo no. 10</source>
-        <translation>Device no. 10</translation>
-    </message>
-    <message>
-        <source>Sin lectura</source>
-        <translation>Not polled</translation>
-    </message>
-    <message>
-        <source>Sin lectura on</source>
-        <translation>Not polled on</translation>
-    </message>
-    <message>
-        <source>Sin lectura off</source>
-        <translation>Not polled off</translation>
-    </message>
-    <message>
-        <source>los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y el panel dejará de leerlos</source>
-        <translation>the ten slave devices (address, base address, number of registers, type and polling interval); those not edited here get address 0 and the panel stops polling them</translation>
-    </message>
-    <message>
-        <source>, y </source>
-        <translation>, and </translation>
-    </message>
-    <message>
-        <source>el tipo, la velocidad y el time out del bus de medida</source>
-        <translation>the type, speed and time-out of the measuring bus</translation>
-    </message>
-    <message>
-        <source>La configuración no se ha leído del panel ni cargado de un archivo en esta sesión.
-Se sobrescribirán en el panel %1.
-
-¿Enviar la configuración de todos modos?</source>
-        <translation>The settings have been neither read from the panel nor loaded from a file in this session.
-This overwrites on the panel %1.
-
-Send the settings anyway?</translation>
-    </message>
-    <message>
-        <source>PX was created for BRASK by PQN</source>
-        <translation>PX was created for BRASK by PQN</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>Recalibration coefficient</source>
-        <translation>Recalibration coefficient</translation>
-    </message>
-    <message>
-        <source>Input I</source>
-        <translation>Input I</translation>
-    </message>
-    <message>
-        <source>Point I</source>
-        <translation>Point I</translation>
-    </message>
-    <message>
-        <source>Point II</source>
-        <translation>Point II</translation>
-    </message>
-    <message>
-        <source>Input II</source>
-        <translation>Input II</translation>
-    </message>
-    <message>
-        <source>Read out</source>
-        <translation>Read out</translation>
-    </message>
-    <message>
-        <source>Write</source>
-        <translation>Write</translation>
-    </message>
-    <message>
-        <source>Configurar Visualización</source>
-        <translation>Display lines</translation>
-    </message>
-    <message>
-        <source>Activar alarma</source>
-        <translation>Alarm on</translation>
-    </message>
-    <message>
-        <source>Alarma valor 1</source>
-        <translation>Alarm value 1</translation>
-    </message>
-    <message>
-        <source>Alarma valor 2</source>
-        <translation>Alarm value 2</translation>
-    </message>
-    <message>
-        <source>Numero de digitos</source>
-        <translation>Number of digits</translation>
-    </message>
-    <message>
-        <source>Formato</source>
-        <translation>Format</translation>
-    </message>
-    <message>
-        <source>Registro visualizado</source>
-        <translation>Register shown</translation>
-    </message>
+</context>
+<context>
+    <name>DeviceChooserWords</name>
     <message>
         <source>Elegir dispositivo</source>
         <translation>Choose device</translation>
@@ -355,159 +106,87 @@ Send the settings anyway?</translation>
         <source>La ruta del dispositivo empieza por /, como /dev/ttyUSB0</source>
         <translation>A device path begins with /, as /dev/ttyUSB0</translation>
     </message>
+</context>
+<context>
+    <name>EngineTextsWords</name>
     <message>
-        <source>PX7  QM9 Configuration software</source>
-        <translation>PX7  QM9 Configuration software</translation>
+        <source>sin respuesta</source>
+        <translation>no answer</translation>
     </message>
     <message>
-        <source>Ver.: 1.0.0</source>
-        <translation>Ver.: 1.0.0</translation>
+        <source>respuesta dañada (CRC incorrecto)</source>
+        <translation>damaged answer (bad CRC)</translation>
     </message>
     <message>
-        <source>Web address</source>
-        <translation>Web address</translation>
+        <source>respuesta de otra dirección</source>
+        <translation>answer from another address</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Close</translation>
+        <source>respuesta incompleta</source>
+        <translation>incomplete answer</translation>
     </message>
     <message>
-        <source>Configurar Comunicaciones      </source>
-        <translation>Communication settings</translation>
+        <source>el puerto no está abierto</source>
+        <translation>the port is not open</translation>
     </message>
     <message>
-        <source>Configurar Visualización            </source>
-        <translation>Display lines</translation>
-    </message>
-    <message>
-        <source>Configurar Fecha/Hora             </source>
-        <translation>Date and time</translation>
-    </message>
-    <message>
-        <source>Brillo                                         </source>
-        <translation>Brightness</translation>
-    </message>
-    <message>
-        <source>Mostrar estado                         </source>
-        <translation>Show status</translation>
-    </message>
-    <message>
-        <source>Anadir Dispositivos                  </source>
-        <translation>Add devices</translation>
-    </message>
-    <message>
-        <source>Recalibration</source>
-        <translation>Recalibration</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>Monitor</source>
-        <translation>Monitor</translation>
-    </message>
-    <message>
-        <source>Todas las tramas de la línea (Ctrl+M)</source>
-        <translation>Every frame on the line (Ctrl+M)</translation>
-    </message>
-    <message>
-        <source>Buscar panel</source>
-        <translation>Find panel</translation>
-    </message>
-    <message>
-        <source>Guardar configuración</source>
-        <translation>Save configuration</translation>
-    </message>
-    <message>
-        <source>Cargar configuración</source>
-        <translation>Load configuration</translation>
-    </message>
-    <message>
-        <source>Elegir el dispositivo que abre este puerto</source>
-        <translation>Choose the device this port opens</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Velocidad</source>
-        <translation>Speed</translation>
-    </message>
-    <message>
-        <source>Dirección</source>
-        <translation>Address</translation>
-    </message>
-    <message>
-        <source>Enviar parámetros</source>
-        <translation>Send settings</translation>
-    </message>
-    <message>
-        <source>Otwiera okno dialogowe zmiany parametrów połaczenia</source>
-        <translation>Opens the window that changes the connection settings</translation>
+        <source>rechazado por el panel (excepción %1%2)</source>
+        <translation>refused by the panel (exception %1%2)</translation>
     </message>
     <message>
         <source>COM %1</source>
         <translation>COM %1</translation>
     </message>
     <message>
-        <source>Error on el Dirección</source>
-        <translation>Error in the address</translation>
+        <source>No se puede abrir el puerto %1</source>
+        <translation>The port %1 cannot be opened</translation>
     </message>
     <message>
-        <source>Error en el Dirección</source>
-        <translation>Error in the address</translation>
+        <source>%1 x%2</source>
+        <translation>%1 x%2</translation>
     </message>
     <message>
-        <source>Cambiar communicación</source>
-        <translation>Change communication</translation>
+        <source>Lectura cancelada en el bloque «%1».</source>
+        <translation>Reading cancelled at the block “%1”.</translation>
     </message>
     <message>
-        <source>Precaución: Asegurar que los parámetros</source>
-        <translation>Caution: make sure that the</translation>
+        <source>No se pudo leer el bloque «%1» (registros %2): %3.</source>
+        <translation>The block “%1” (registers %2) could not be read: %3.</translation>
     </message>
     <message>
-        <source>de comunicaciones sean los correctors </source>
-        <translation>communication settings are the right</translation>
+        <source>Envío cancelado al releer el bloque «%1».</source>
+        <translation>Sending cancelled while reading back the block “%1”.</translation>
     </message>
     <message>
-        <source>para la comunicación.</source>
-        <translation>ones for the connection.</translation>
+        <source>No se pudo releer el bloque «%1» (registros %2): %3.</source>
+        <translation>The block “%1” (registers %2) could not be read back: %3.</translation>
     </message>
     <message>
-        <source>Cambiar</source>
-        <translation>Change</translation>
+        <source>Envío cancelado.</source>
+        <translation>Sending cancelled.</translation>
     </message>
     <message>
-        <source>Enviar configuración?.</source>
-        <translation>Send the settings?</translation>
+        <source>El panel rechazó «%1»: %2.</source>
+        <translation>The panel refused “%1”: %2.</translation>
     </message>
     <message>
-        <source>Error de Communicaciones</source>
-        <translation>Communication error</translation>
+        <source>No se pudo escribir el bloque «%1» (registros %2): %3.</source>
+        <translation>The block “%1” (registers %2) could not be written: %3.</translation>
     </message>
     <message>
-        <source>Enviar configurción comunicaciones</source>
-        <translation>Communication settings sent</translation>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
     </message>
     <message>
-        <source>%1, %2 baudios, dirección %3</source>
-        <translation>%1, %2 baud, address %3</translation>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
     </message>
+</context>
+<context>
+    <name>FindPanelWords</name>
     <message>
-        <source>El panel no confirmó el cambio: no responde con %1. Puede buscarlo probando otros parámetros en Configurar Comunicaciones.</source>
-        <translation>The panel did not confirm the change: it does not answer at %1. You can look for it by trying other settings in Communication settings.</translation>
-    </message>
-    <message>
-        <source>El panel responde con %1.</source>
-        <translation>The panel answers at %1.</translation>
-    </message>
-    <message>
-        <source>El panel responde ahora en la dirección %1.
-¿Usar la dirección %1 en la configuración de comunicaciones?</source>
-        <translation>The panel now answers at address %1.
-Use address %1 in the communication settings?</translation>
+        <source>Buscar panel</source>
+        <translation>Find panel</translation>
     </message>
     <message>
         <source>&amp;Puerto</source>
@@ -612,16 +291,139 @@ Use address %1 in the communication settings?</translation>
         <translation>Done</translation>
     </message>
     <message>
-        <source>Cancelando…</source>
-        <translation>Cancelling…</translation>
-    </message>
-    <message>
         <source>Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.</source>
         <translation>Communication set to the panel found: %1, %2, address %3.</translation>
     </message>
     <message>
+        <source>Dirección %1 · %2 · %3</source>
+        <translation>Address %1 · %2 · %3</translation>
+    </message>
+</context>
+<context>
+    <name>FrameTableModelWords</name>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Sentido</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Línea</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>Contenido</source>
+        <translation>Contents</translation>
+    </message>
+</context>
+<context>
+    <name>InformacjeWords</name>
+    <message>
+        <source>PX7  QM9 Configuration software</source>
+        <translation>PX7  QM9 Configuration software</translation>
+    </message>
+    <message>
+        <source>Ver.: 1.0.0</source>
+        <translation>Ver.: 1.0.0</translation>
+    </message>
+    <message>
+        <source>Web address</source>
+        <translation>Web address</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>JasnoscWords</name>
+    <message>
+        <source>Brillo</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Dla wyświetlaczy PX określa poziom jasności dla dnia. Dla wyświetlaczy QM9 oznacza maksymalną jasność.</source>
+        <translation>For PX displays, the brightness by day. For QM9 displays, the maximum brightness.</translation>
+    </message>
+    <message>
+        <source>Dla wyświetlaczy PX określa poziom jasności dla nocy. Dla wyświetlaczy QM9 oznacza minimalną jasność.</source>
+        <translation>For PX displays, the brightness by night. For QM9 displays, the minimum brightness.</translation>
+    </message>
+    <message>
+        <source>Inicio del dia</source>
+        <translation>Start of day</translation>
+    </message>
+    <message>
+        <source>Brillo para dia</source>
+        <translation>Brightness by day</translation>
+    </message>
+    <message>
+        <source>(valor máx.)</source>
+        <translation>(max. value)</translation>
+    </message>
+    <message>
+        <source>Inicio de la noche</source>
+        <translation>Start of night</translation>
+    </message>
+    <message>
+        <source>Brillo para noche</source>
+        <translation>Brightness by night</translation>
+    </message>
+    <message>
+        <source>(valor min)</source>
+        <translation>(min. value)</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Leer</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Error: Brillo para dia</source>
+        <translation>Error: brightness by day</translation>
+    </message>
+    <message>
+        <source>Error: Brillo para noche</source>
+        <translation>Error: brightness by night</translation>
+    </message>
+</context>
+<context>
+    <name>JobWidgetsWords</name>
+    <message>
+        <source>Cancelando…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
         <source>Esperando a «%1»: la línea está ocupada; el trabajo sigue después…</source>
         <translation>Waiting for “%1”: the line is busy; the job goes on afterwards…</translation>
+    </message>
+    <message>
+        <source>Lo que el panel puede tardar en responder, además del tiempo de la trama en la línea. La espera termina en cuanto llega la respuesta entera. La búsqueda de paneles usa su propio tiempo, más corto.</source>
+        <translation>What the panel may take to answer, beyond the frame’s time on the line. The wait ends as soon as the whole answer has come. The panel search uses its own, shorter time.</translation>
+    </message>
+    <message>
+        <source>&amp;Cancelar</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>LoadConfigurationWords</name>
+    <message>
+        <source>Cargar configuración</source>
+        <translation>Load configuration</translation>
     </message>
     <message>
         <source>&amp;Abrir…</source>
@@ -785,89 +587,138 @@ Not written: %3.</translation>
         <translation>The panel did not confirm the communication change: it does not answer at %1. You can look for it with “Find panel”.</translation>
     </message>
     <message>
-        <source>Se leen todos los bloques del panel y se guardan en un archivo que
-«Cargar configuración» y hb27ctl restore pueden volver a enviar.</source>
-        <translation>Every block of the panel is read and saved in a file that
-“Load configuration” and hb27ctl restore can send back.</translation>
+        <source>El panel responde ahora en la dirección %1.
+¿Usar la dirección %1 en la configuración de comunicaciones?</source>
+        <translation>The panel now answers at address %1.
+Use address %1 in the communication settings?</translation>
     </message>
     <message>
-        <source>&amp;Leer y guardar…</source>
-        <translation>&amp;Read and save…</translation>
+        <source>comm: dirección, formato y velocidad del panel</source>
+        <translation>comm: the panel’s address, format and speed</translation>
     </message>
     <message>
-        <source>Panel: dirección %1 en %2, %3</source>
-        <translation>Panel: address %1 on %2, %3</translation>
+        <source>bus: bus de medida</source>
+        <translation>bus: measuring bus</translation>
     </message>
     <message>
-        <source>Pulse «Leer y guardar…» para empezar.</source>
-        <translation>Press “Read and save…” to begin.</translation>
+        <source>lines: líneas del display</source>
+        <translation>lines: display lines</translation>
     </message>
     <message>
-        <source>Leyendo…</source>
-        <translation>Reading…</translation>
+        <source>brightness: brillo</source>
+        <translation>brightness: brightness</translation>
     </message>
     <message>
-        <source>Leyendo %1 (%2 de %3)</source>
-        <translation>Reading %1 (%2 of %3)</translation>
+        <source>slaves: dispositivos esclavos</source>
+        <translation>slaves: slave devices</translation>
+    </message>
+    <message>
+        <source>recalibration: recalibración</source>
+        <translation>recalibration: recalibration</translation>
     </message>
     <message numerus="yes">
-        <source>%1 de %n bloques</source>
+        <source>… y %n más</source>
         <translation>
-            <numerusform>%1 of %n block</numerusform>
-            <numerusform>%1 of %n blocks</numerusform>
+            <numerusform>… and %n more</numerusform>
+            <numerusform>… and %n more</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>
-
-¿Guardar de todos modos los %n bloques leídos? El archivo no tendrá los demás.</source>
-        <translation>
-            <numerusform>
-
-Save the %n block read anyway? The file will not have the others.</numerusform>
-            <numerusform>
-
-Save the %n blocks read anyway? The file will not have the others.</numerusform>
-        </translation>
+</context>
+<context>
+    <name>MainWords</name>
+    <message>
+        <source>Configurar Comunicaciones      </source>
+        <translation>Communication settings</translation>
     </message>
     <message>
-        <source> No se ha guardado nada.</source>
-        <translation> Nothing was saved.</translation>
+        <source>Configurar Visualización            </source>
+        <translation>Display lines</translation>
     </message>
     <message>
-        <source>Leído, pero no guardado: no se eligió ningún archivo.</source>
-        <translation>Read, but not saved: no file was chosen.</translation>
+        <source>Configurar Fecha/Hora             </source>
+        <translation>Date and time</translation>
     </message>
     <message>
-        <source>No se pudo guardar la configuración: %1</source>
-        <translation>The configuration could not be saved: %1</translation>
+        <source>Brillo                                         </source>
+        <translation>Brightness</translation>
     </message>
     <message>
-        <source>No se ha guardado nada.</source>
-        <translation>Nothing was saved.</translation>
-    </message>
-    <message numerus="yes">
-        <source>Configuración guardada en %1 (%2 de %n bloques).</source>
-        <translation>
-            <numerusform>Configuration saved in %1 (%2 of %n block).</numerusform>
-            <numerusform>Configuration saved in %1 (%2 of %n blocks).</numerusform>
-        </translation>
+        <source>Mostrar estado                         </source>
+        <translation>Show status</translation>
     </message>
     <message>
-        <source>Sentido</source>
-        <translation>Direction</translation>
+        <source>Anadir Dispositivos                  </source>
+        <translation>Add devices</translation>
     </message>
     <message>
-        <source>Línea</source>
-        <translation>Line</translation>
+        <source>Recalibration</source>
+        <translation>Recalibration</translation>
     </message>
     <message>
-        <source>Bytes</source>
-        <translation>Bytes</translation>
+        <source>About</source>
+        <translation>About</translation>
     </message>
     <message>
-        <source>Contenido</source>
-        <translation>Contents</translation>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Todas las tramas de la línea (Ctrl+M)</source>
+        <translation>Every frame on the line (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>Buscar panel</source>
+        <translation>Find panel</translation>
+    </message>
+    <message>
+        <source>Guardar configuración</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>Cargar configuración</source>
+        <translation>Load configuration</translation>
+    </message>
+    <message>
+        <source>sin intercambios</source>
+        <translation>no exchanges</translation>
+    </message>
+    <message>
+        <source>leído</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>sin respuesta</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>respuesta errónea</source>
+        <translation>wrong answer</translation>
+    </message>
+    <message>
+        <source>puerto no disponible</source>
+        <translation>port not available</translation>
+    </message>
+    <message>
+        <source>COM %1 %2 · %3 %4 · dirección %5 · </source>
+        <translation>COM %1 %2 · %3 %4 · address %5 · </translation>
+    </message>
+    <message>
+        <source>%1: esperando a «%2»</source>
+        <translation>%1: waiting for “%2”</translation>
+    </message>
+</context>
+<context>
+    <name>MessagesWords</name>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorWords</name>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
     </message>
     <message>
         <source>Guardar el tráfico</source>
@@ -958,6 +809,61 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
         <source>No se pudo guardar el tráfico en %1: %2</source>
         <translation>The traffic could not be saved in %1: %2</translation>
     </message>
+</context>
+<context>
+    <name>PortTextsWords</name>
+    <message>
+        <source>Puerto desconocido.</source>
+        <translation>Unknown port.</translation>
+    </message>
+    <message>
+        <source>%1: no existe (¿adaptador desconectado?).</source>
+        <translation>%1: does not exist (adapter unplugged?).</translation>
+    </message>
+    <message>
+        <source>%1: no hay ningún dispositivo detrás (¿adaptador desconectado?).</source>
+        <translation>%1: no device behind it (adapter unplugged?).</translation>
+    </message>
+    <message>
+        <source>%1: la línea se ha cortado (¿cable o adaptador desconectado?).</source>
+        <translation>%1: the line was cut (cable or adapter unplugged?).</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado.</source>
+        <translation>%1: permission denied.</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo).</source>
+        <translation>%1: permission denied (only its owner may open it; ask whoever runs this machine for access to the device).</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado (su usuario ya está en el grupo %2, pero esta sesión todavía no: cierre la sesión y vuelva a entrar).</source>
+        <translation>%1: permission denied (your user is in the group %2, but this session is not yet: log out and in again).</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado (añada su usuario al grupo %2: sudo usermod -aG %2 $USER, y vuelva a iniciar la sesión).</source>
+        <translation>%1: permission denied (add your user to the group %2: sudo usermod -aG %2 $USER, then log in again).</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por otro programa.</source>
+        <translation>%1: in use by another program.</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por este mismo programa (proceso %2).</source>
+        <translation>%1: in use by this very program (process %2).</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por el proceso %2.</source>
+        <translation>%1: in use by process %2.</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por el programa %2 (proceso %3).</source>
+        <translation>%1: in use by the program %2 (process %3).</translation>
+    </message>
+    <message>
+        <source>%1: no es un puerto serie.</source>
+        <translation>%1: not a serial port.</translation>
+    </message>
     <message>
         <source>%1: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?).</source>
         <translation>%1: connection refused (server off, wrong TCP port, or taken by another user?).</translation>
@@ -1002,201 +908,111 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
         <source>%1: error de red.</source>
         <translation>%1: network error.</translation>
     </message>
+</context>
+<context>
+    <name>SaveConfigurationWords</name>
     <message>
-        <source>Por este puerto de red el PC no puede cambiar la línea del servidor. Ajuste primero la línea del servidor al nuevo formato y velocidad, o cambie sólo la dirección. No se ha enviado nada.</source>
-        <translation>Through this network port the PC cannot change the server’s line. First set the server’s line to the new format and speed, or change only the address. Nothing was sent.</translation>
+        <source>Guardar configuración</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>Se leen todos los bloques del panel y se guardan en un archivo que
+«Cargar configuración» y hb27ctl restore pueden volver a enviar.</source>
+        <translation>Every block of the panel is read and saved in a file that
+“Load configuration” and hb27ctl restore can send back.</translation>
+    </message>
+    <message>
+        <source>&amp;Leer y guardar…</source>
+        <translation>&amp;Read and save…</translation>
+    </message>
+    <message>
+        <source>Panel: dirección %1 en %2, %3</source>
+        <translation>Panel: address %1 on %2, %3</translation>
+    </message>
+    <message>
+        <source>Pulse «Leer y guardar…» para empezar.</source>
+        <translation>Press “Read and save…” to begin.</translation>
+    </message>
+    <message>
+        <source>Leyendo…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>Leyendo %1 (%2 de %3)</source>
+        <translation>Reading %1 (%2 of %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 de %n bloques</source>
+        <translation>
+            <numerusform>%1 of %n block</numerusform>
+            <numerusform>%1 of %n blocks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+
+¿Guardar de todos modos los %n bloques leídos? El archivo no tendrá los demás.</source>
+        <translation>
+            <numerusform>
+
+Save the %n block read anyway? The file will not have the others.</numerusform>
+            <numerusform>
+
+Save the %n blocks read anyway? The file will not have the others.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> No se ha guardado nada.</source>
+        <translation> Nothing was saved.</translation>
+    </message>
+    <message>
+        <source>Leído, pero no guardado: no se eligió ningún archivo.</source>
+        <translation>Read, but not saved: no file was chosen.</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar la configuración: %1</source>
+        <translation>The configuration could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>No se ha guardado nada.</source>
+        <translation>Nothing was saved.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Configuración guardada en %1 (%2 de %n bloques).</source>
+        <translation>
+            <numerusform>Configuration saved in %1 (%2 of %n block).</numerusform>
+            <numerusform>Configuration saved in %1 (%2 of %n blocks).</numerusform>
+        </translation>
     </message>
 </context>
 <context>
-    <name>hb27::Czas</name>
+    <name>StatusWords</name>
     <message>
-        <source>Error de Comunicaciones</source>
-        <translation>Communication error</translation>
-    </message>
-</context>
-<context>
-    <name>hb27::EngineTexts</name>
-    <message>
-        <source>sin respuesta</source>
-        <translation>no answer</translation>
+        <source>Status</source>
+        <translation>Status</translation>
     </message>
     <message>
-        <source>respuesta dañada (CRC incorrecto)</source>
-        <translation>damaged answer (bad CRC)</translation>
+        <source>Status de los dispositivos esclavos</source>
+        <translation>Status of the slave devices</translation>
     </message>
     <message>
-        <source>respuesta de otra dirección</source>
-        <translation>answer from another address</translation>
-    </message>
-    <message>
-        <source>respuesta incompleta</source>
-        <translation>incomplete answer</translation>
-    </message>
-    <message>
-        <source>el puerto no está abierto</source>
-        <translation>the port is not open</translation>
-    </message>
-    <message>
-        <source>rechazado por el panel (excepción %1%2)</source>
-        <translation>refused by the panel (exception %1%2)</translation>
-    </message>
-    <message>
-        <source>COM %1</source>
-        <translation>COM %1</translation>
-    </message>
-    <message>
-        <source>No se puede abrir el puerto %1</source>
-        <translation>The port %1 cannot be opened</translation>
-    </message>
-    <message>
-        <source>%1 x%2</source>
-        <translation>%1 x%2</translation>
-    </message>
-    <message>
-        <source>Lectura cancelada en el bloque «%1».</source>
-        <translation>Reading cancelled at the block “%1”.</translation>
-    </message>
-    <message>
-        <source>No se pudo leer el bloque «%1» (registros %2): %3.</source>
-        <translation>The block “%1” (registers %2) could not be read: %3.</translation>
-    </message>
-    <message>
-        <source>Envío cancelado al releer el bloque «%1».</source>
-        <translation>Sending cancelled while reading back the block “%1”.</translation>
-    </message>
-    <message>
-        <source>No se pudo releer el bloque «%1» (registros %2): %3.</source>
-        <translation>The block “%1” (registers %2) could not be read back: %3.</translation>
-    </message>
-    <message>
-        <source>Envío cancelado.</source>
-        <translation>Sending cancelled.</translation>
-    </message>
-    <message>
-        <source>El panel rechazó «%1»: %2.</source>
-        <translation>The panel refused “%1”: %2.</translation>
-    </message>
-    <message>
-        <source>No se pudo escribir el bloque «%1» (registros %2): %3.</source>
-        <translation>The block “%1” (registers %2) could not be written: %3.</translation>
-    </message>
-    <message>
-        <source>%1 s</source>
-        <translation>%1 s</translation>
-    </message>
-    <message>
-        <source>%1 min %2 s</source>
-        <translation>%1 min %2 s</translation>
-    </message>
-</context>
-<context>
-    <name>hb27::FindPanel</name>
-    <message>
-        <source>Dirección %1 · %2 · %3</source>
-        <translation>Address %1 · %2 · %3</translation>
-    </message>
-</context>
-<context>
-    <name>hb27::JobWidgets</name>
-    <message>
-        <source>Lo que el panel puede tardar en responder, además del tiempo de la trama en la línea. La espera termina en cuanto llega la respuesta entera. La búsqueda de paneles usa su propio tiempo, más corto.</source>
-        <translation>What the panel may take to answer, beyond the frame’s time on the line. The wait ends as soon as the whole answer has come. The panel search uses its own, shorter time.</translation>
-    </message>
-    <message>
-        <source>&amp;Cancelar</source>
-        <translation>&amp;Cancel</translation>
+        <source>Leer</source>
+        <translation>Read</translation>
     </message>
     <message>
         <source>Cerrar</source>
         <translation>Close</translation>
     </message>
-</context>
-<context>
-    <name>hb27::LoadConfiguration</name>
     <message>
-        <source>comm: dirección, formato y velocidad del panel</source>
-        <translation>comm: the panel’s address, format and speed</translation>
+        <source>El estado no se ha leído del panel en esta sesión.
+Al escribirlo se borrarán en el panel todos los indicadores que aquí no están marcados.
+
+¿Escribir el estado de todos modos?</source>
+        <translation>The status has not been read from the panel in this session.
+Writing it clears on the panel every flag not ticked here.
+
+Write the status anyway?</translation>
     </message>
-    <message>
-        <source>bus: bus de medida</source>
-        <translation>bus: measuring bus</translation>
-    </message>
-    <message>
-        <source>lines: líneas del display</source>
-        <translation>lines: display lines</translation>
-    </message>
-    <message>
-        <source>brightness: brillo</source>
-        <translation>brightness: brightness</translation>
-    </message>
-    <message>
-        <source>slaves: dispositivos esclavos</source>
-        <translation>slaves: slave devices</translation>
-    </message>
-    <message>
-        <source>recalibration: recalibración</source>
-        <translation>recalibration: recalibration</translation>
-    </message>
-    <message numerus="yes">
-        <source>… y %n más</source>
-        <translation>
-            <numerusform>… and %n more</numerusform>
-            <numerusform>… and %n more</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>hb27::Main</name>
-    <message>
-        <source>sin intercambios</source>
-        <translation>no exchanges</translation>
-    </message>
-    <message>
-        <source>leído</source>
-        <translation>read</translation>
-    </message>
-    <message>
-        <source>sin respuesta</source>
-        <translation>no answer</translation>
-    </message>
-    <message>
-        <source>respuesta errónea</source>
-        <translation>wrong answer</translation>
-    </message>
-    <message>
-        <source>puerto no disponible</source>
-        <translation>port not available</translation>
-    </message>
-    <message>
-        <source>COM %1 %2 · %3 %4 · dirección %5 · </source>
-        <translation>COM %1 %2 · %3 %4 · address %5 · </translation>
-    </message>
-    <message>
-        <source>%1: esperando a «%2»</source>
-        <translation>%1: waiting for “%2”</translation>
-    </message>
-</context>
-<context>
-    <name>hb27::Messages</name>
-    <message>
-        <source>Sí</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>Error de Comunicaciones</source>
-        <translation>Communication error</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Error</translation>
-    </message>
-</context>
-<context>
-    <name>hb27::Status</name>
     <message>
         <source>Modo Servicio</source>
         <translation>Service mode</translation>
@@ -1275,38 +1091,106 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
     </message>
 </context>
 <context>
-    <name>hb27::Urzadzenia</name>
+    <name>UartWords</name>
     <message>
-        <source>Error de Comunicaciones</source>
-        <translation>Communication error</translation>
+        <source>Configuración comunicaciones</source>
+        <translation>Communication settings</translation>
     </message>
     <message>
-        <source>Error: Time Out</source>
-        <translation>Error: time-out</translation>
+        <source>Elegir dispositivo</source>
+        <translation>Choose device</translation>
     </message>
     <message>
-        <source>Parámetros erróneos en los dispositivos esclavos anadidos.</source>
-        <translation>Wrong settings in the slave devices added.</translation>
+        <source>Elegir el dispositivo que abre este puerto</source>
+        <translation>Choose the device this port opens</translation>
     </message>
     <message>
-        <source>Error: Direccion del dispositivo.</source>
-        <translation>Error: device address.</translation>
+        <source>Puerto</source>
+        <translation>Port</translation>
     </message>
     <message>
-        <source>Error: Dirección base.</source>
-        <translation>Error: base address.</translation>
+        <source>Tipo</source>
+        <translation>Type</translation>
     </message>
     <message>
-        <source>Error: Numero de Registros.</source>
-        <translation>Error: number of registers.</translation>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
     </message>
     <message>
-        <source>Error: Frecuencia de lectura</source>
-        <translation>Error: polling interval</translation>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Enviar parámetros</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Otwiera okno dialogowe zmiany parametrów połaczenia</source>
+        <translation>Opens the window that changes the connection settings</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>COM %1</source>
+        <translation>COM %1</translation>
+    </message>
+    <message>
+        <source>Error on el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+    <message>
+        <source>Error en el Dirección</source>
+        <translation>Error in the address</translation>
     </message>
 </context>
 <context>
-    <name>hb27::UrzadzeniaWindow</name>
+    <name>UrzadzeniaWindowWords</name>
+    <message>
+        <source>Configurar dispositivos esclavos</source>
+        <translation>Slave devices</translation>
+    </message>
+    <message>
+        <source>Configuración comunicaciones</source>
+        <translation>Communication settings</translation>
+    </message>
+    <message>
+        <source>Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach</source>
+        <translation>How long to wait for a slave device to answer, in milliseconds</translation>
+    </message>
+    <message>
+        <source>Para anular comunicaciones con un
+equipo esclavo, poner en la dirección
+el valor 0.</source>
+        <translation>To stop polling a slave
+device, set its address
+to 0.</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Configurar esclavos</source>
+        <translation>Slaves</translation>
+    </message>
+    <message>
+        <source>Dispositivo no. %1</source>
+        <translation>Device no. %1</translation>
+    </message>
+    <message>
+        <source>Dispositivo no. 10</source>
+        <translation>Device no. 10</translation>
+    </message>
+    <message>
+        <source>Sin lectura</source>
+        <translation>Not polled</translation>
+    </message>
     <message>
         <source>Tipo</source>
         <translation>Type</translation>
@@ -1345,7 +1229,108 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
     </message>
 </context>
 <context>
-    <name>hb27::Wspolczynniki</name>
+    <name>UrzadzeniaWords</name>
+    <message>
+        <source>Sin lectura on</source>
+        <translation>Not polled on</translation>
+    </message>
+    <message>
+        <source>Sin lectura off</source>
+        <translation>Not polled off</translation>
+    </message>
+    <message>
+        <source>los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y el panel dejará de leerlos</source>
+        <translation>the ten slave devices (address, base address, number of registers, type and polling interval); those not edited here get address 0 and the panel stops polling them</translation>
+    </message>
+    <message>
+        <source>, y </source>
+        <translation>, and </translation>
+    </message>
+    <message>
+        <source>el tipo, la velocidad y el time out del bus de medida</source>
+        <translation>the type, speed and time-out of the measuring bus</translation>
+    </message>
+    <message>
+        <source>La configuración no se ha leído del panel ni cargado de un archivo en esta sesión.
+Se sobrescribirán en el panel %1.
+
+¿Enviar la configuración de todos modos?</source>
+        <translation>The settings have been neither read from the panel nor loaded from a file in this session.
+This overwrites on the panel %1.
+
+Send the settings anyway?</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>PX was created for BRASK by PQN</source>
+        <translation>PX was created for BRASK by PQN</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Error: Time Out</source>
+        <translation>Error: time-out</translation>
+    </message>
+    <message>
+        <source>Parámetros erróneos en los dispositivos esclavos anadidos.</source>
+        <translation>Wrong settings in the slave devices added.</translation>
+    </message>
+    <message>
+        <source>Error: Direccion del dispositivo.</source>
+        <translation>Error: device address.</translation>
+    </message>
+    <message>
+        <source>Error: Dirección base.</source>
+        <translation>Error: base address.</translation>
+    </message>
+    <message>
+        <source>Error: Numero de Registros.</source>
+        <translation>Error: number of registers.</translation>
+    </message>
+    <message>
+        <source>Error: Frecuencia de lectura</source>
+        <translation>Error: polling interval</translation>
+    </message>
+</context>
+<context>
+    <name>WspolczynnikiWords</name>
+    <message>
+        <source>Recalibration coefficient</source>
+        <translation>Recalibration coefficient</translation>
+    </message>
+    <message>
+        <source>Input I</source>
+        <translation>Input I</translation>
+    </message>
+    <message>
+        <source>Point I</source>
+        <translation>Point I</translation>
+    </message>
+    <message>
+        <source>Point II</source>
+        <translation>Point II</translation>
+    </message>
+    <message>
+        <source>Input II</source>
+        <translation>Input II</translation>
+    </message>
+    <message>
+        <source>Read out</source>
+        <translation>Read out</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Write</translation>
+    </message>
     <message>
         <source>Error of the recalibration coefficient</source>
         <translation>Error in the recalibration coefficient</translation>
@@ -1368,7 +1353,47 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
     </message>
 </context>
 <context>
-    <name>hb27::Wyswietlanie</name>
+    <name>WyswietlanieWords</name>
+    <message>
+        <source>Configurar Visualización</source>
+        <translation>Display lines</translation>
+    </message>
+    <message>
+        <source>Activar alarma</source>
+        <translation>Alarm on</translation>
+    </message>
+    <message>
+        <source>Alarma valor 1</source>
+        <translation>Alarm value 1</translation>
+    </message>
+    <message>
+        <source>Alarma valor 2</source>
+        <translation>Alarm value 2</translation>
+    </message>
+    <message>
+        <source>Numero de digitos</source>
+        <translation>Number of digits</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Registro visualizado</source>
+        <translation>Register shown</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
     <message>
         <source>Error de Comunicaciones</source>
         <translation>Communication error</translation>
@@ -1396,6 +1421,281 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
     <message>
         <source>Linea IV</source>
         <translation>Line IV</translation>
+    </message>
+</context>
+<context>
+    <name>ZmianaWords</name>
+    <message>
+        <source>Cambiar communicación</source>
+        <translation>Change communication</translation>
+    </message>
+    <message>
+        <source>Precaución: Asegurar que los parámetros</source>
+        <translation>Caution: make sure that the</translation>
+    </message>
+    <message>
+        <source>de comunicaciones sean los correctors </source>
+        <translation>communication settings are the right</translation>
+    </message>
+    <message>
+        <source>para la comunicación.</source>
+        <translation>ones for the connection.</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Cambiar</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Error en el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+    <message>
+        <source>Enviar configuración?.</source>
+        <translation>Send the settings?</translation>
+    </message>
+    <message>
+        <source>Error de Communicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Por este puerto de red el PC no puede cambiar la línea del servidor. Ajuste primero la línea del servidor al nuevo formato y velocidad, o cambie sólo la dirección. No se ha enviado nada.</source>
+        <translation>Through this network port the PC cannot change the server’s line. First set the server’s line to the new format and speed, or change only the address. Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Enviar configurción comunicaciones</source>
+        <translation>Communication settings sent</translation>
+    </message>
+    <message>
+        <source>%1, %2 baudios, dirección %3</source>
+        <translation>%1, %2 baud, address %3</translation>
+    </message>
+    <message>
+        <source>El panel no confirmó el cambio: no responde con %1. Puede buscarlo probando otros parámetros en Configurar Comunicaciones.</source>
+        <translation>The panel did not confirm the change: it does not answer at %1. You can look for it by trying other settings in Communication settings.</translation>
+    </message>
+    <message>
+        <source>El panel responde con %1.</source>
+        <translation>The panel answers at %1.</translation>
+    </message>
+    <message>
+        <source>El panel responde ahora en la dirección %1.
+¿Usar la dirección %1 en la configuración de comunicaciones?</source>
+        <translation>The panel now answers at address %1.
+Use address %1 in the communication settings?</translation>
+    </message>
+</context>
+<context>
+    <name>hb27::FrameWords</name>
+    <message>
+        <source>sin respuesta tras</source>
+        <translation>no answer after</translation>
+    </message>
+    <message>
+        <source>de</source>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>byte suelto</source>
+        <translation>stray byte</translation>
+    </message>
+    <message>
+        <source>bytes sueltos</source>
+        <translation>stray bytes</translation>
+    </message>
+    <message>
+        <source>tras</source>
+        <translation>after</translation>
+    </message>
+    <message>
+        <source>completa</source>
+        <translation>complete</translation>
+    </message>
+    <message>
+        <source>incompleta</source>
+        <translation>incomplete</translation>
+    </message>
+    <message>
+        <source>nada</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>dir.</source>
+        <translation>addr.</translation>
+    </message>
+    <message>
+        <source>(no la pedida)</source>
+        <translation>(not the one asked)</translation>
+    </message>
+    <message>
+        <source>excepción</source>
+        <translation>exception</translation>
+    </message>
+    <message>
+        <source>leer</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>escribir</source>
+        <translation>write</translation>
+    </message>
+    <message>
+        <source>corta:</source>
+        <translation>short:</translation>
+    </message>
+    <message>
+        <source>CRC bien</source>
+        <translation>CRC good</translation>
+    </message>
+    <message>
+        <source>CRC MAL</source>
+        <translation>CRC BAD</translation>
+    </message>
+    <message>
+        <source>debía</source>
+        <translation>expected</translation>
+    </message>
+    <message>
+        <source>bytes de más</source>
+        <translation>bytes too many</translation>
+    </message>
+    <message>
+        <source>función no admitida</source>
+        <translation>function not supported</translation>
+    </message>
+    <message>
+        <source>dirección de registro no válida</source>
+        <translation>register address not valid</translation>
+    </message>
+    <message>
+        <source>valor no válido</source>
+        <translation>value not valid</translation>
+    </message>
+    <message>
+        <source>fallo del esclavo</source>
+        <translation>slave failure</translation>
+    </message>
+    <message>
+        <source>aceptada, en curso</source>
+        <translation>accepted, in progress</translation>
+    </message>
+    <message>
+        <source>esclavo ocupado</source>
+        <translation>slave busy</translation>
+    </message>
+    <message>
+        <source>no ejecutada</source>
+        <translation>not executed</translation>
+    </message>
+    <message>
+        <source>error de paridad de memoria</source>
+        <translation>memory parity error</translation>
+    </message>
+    <message>
+        <source>pasarela sin ruta</source>
+        <translation>gateway without path</translation>
+    </message>
+    <message>
+        <source>el equipo tras la pasarela no responde</source>
+        <translation>the device behind the gateway does not answer</translation>
+    </message>
+    <message>
+        <source>desconocida</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>→ petición</source>
+        <translation>→ request</translation>
+    </message>
+    <message>
+        <source>← respuesta</source>
+        <translation>← reply</translation>
+    </message>
+    <message>
+        <source>← sin respuesta</source>
+        <translation>← no reply</translation>
+    </message>
+    <message>
+        <source>← sueltos</source>
+        <translation>← stray</translation>
+    </message>
+    <message>
+        <source>✗ sin puerto</source>
+        <translation>✗ no port</translation>
+    </message>
+    <message>
+        <source>✗ línea perdida</source>
+        <translation>✗ line lost</translation>
+    </message>
+    <message>
+        <source>comunicación</source>
+        <translation>communication</translation>
+    </message>
+    <message>
+        <source>bus</source>
+        <translation>bus</translation>
+    </message>
+    <message>
+        <source>líneas</source>
+        <translation>lines</translation>
+    </message>
+    <message>
+        <source>alarmas de líneas</source>
+        <translation>line alarms</translation>
+    </message>
+    <message>
+        <source>reloj</source>
+        <translation>clock</translation>
+    </message>
+    <message>
+        <source>brillo</source>
+        <translation>brightness</translation>
+    </message>
+    <message>
+        <source>estado</source>
+        <translation>status</translation>
+    </message>
+    <message>
+        <source>dispositivos</source>
+        <translation>devices</translation>
+    </message>
+    <message>
+        <source>recalibración</source>
+        <translation>recalibration</translation>
+    </message>
+</context>
+<context>
+    <name>hb27::Messages</name>
+    <message>
+        <source>Sí</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
     </message>
 </context>
 </TS>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>hb27::cli</name>
+    <name>BackupRestoreWords</name>
     <message numerus="yes">
         <source>%1: %n field(s) would change</source>
         <translation>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="es">
 <context>
-    <name>Words</name>
+    <name>FindPanelWords</name>
     <message numerus="yes">
         <source>%n paneles encontrados.</source>
         <translation>
@@ -17,6 +17,9 @@
             <numerusform> %1 de %n pruebas en %2.</numerusform>
         </translation>
     </message>
+</context>
+<context>
+    <name>LoadConfigurationWords</name>
     <message numerus="yes">
         <source>%n campos distintos. Marque los bloques que quiera enviar y pulse «Enviar».</source>
         <translation>
@@ -38,6 +41,40 @@
             <numerusform>Enviado: %1. Al releer, %n campos no coinciden con el archivo (en la tabla).%2</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>… y %n más</source>
+        <translation>
+            <numerusform>… y %n más</numerusform>
+            <numerusform>… y %n más</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MonitorWords</name>
+    <message numerus="yes">
+        <source>%n tramas</source>
+        <translation>
+            <numerusform>%n trama</numerusform>
+            <numerusform>%n tramas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n mostradas</source>
+        <translation>
+            <numerusform>, %n mostrada</numerusform>
+            <numerusform>, %n mostradas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · en pausa: %n nuevas esperan</source>
+        <translation>
+            <numerusform> · en pausa: %n nueva espera</numerusform>
+            <numerusform> · en pausa: %n nuevas esperan</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SaveConfigurationWords</name>
     <message numerus="yes">
         <source>%1 de %n bloques</source>
         <translation>
@@ -63,37 +100,6 @@
         <translation>
             <numerusform>Configuración guardada en %1 (%2 de %n bloque).</numerusform>
             <numerusform>Configuración guardada en %1 (%2 de %n bloques).</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n tramas</source>
-        <translation>
-            <numerusform>%n trama</numerusform>
-            <numerusform>%n tramas</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>, %n mostradas</source>
-        <translation>
-            <numerusform>, %n mostrada</numerusform>
-            <numerusform>, %n mostradas</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source> · en pausa: %n nuevas esperan</source>
-        <translation>
-            <numerusform> · en pausa: %n nueva espera</numerusform>
-            <numerusform> · en pausa: %n nuevas esperan</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>hb27::LoadConfiguration</name>
-    <message numerus="yes">
-        <source>… y %n más</source>
-        <translation>
-            <numerusform>… y %n más</numerusform>
-            <numerusform>… y %n más</numerusform>
         </translation>
     </message>
 </context>

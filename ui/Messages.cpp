@@ -11,8 +11,8 @@
 namespace hb27 {
 namespace {
 // This file's words, for the translations.
-struct Words {
-    Q_DECLARE_TR_FUNCTIONS(hb27::Messages)
+struct MessagesWords {
+    Q_DECLARE_TR_FUNCTIONS(MessagesWords)
 };
 }  // namespace
 namespace {
@@ -64,7 +64,7 @@ bool BoxMessages::AskYesNo(const QString& text, const QString& caption, MessageI
 
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
                         const QString& given) {
-    const QString text = given.isEmpty() ? Words::tr("Error de Comunicaciones") : given;
+    const QString text = given.isEmpty() ? MessagesWords::tr("Error de Comunicaciones") : given;
     // The port that would not open, or the line lost under the open port: said with the first
     // failure, not only with the next attempt's.
     const JournalEntry last = link.journal.Last();

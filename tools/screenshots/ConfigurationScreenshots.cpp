@@ -9,11 +9,14 @@
 
 #include <cstdlib>
 
+#include <QTextStream>
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
+
+#include "tools/screenshots/ScreenshotLanguage.h"
 #include "tools/screenshots/SilentMessages.h"
 #include "ui/Application.h"
 
@@ -55,6 +58,10 @@ bool Save(QWidget* window, const QString& path, QTextStream& log) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     hb27::Application app(argc, argv);
+    {
+        QTextStream log(stderr);
+        if (!hb27::tools::TakeLanguage(argc, argv, app, log)) return 1;
+    }
     QTextStream log(stdout);
     if (argc < 3) {
         log << "usage: hb27-configuration-screenshots SOURCE_DIR OUTPUT_DIR" << Qt::endl;
