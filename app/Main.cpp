@@ -16,6 +16,7 @@
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
+#include "live/LiveValues.h"
 #include "monitor/Monitor.h"
 #include "screens/Czas.h"
 #include "screens/Jasnosc.h"
@@ -88,7 +89,10 @@ QString LinkStateText(const Link& link) {
 }
 
 void TForm1::ShowLinkState() {
-    StatusLine->setText(LinkStateText(link_));
+    QString text = LinkStateText(link_);
+    if (liveValues_ && !liveValues_->StatusNote().isEmpty())
+        text += QStringLiteral(" · ") + liveValues_->StatusNote();
+    StatusLine->setText(text);
 }
 
 // A screen shown modally; the status line then shows the connection as the screen left it.
@@ -190,6 +194,7 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     AddLanguageButton(layout);
     connect(this, &TForm1::closed, this, [this] {
         StopJobs();
+        if (liveValues_) liveValues_->close();
         if (monitor_) monitor_->close();
     });
     fileDialogs_ = std::make_unique<StandardFileDialogs>();
@@ -220,7 +225,8 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
 }
 
 TForm1::~TForm1() {
-    StopJobs();  // no job may tell the window or the monitor anything once they go
+    StopJobs();          // no job may tell the window or the monitor anything once they go
+    delete liveValues_;  // stops its polls before the link's journal and monitor go
     link_.journal.changed = nullptr;
     delete monitor_;
 }
@@ -255,7 +261,8 @@ void TForm1::FormCreate() {
     link_.settings.baudIndex = 2;
 }
 
-// Below the screens: find a panel, save and load its configuration (Ctrl+F, Ctrl+S, Ctrl+O).
+// Below the screens: find a panel, save and load its configuration (Ctrl+F, Ctrl+S, Ctrl+O), and
+// the live values (Ctrl+L).
 void TForm1::AddConfigurationButtons(QLayout* layout) {
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
@@ -279,6 +286,8 @@ void TForm1::AddConfigurationButtons(QLayout* layout) {
         {&loadButton, "loadButton", MainWords::tr("Cargar configuración"), "document-open",
          QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O),
          &TForm1::LoadConfigurationClick},
+        {&liveButton, "liveButton", MainWords::tr("Valores en vivo"), "office-chart-line",
+         QStyle::SP_MediaPlay, QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::LiveValuesClick},
     };
     for (const auto& b : buttons) {
         *b.button = AddMenuButton(layout, b.name, b.caption, b.icon, b.fallback);
@@ -349,6 +358,21 @@ LoadConfigurationDialog* TForm1::LoadConfiguration() {
 MonitorWindow* TForm1::Monitor() {
     if (!monitor_) monitor_ = new MonitorWindow(link_, messages_);
     return monitor_;
+}
+
+LiveValuesWindow* TForm1::LiveValues() {
+    if (!liveValues_) {
+        liveValues_ = new LiveValuesWindow(link_, messages_, settingsFile);
+        connect(liveValues_, &LiveValuesWindow::noteChanged, this, &TForm1::ShowLinkState);
+    }
+    return liveValues_;
+}
+
+void TForm1::LiveValuesClick() {
+    LiveValuesWindow* live = LiveValues();
+    live->show();
+    live->raise();
+    live->activateWindow();
 }
 
 void TForm1::FindPanelClick() {

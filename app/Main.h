@@ -28,6 +28,7 @@ class SaveConfigurationDialog;
 class LoadConfigurationDialog;
 class FileDialogs;
 class MonitorWindow;
+class LiveValuesWindow;
 
 // The connection in use and the outcome of the last exchange with its time, as the main window's
 // status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓".
@@ -67,12 +68,17 @@ public:
     SaveConfigurationDialog* SaveConfiguration();
     LoadConfigurationDialog* LoadConfiguration();
     MonitorWindow* Monitor();
+    // The live values: a window of its own like the monitor, built when first opened.
+    LiveValuesWindow* LiveValues();
     QPushButton* findPanelButton;
     QPushButton* saveButton;
     QPushButton* loadButton;
     // "Idioma / Language": the language of the next start, from a menu of the languages, each
     // named in its own language.
     QPushButton* languageButton;
+    QPushButton* liveButton;
+    // Where windows remember the user's choices (hb27.conf); empty: nothing is remembered.
+    QString settingsFile;
 
 public slots:
     void SpeedButton1Click();
@@ -90,6 +96,7 @@ public slots:
     // The operator chose `language` for the windows: said in that language, the choice takes
     // effect at the next start.
     void ChooseLanguage(Language language);
+    void LiveValuesClick();
 
 signals:
     // The language chosen, for the program to keep for the next start.
@@ -117,7 +124,8 @@ private:
     FindPanelDialog* findPanel_ = nullptr;
     SaveConfigurationDialog* saveConfiguration_ = nullptr;
     LoadConfigurationDialog* loadConfiguration_ = nullptr;
-    MonitorWindow* monitor_ = nullptr;  // no owner: it stays usable beside a modal screen
+    MonitorWindow* monitor_ = nullptr;        // no owner: it stays usable beside a modal screen
+    LiveValuesWindow* liveValues_ = nullptr;  // likewise
 };
 
 }  // namespace hb27

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
         if (answerMs >= 20 && answerMs <= 60000)
             link.answerBudget = std::chrono::milliseconds(answerMs);
         hb27::TForm1 form1(link, messages);
+        form1.settingsFile = hb27::PortBindings::DefaultFile();
         form1.Form2->SetPortDirectory(&directory);
         waiter.KeepRunningDuringWaits(form1.Form10->Timer1);  // the about screen's colours
         form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form1.sizeHint(),

@@ -56,6 +56,14 @@ const Command kCommands[] = {
      .synopsis = "[--to-address N] [--to-format F] [--to-baud RATE]",
      .about = "change the panel's own address, format and speed; the PC follows",
      .run = RunChangeComm},
+    {.name = "watch",
+     .synopsis = "[--interval S] [--count N] [--registers LIST] [--csv]",
+     .about = "read the display lines' setup, then poll the values they show (and the\n"
+              "registers of LIST, 7500..7649) every S seconds (0.2..60, 1 by default), one row\n"
+              "a poll as the panel shows them, with alarm marks; N polls (until Ctrl+C when\n"
+              "not given); --csv writes time,register,value rows",
+     .check = CheckWatch,
+     .run = RunWatch},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Help.h"
+#include "jobs/Polling.h"
 #include "link/LinkSettings.h"
 #include "link/Version.h"
 
@@ -138,9 +139,14 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption toFormat("to-format", "to-format", "F");
     const QCommandLineOption toBaud("to-baud", "to-baud", "RATE");
     const QCommandLineOption lang("lang", "lang", "CODE");
+    const QCommandLineOption interval("interval", "interval", "S");
+    const QCommandLineOption count("count", "count", "N");
+    const QCommandLineOption registers("registers", "registers", "LIST");
+    const QCommandLineOption csv("csv", "csv");
     parser.addOptions({help,   version, port,  address,   format,    baud,     timeout, retries,
                        json,   quiet,   trace, addresses, bauds,     formats,  all,     withComm,
                        dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud,  lang});
+    parser.addOptions({interval, count, registers, csv});
     if (!parser.parse(arguments)) return usage(parser.errorText() + " (see hb27ctl --help)");
     if (parser.isSet(lang) && !LanguageOfCode(parser.value(lang)))
         return usage(OptionsWords::tr("--lang %1: one of %2")
@@ -155,8 +161,9 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     }
 
     // Each option once, except --port.
-    for (const QCommandLineOption* o : {&address, &format, &baud, &timeout, &retries, &addresses,
-                                        &bauds, &formats, &set, &toAddress, &toFormat, &toBaud}) {
+    for (const QCommandLineOption* o :
+         {&address, &format, &baud, &timeout, &retries, &addresses, &bauds, &formats, &set,
+          &toAddress, &toFormat, &toBaud, &interval, &count, &registers}) {
         if (parser.values(*o).size() > 1)
             return usage(OptionsWords::tr("--%1 given more than once").arg(o->names().first()));
     }
@@ -220,6 +227,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         {&sync, {"clock"}},           {&set, {"clock"}},
         {&ack, {"status"}},           {&toAddress, {"change-comm"}},
         {&toFormat, {"change-comm"}}, {&toBaud, {"change-comm"}},
+        {&interval, {"watch"}},       {&count, {"watch"}},
+        {&registers, {"watch"}},      {&csv, {"watch"}},
     };
     for (const auto& [option, commands] : owned) {
         if (parser.isSet(*option) && !commands.contains(o.command))
@@ -286,6 +295,28 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         }
         if (!o.toAddress && !o.toFormat && !o.toBaud)
             return usage("change-comm: give --to-address, --to-format or --to-baud");
+    }
+    if (o.command == "watch") {
+        if (n) return usage("watch takes only options");
+        if (parser.isSet(interval)) {
+            bool ok = false;
+            const double seconds = parser.value(interval).toDouble(&ok);  // "." always
+            if (!ok || seconds < 0.2 || seconds > 60)
+                return usage("--interval: seconds, 0.2..60 (e.g. 0.5)");
+            o.watchIntervalMs = static_cast<int>(seconds * 1000 + 0.5);
+        }
+        if (parser.isSet(count)) {
+            const auto c = WholeNumber(parser.value(count), 1, 100000000);
+            if (!c) return usage("--count: 1 or more polls");
+            o.watchCount = *c;
+        }
+        if (parser.isSet(registers)) {
+            const auto list = jobs::ParseRegisterList(parser.value(registers));
+            if (!list || list->empty())
+                return usage("--registers: registers of 7500..7649, e.g. 7520,7530-7533");
+            o.watchRegisters.assign(list->begin(), list->end());
+        }
+        o.csv = parser.isSet(csv);
     }
     // A new address for several panels at once would give them all the same one.
     const bool changesComm =

@@ -52,6 +52,11 @@ struct Options {
     // change-comm
     std::optional<int> toAddress;
     std::optional<std::uint8_t> toFormat, toBaud;  // indices
+    // watch
+    int watchIntervalMs = 1000;
+    int watchCount = 0;               // 0: until interrupted
+    std::vector<int> watchRegisters;  // further registers of 7500..7649
+    bool csv = false;
 };
 
 struct Parsed {

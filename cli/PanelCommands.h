@@ -30,6 +30,10 @@ void RunStatus(Context& c);
 void RunChangeComm(Context& c);
 void RunScan(Context& c);
 
+// Watch.cpp
+QString CheckWatch(const Options& options);
+void RunWatch(Context& c);
+
 // The panel's own address, format and speed changed (change-comm, restore --with-comm).
 // The PC's line and the panel's address now: "address 1, 9600 8n2".
 QString LineNow(const Link& link);

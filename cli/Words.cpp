@@ -49,8 +49,8 @@ QString PortProblemText(const PortDiagnosis& d) {
         case K::Busy: {
             if (d.holderPid <= 0) return path + CliWords::tr(": in use by another program");
             if (d.holderIsUs)
-                return path + CliWords::tr(": in use by this very program (process %1)")
-                                  .arg(d.holderPid);
+                return path +
+                       CliWords::tr(": in use by this very program (process %1)").arg(d.holderPid);
             if (d.holderName.empty())
                 return path + CliWords::tr(": in use by process %1").arg(d.holderPid);
             return path + CliWords::tr(": in use by the program %1 (process %2)")
@@ -63,15 +63,13 @@ QString PortProblemText(const PortDiagnosis& d) {
                        ": connection refused (server off, wrong TCP port, or the port taken by "
                        "another user?)");
         case K::NoRoute:
-            return path +
-                   CliWords::tr(": no route to the server (network down or wrong address?)");
+            return path + CliWords::tr(": no route to the server (network down or wrong address?)");
         case K::TimedOut:
             return path +
                    CliWords::tr(
                        ": timed out: the server does not answer (off, or behind a firewall?)");
         case K::NameUnresolved:
-            return path +
-                   CliWords::tr(": the host name does not resolve (spelling? name server?)");
+            return path + CliWords::tr(": the host name does not resolve (spelling? name server?)");
         case K::BadName:
             return path +
                    CliWords::tr(
@@ -93,8 +91,7 @@ QString PortProblemText(const PortDiagnosis& d) {
                        ": the server did not acknowledge the line settings (is it an RFC 2217 "
                        "port?)");
         case K::GatewayNoPath:
-            return path +
-                   CliWords::tr(": the gateway finds no path to the panel (exception 0x0A)");
+            return path + CliWords::tr(": the gateway finds no path to the panel (exception 0x0A)");
         case K::GatewayNoAnswer:
             return path + CliWords::tr(": the panel did not answer the gateway (exception 0x0B)");
         case K::Other:
@@ -143,9 +140,9 @@ Failure FailureOf(const QString& who, const jobs::Failure& f) {
 }
 
 Failure WriteFailure(const QString& who, const EngineResult& result, const QString& what) {
-    return Failure{ExitCodeOf(result),
-                   CliWords::tr("%1: %2 writing %3")
-                       .arg(who, QString::fromStdString(Describe(result)), what)};
+    return Failure{
+        ExitCodeOf(result),
+        CliWords::tr("%1: %2 writing %3").arg(who, QString::fromStdString(Describe(result)), what)};
 }
 
 }  // namespace hb27::cli

@@ -150,7 +150,8 @@ int Run(int argc, char** argv) {
                     PanelReport r;
                     r.port = o.ports[i];
                     r.exitCode = kNoAnswer;
-                    r.errors << CtlMainWords::tr("%1: unexpected error: %2").arg(o.ports[i], e.what());
+                    r.errors
+                        << CtlMainWords::tr("%1: unexpected error: %2").arg(o.ports[i], e.what());
                     results[i] = {r};
                 }
             });

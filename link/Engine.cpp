@@ -161,8 +161,9 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
         result.status = EngineStatus::Exception;
         result.exceptionCode = rx[2];
     } else if (!write && rx[1] == 3 && rx[2] == expected - 5) {
-        StoreReadReply(link_.image, port.rxBuffer, range.first, expected - 1);
-        link_.journal.MarkKnown(range.first, range.count);
+        StoreReadReply(options.store ? *options.store : link_.image, port.rxBuffer, range.first,
+                       expected - 1);
+        if (!options.store) link_.journal.MarkKnown(range.first, range.count);
         result.status = EngineStatus::Stored;
     } else if (write && rx[1] == 16 && Word(rx + 2) == range.first && Word(rx + 4) == range.count) {
         // The panel holds the values now, and so does the image.

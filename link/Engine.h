@@ -32,6 +32,7 @@
 #include <string>
 
 #include "link/Blocks.h"
+#include "link/RegisterImage.h"
 
 namespace hb27 {
 
@@ -76,6 +77,9 @@ struct EngineOptions {
     // Told, on the engine's thread, when an exchange must first wait for another holder of the
     // line (e.g. the clock's full-minute write); the holder's name.
     std::function<void(const std::string& holder)> lineWaiting;
+    // Where a read's values go; none: link.image. A window that polls keeps its values apart
+    // from the image the screens show.
+    RegisterImage* store = nullptr;
 };
 
 class Engine {

@@ -20,3 +20,5 @@ done
 for picture in "$english"/*.png; do
     cp "$picture" "$root/docs/en-$(basename "$picture")"
 done
+cmake --build "$build" -j "$(nproc)" --target hb27-live-screenshot
+QT_QPA_PLATFORM=offscreen "$build/tools/screenshots/hb27-live-screenshot" "$root/docs/live-values.png" 30

@@ -73,6 +73,20 @@ std::string Controller::Execute(const std::string& command) {
             }
             return out;
         }
+        if (verb == "signal" && (n == 2 || n == 3)) {
+            if (n == 3) {
+                const auto reg = ParseNumber(w[1]);
+                if (!reg || Lower(w[2]) != "off" || !Panel::Is32Bit(*reg))
+                    return "signal REG=SIGNAL or signal REG off\n";
+                panel_.SetSignal(*reg, std::nullopt);
+                return std::to_string(*reg) + " stands still\n";
+            }
+            std::string error;
+            const auto s = ParseRegisterSignal(w[1], error);
+            if (!s) return error + "\n";
+            panel_.SetSignal(s->reg, s->signal);
+            return std::to_string(s->reg) + " follows " + SignalText(s->signal) + "\n";
+        }
         if (verb == "get" && (n == 2 || n == 3)) {
             const auto first = ParseNumber(w[1]);
             const auto count = n == 3 ? ParseNumber(w[2]) : std::optional<int>(1);

@@ -76,6 +76,7 @@ const char* kCommands =
     "  set REG=VALUE ...                set registers (32-bit: a number is a float, 0x.. a "
     "pattern)\n"
     "  get REG [COUNT]                  show registers\n"
+    "  signal REG=SIGNAL | REG off      make a 32-bit register move (see --signal), or stop it\n"
     "  delay MS                         the panel's answer delay\n"
     "  comm-change at-once|on-confirm   how it takes new line settings (see --comm-change)\n"
     "  log FILE|-|off                   bus log to a file, standard error, or none\n"
@@ -275,6 +276,12 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
             const auto f = ParseFault(v);
             if (!f) fail("not a fault: " + v + " (see --help)");
             o.faults.push_back(*f);
+        } else if (arg == "--signal") {
+            const std::string v = next();
+            std::string error;
+            const auto signal = ParseRegisterSignal(v, error);
+            if (!signal) fail(error);
+            o.moving.push_back(*signal);
         } else if (arg == "--comm-change") {
             const std::string v = next();
             const auto mode = ParseCommChange(v);
@@ -325,6 +332,12 @@ std::string Usage() {
                "                     three values come again, at the new line, to the old\n"
                "                     address (a second write to the new address goes unanswered)\n"
                "  --fault FAULT      a fault from the start; may be repeated (see faults below)\n"
+               "  --signal REG=SIGNAL\n"
+               "                     a 32-bit register that moves (may be repeated):\n"
+               "                     ramp:FROM:TO:SECONDS rises and starts again,\n"
+               "                     sine:MIDDLE:AMPLITUDE:SECONDS[:NOISE] swings with noise,\n"
+               "                     step:LOW:HIGH:SECONDS changes every half period;\n"
+               "                     e.g. --signal 7500=sine:50:10:30:0.5\n"
                "  --log FILE         bus log to FILE, '-' for standard error\n"
                "  --load FILE        register map from a JSON file (before the options above)\n"
                "  --save FILE        register map to a JSON file when the simulator ends\n"

@@ -8,6 +8,7 @@
 
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
+#include "sim/Signal.h"
 
 namespace hb27::sim {
 
@@ -40,6 +41,7 @@ struct ProgramOptions {
     LineOptions line;
     std::vector<Fault> faults;
     std::vector<Preload> preloads;
+    std::vector<RegisterSignal> moving;  // registers that move, set after the preloads
     std::string loadPath;
     std::string savePath;     // written when the program ends
     std::string controlPath;  // empty: beside the link (<link>.ctl); "none": no control FIFO

@@ -105,7 +105,30 @@ std::uint32_t Panel::RegisterLocked(int reg) const {
                                                   time.minutes().count());
         }
     }
+    if (const auto m = moving_.find(reg); m != moving_.end()) {
+        const double seconds = std::chrono::duration<double>(now_() - m->second.since).count();
+        return std::bit_cast<std::uint32_t>(static_cast<float>(m->second.signal.ValueAt(seconds)));
+    }
     return it->second;
+}
+
+void Panel::SetSignal(int reg, std::optional<Signal> signal) {
+    if (!Is32Bit(reg))
+        throw std::out_of_range("a signal needs a 32-bit register, not " + std::to_string(reg));
+    std::lock_guard lock(mutex_);
+    if (signal) {
+        moving_[reg] = {*signal, now_()};
+    } else if (moving_.count(reg)) {
+        registers_[reg] = RegisterLocked(reg);  // it stands still where it was
+        moving_.erase(reg);
+    }
+}
+
+std::optional<Signal> Panel::SignalOf(int reg) const {
+    std::lock_guard lock(mutex_);
+    const auto it = moving_.find(reg);
+    if (it == moving_.end()) return std::nullopt;
+    return it->second.signal;
 }
 
 void Panel::StoreLocked(int reg, std::uint32_t value) {
@@ -164,6 +187,7 @@ std::uint32_t Panel::Register(int reg) const {
 void Panel::SetRegister(int reg, std::uint32_t value) {
     std::lock_guard lock(mutex_);
     StoreLocked(reg, value);
+    moving_.erase(reg);  // a value set by hand stands still
     if (reg >= kClockYear && reg <= kClockHourMinute) RebaseClockLocked();
     if (reg >= 4000 && reg <= 4002) TakeCommLocked();
 }

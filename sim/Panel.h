@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/Signal.h"
+
 namespace hb27::sim {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -120,6 +122,11 @@ public:
     // once, whatever the CommChange mode, and drop a change waiting for its second write.
     static bool ValidComm(const PanelComm& comm);
 
+    // The register (a 32-bit one) follows the signal from now on, until SetRegister or
+    // SetSignal with nullopt; reads and the saved map show its value at the moment.
+    void SetSignal(int reg, std::optional<Signal> signal);
+    std::optional<Signal> SignalOf(int reg) const;
+
     // Where the panel's clock takes the passing of time from (tests step it by hand).
     void SetTimeSource(std::function<std::chrono::steady_clock::time_point()> now);
 
@@ -151,6 +158,12 @@ private:
     ClockTime clockBase_{};
     std::chrono::steady_clock::time_point clockSetAt_{};
     std::function<std::chrono::steady_clock::time_point()> now_ = &std::chrono::steady_clock::now;
+    // Registers that move, and when each signal started.
+    struct Moving {
+        Signal signal;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::map<int, Moving> moving_;
 };
 
 }  // namespace hb27::sim

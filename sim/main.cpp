@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
         if (options.baudGiven) panel.SetRegister(4002, c.speedCode);
         for (const Preload& p : options.preloads)
             panel.SetRegister(p.reg, p.value);
+        for (const RegisterSignal& s : options.moving)
+            panel.SetSignal(s.reg, s.signal);
         for (const Fault& f : options.faults)
             panel.InjectFault(f);
         options.line.comm = panel.Comm();

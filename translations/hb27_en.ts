@@ -420,6 +420,251 @@
     </message>
 </context>
 <context>
+    <name>LivePollerWords</name>
+    <message>
+        <source>en pausa: la línea está pedida</source>
+        <translation>paused: the line is asked for</translation>
+    </message>
+    <message>
+        <source>en pausa: «%1» usa la línea</source>
+        <translation>paused: “%1” uses the line</translation>
+    </message>
+    <message>
+        <source>el puerto se ha cerrado</source>
+        <translation>the port has closed</translation>
+    </message>
+</context>
+<context>
+    <name>LiveValuesRowsWords</name>
+    <message>
+        <source>Línea I</source>
+        <translation>Line I</translation>
+    </message>
+    <message>
+        <source>Línea II</source>
+        <translation>Line II</translation>
+    </message>
+    <message>
+        <source>Línea III</source>
+        <translation>Line III</translation>
+    </message>
+    <message>
+        <source>Línea IV</source>
+        <translation>Line IV</translation>
+    </message>
+    <message>
+        <source>la línea no tiene registro (posición %1)</source>
+        <translation>the line has no register (position %1)</translation>
+    </message>
+    <message>
+        <source>0 dígitos: la línea no muestra nada</source>
+        <translation>0 digits: the line shows nothing</translation>
+    </message>
+    <message>
+        <source>formato desconocido (%1)</source>
+        <translation>unknown format (%1)</translation>
+    </message>
+    <message>
+        <source>registro sin lectura</source>
+        <translation>register not read</translation>
+    </message>
+    <message>
+        <source>no cabe en %1 dígitos</source>
+        <translation>does not fit in %1 digits</translation>
+    </message>
+    <message>
+        <source>el registro no guarda un número</source>
+        <translation>the register holds no number</translation>
+    </message>
+    <message>
+        <source>▼ por debajo</source>
+        <translation>▼ below</translation>
+    </message>
+    <message>
+        <source>▲ por encima</source>
+        <translation>▲ above</translation>
+    </message>
+    <message>
+        <source>configuración de las líneas sin leer</source>
+        <translation>lines’ setup not read</translation>
+    </message>
+    <message>
+        <source>Registro</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>sondeo detenido</source>
+        <translation>polling stopped</translation>
+    </message>
+    <message>
+        <source>sondeando cada %1 s</source>
+        <translation>polling every %1 s</translation>
+    </message>
+    <message>
+        <source> · leyendo la configuración de las líneas</source>
+        <translation> · reading the lines’ setup</translation>
+    </message>
+    <message>
+        <source>%1 · %2 lecturas, %3 fallidas, %4 valores sin lectura · %5 muestras</source>
+        <translation>%1 · %2 reads, %3 failed, %4 values not read · %5 samples</translation>
+    </message>
+    <message>
+        <source>no se puede escribir %1</source>
+        <translation>%1 cannot be written</translation>
+    </message>
+    <message>
+        <source>Exportar los valores</source>
+        <translation>Export the values</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;Todos los archivos (*)</source>
+        <translation>CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar %1: %2</source>
+        <translation>%1 could not be saved: %2</translation>
+    </message>
+    <message>
+        <source>Guardar el gráfico</source>
+        <translation>Save the chart</translation>
+    </message>
+    <message>
+        <source>PNG (*.png);;Todos los archivos (*)</source>
+        <translation>PNG (*.png);;All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>LiveValuesWords</name>
+    <message>
+        <source>Línea I</source>
+        <translation>Line I</translation>
+    </message>
+    <message>
+        <source>Línea II</source>
+        <translation>Line II</translation>
+    </message>
+    <message>
+        <source>Línea III</source>
+        <translation>Line III</translation>
+    </message>
+    <message>
+        <source>Línea IV</source>
+        <translation>Line IV</translation>
+    </message>
+    <message>
+        <source>Valores en vivo</source>
+        <translation>Live values</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Vuelve a leer qué muestra cada línea (4006.. y 7610..)</source>
+        <translation>Reads again what each line shows (4006.. and 7610..)</translation>
+    </message>
+    <message>
+        <source>Sondear</source>
+        <translation>Poll</translation>
+    </message>
+    <message>
+        <source>p. ej. 7520, 7530-7533</source>
+        <translation>e.g. 7520, 7530-7533</translation>
+    </message>
+    <message>
+        <source>Más registros de 7500 a 7649 (se recuerdan por dirección)</source>
+        <translation>Further registers of 7500 to 7649 (remembered per address)</translation>
+    </message>
+    <message>
+        <source>&amp;Cada</source>
+        <translation>&amp;Every</translation>
+    </message>
+    <message>
+        <source>&amp;Más registros</source>
+        <translation>&amp;More registers</translation>
+    </message>
+    <message>
+        <source>Línea</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Registro</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>En el panel</source>
+        <translation>On the panel</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Alarmas</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>Banda</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>Nota</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Último minuto</source>
+        <translation>Last minute</translation>
+    </message>
+    <message>
+        <source>Últimos 10 minutos</source>
+        <translation>Last 10 minutes</translation>
+    </message>
+    <message>
+        <source>Última hora</source>
+        <translation>Last hour</translation>
+    </message>
+    <message>
+        <source>Todo</source>
+        <translation>Everything</translation>
+    </message>
+    <message>
+        <source>Pausa</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Detiene el gráfico; el sondeo sigue</source>
+        <translation>Holds the chart; polling goes on</translation>
+    </message>
+    <message>
+        <source>Exportar CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>Guardar imagen…</source>
+        <translation>Save picture…</translation>
+    </message>
+    <message>
+        <source>&amp;Ver</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>valores en vivo cada %1 s</source>
+        <translation>live values every %1 s</translation>
+    </message>
+    <message>
+        <source> (en pausa)</source>
+        <translation> (paused)</translation>
+    </message>
+    <message>
+        <source> (sin puerto)</source>
+        <translation> (no port)</translation>
+    </message>
+    <message>
+        <source>Registros de 7500 a 7649, por ejemplo: 7520, 7530-7533</source>
+        <translation>Registers of 7500 to 7649, for example: 7520, 7530-7533</translation>
+    </message>
+</context>
+<context>
     <name>LoadConfigurationWords</name>
     <message>
         <source>Cargar configuración</source>
@@ -705,6 +950,10 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>%1: esperando a «%2»</source>
         <translation>%1: waiting for “%2”</translation>
+    </message>
+    <message>
+        <source>Valores en vivo</source>
+        <translation>Live values</translation>
     </message>
 </context>
 <context>
@@ -1088,6 +1337,13 @@ Write the status anyway?</translation>
     <message>
         <source>Error en el dispositivo 1</source>
         <translation>Error in device 1</translation>
+    </message>
+</context>
+<context>
+    <name>TrendChartWords</name>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
     </message>
 </context>
 <context>

@@ -630,4 +630,55 @@ Códigos de salida (con varios paneles, el mayor):
         <translation>%1: escrito y releído</translation>
     </message>
 </context>
+<context>
+    <name>WatchWords</name>
+    <message>
+        <source>(no register)</source>
+        <translation>(sin registro)</translation>
+    </message>
+    <message>
+        <source>(no reply)</source>
+        <translation>(sin respuesta)</translation>
+    </message>
+    <message>
+        <source>(0 digits)</source>
+        <translation>(0 dígitos)</translation>
+    </message>
+    <message>
+        <source>(format %1?)</source>
+        <translation>(¿formato %1?)</translation>
+    </message>
+    <message>
+        <source>(not a number)</source>
+        <translation>(no es un número)</translation>
+    </message>
+    <message>
+        <source> BELOW</source>
+        <translation> DEBAJO</translation>
+    </message>
+    <message>
+        <source> ABOVE</source>
+        <translation> ENCIMA</translation>
+    </message>
+    <message>
+        <source>watch: one panel at a time (one --port, one --address)</source>
+        <translation>watch: un panel cada vez (un --port, una --address)</translation>
+    </message>
+    <message>
+        <source>%1: %2 reading the display lines&apos; setup</source>
+        <translation>%1: %2 al leer la configuración de las líneas</translation>
+    </message>
+    <message>
+        <source>time        </source>
+        <translation>hora        </translation>
+    </message>
+    <message>
+        <source>%1: the port closed</source>
+        <translation>%1: el puerto se ha cerrado</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 polls failed</source>
+        <translation>%1: fallaron %2 de %3 lecturas</translation>
+    </message>
+</context>
 </TS>

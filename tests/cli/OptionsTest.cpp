@@ -107,6 +107,32 @@ TEST(Commands, OneFilePerPanel) {
 
 // One table names the commands: the command line takes them, --help lists them with what they
 // take, and a name not in it is refused with the list.
+TEST(Options, WatchTakesItsIntervalCountAndRegistersWithinTheirRanges) {
+    const Parsed p = Parse(
+        {"watch", "--interval", "0.5", "--count", "3", "--registers", "7520,7530-7532", "--csv"});
+    ASSERT_TRUE(p.options) << p.error.toStdString();
+    EXPECT_EQ(p.options->watchIntervalMs, 500);
+    EXPECT_EQ(p.options->watchCount, 3);
+    EXPECT_EQ(p.options->watchRegisters, (std::vector<int>{7520, 7530, 7531, 7532}));
+    EXPECT_TRUE(p.options->csv);
+    const QStringList refused[] = {
+        {"watch", "--interval", "0.1"},
+        {"watch", "--interval", "61"},
+        {"watch", "--interval", "1,5"},
+        {"watch", "--count", "0"},
+        {"watch", "--registers", "7499"},
+        {"watch", "--registers", "7650"},
+        {"watch", "extra"},
+        {"read", "--csv"},
+        {"--address", "1,2", "watch"},
+    };
+    for (const QStringList& args : refused) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const Parsed r = Parse(args);
+        EXPECT_FALSE(r.options && CheckArguments(*r.options).isEmpty());
+    }
+}
+
 TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     const QString help = HelpText();
     QStringList names;
@@ -120,7 +146,7 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     }
     EXPECT_EQ(names, CommandNames());
     EXPECT_EQ(names, (QStringList{"scan", "read", "write", "backup", "restore", "diff", "clock",
-                                  "status", "change-comm"}));
+                                  "status", "change-comm", "watch"}));
     // What a command does stands beside it when it fits, else below it, indented to the same
     // column (as help2man reads a list of tags).
     EXPECT_TRUE(help.contains("\n  read [BLOCK...]      show blocks (all when none is named)\n"));
@@ -133,7 +159,7 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     EXPECT_EQ(FindCommand("fly"), nullptr);
     EXPECT_EQ(Parse({"fly"}).error,
               "unknown command 'fly' (commands: scan, read, write, backup, restore, diff, clock, "
-              "status, change-comm)");
+              "status, change-comm, watch)");
     Options unknown;
     unknown.command = "fly";
     EXPECT_EQ(CheckArguments(unknown), QString());

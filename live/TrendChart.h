@@ -1,0 +1,66 @@
+#pragma once
+// The trend of the polled values: one colour per line or register over a time axis, the alarm
+// values of each line as dashed lines in its colour, and gaps where samples are missing. What is
+// drawn is reduced to what the pixels can show, so a day of samples redraws at once.
+
+#include <QChartView>
+#include <QString>
+#include <map>
+#include <vector>
+
+class QDateTimeAxis;
+class QLineSeries;
+class QValueAxis;
+
+namespace hb27 {
+
+class History;
+
+class TrendChart final : public QChartView {
+    Q_OBJECT
+public:
+    // How much of the history is shown: the last minute, ten minutes, hour, or everything.
+    enum class Span { Minute, TenMinutes, Hour, All };
+
+    struct Curve {
+        int reg;
+        QString name;  // "Línea I · 7500"
+        bool alarm = false;
+        float alarm1 = 0, alarm2 = 0;
+    };
+
+    explicit TrendChart(QWidget* parent = nullptr);
+
+    void SetCurves(const std::vector<Curve>& curves);
+    void SetSpan(Span span);
+    Span span() const { return span_; }
+    // Frozen: what is drawn stays as it is until unfrozen.
+    void SetFrozen(bool frozen);
+    bool Frozen() const { return frozen_; }
+    // Samples further apart than this are not joined (a pause, a lost port).
+    void SetLongestStep(qint64 ms) { longestStep_ = ms; }
+
+    // Draws the history as it is now; the points drawn are counted in Drawn().
+    void Redraw(const History& history);
+    int Drawn() const { return drawn_; }
+
+private:
+    struct Drawing {
+        QColor colour;
+        std::vector<QLineSeries*> pieces;  // one per run of samples without a gap
+        QLineSeries* alarms[2] = {nullptr, nullptr};
+    };
+    QLineSeries* NewSeries(const QColor& colour, Qt::PenStyle style, const QString& name);
+    void Forget();
+
+    QDateTimeAxis* timeAxis_;
+    QValueAxis* valueAxis_;
+    std::vector<Curve> curves_;
+    std::map<int, Drawing> drawings_;
+    Span span_ = Span::TenMinutes;
+    bool frozen_ = false;
+    qint64 longestStep_ = 3000;
+    int drawn_ = 0;
+};
+
+}  // namespace hb27
