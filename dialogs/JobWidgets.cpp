@@ -24,7 +24,8 @@ QProgressBar* MakeJobProgress(QWidget* parent, int steps, int minimumWidth) {
     return progress;
 }
 
-QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link, const QString& caption) {
+QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link, const QString& given) {
+    const QString caption = given.isEmpty() ? JobWidgetsWords::tr("Es&pera de respuesta") : given;
     auto* box = new QSpinBox(parent);
     box->setObjectName(QStringLiteral("answerBudgetBox"));
     box->setRange(20, 60000);

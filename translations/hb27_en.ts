@@ -418,6 +418,10 @@
         <source>Cerrar</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Es&amp;pera de respuesta</source>
+        <translation>Answer &amp;wait</translation>
+    </message>
 </context>
 <context>
     <name>LivePollerWords</name>

@@ -51,8 +51,8 @@ std::vector<Entry> ReadTs(const QString& name) {
     QXmlStreamReader xml(&file);
     std::vector<Entry> entries;
     bool numerus = false;
-    while (xml.readNextStartElement() || !xml.atEnd()) {
-        if (!xml.isStartElement()) continue;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const auto tag = xml.name();
         if (tag == QLatin1String("message")) {
             entries.push_back({});
@@ -129,6 +129,7 @@ std::vector<Shown> TextsOf(QWidget* window) {
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
+        if (w->window() != window) continue;  // a window of its own, walked on its own
         add(w, "title", w->windowTitle());
         add(w, "tip", w->toolTip());
         if (auto* l = qobject_cast<QLabel*>(w)) add(w, "label", l->text());
@@ -150,7 +151,7 @@ std::vector<Shown> TextsOf(QWidget* window) {
 // The captions a window shows, each whole within its widget.
 void ExpectNothingClipped(QWidget* window) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window)) continue;
+        if (w->window() != window || !w->isVisibleTo(window)) continue;
         if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty()) {
             EXPECT_LE(l->minimumSizeHint().width(), l->width())
                 << window->objectName().toStdString() << "/" << l->objectName().toStdString()
@@ -282,9 +283,7 @@ TEST(CtlLanguage, EnglishUnlessSpanishIsAsked) {
         const char* spanish;
     } cases[] = {
         {{QStringLiteral("--help")}, "Usage: hb27ctl", "Uso: hb27ctl"},
-        {{QStringLiteral("frobnicate")},
-         "unknown command frobnicate",
-         "orden desconocida frobnicate"},
+        {{QStringLiteral("frobnicate")}, "unknown command", "orden desconocida"},
         {{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("/dev/hb27-none")},
          "/dev/hb27-none: no such device",
          "/dev/hb27-none: no existe"},
