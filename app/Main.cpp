@@ -42,7 +42,7 @@ QString OutcomeText(Outcome outcome) {
         case Outcome::Read:
             return MainWords::tr("leído");
         case Outcome::Written:
-            return QStringLiteral("escrito");
+            return MainWords::tr("escrito");
         case Outcome::Missing:
             return MainWords::tr("sin respuesta");
         case Outcome::Rejected:
@@ -301,7 +301,7 @@ void TForm1::AddConfigurationButtons(QLayout* layout) {
 void TForm1::AddLanguageButton(QLayout* layout) {
     // Named in both languages, so that whoever does not read the one shown finds it.
     languageButton = AddMenuButton(layout, "languageButton", QStringLiteral("Idioma / Language"),
-                                   "preferences-desktop-locale", QStyle::SP_TitleBarMenuButton);
+                                   "preferences-desktop-locale", QStyle::SP_DialogHelpButton);
     auto* menu = new QMenu(languageButton);
     menu->setObjectName(QStringLiteral("languageMenu"));
     const struct {

@@ -20,7 +20,7 @@ struct EngineTextsWords {
 QString ResultText(const EngineResult& result) {
     switch (result.status) {
         case EngineStatus::Stored:
-            return QStringLiteral("correcto");
+            return EngineTextsWords::tr("correcto");
         case EngineStatus::NoAnswer:
             return EngineTextsWords::tr("sin respuesta");
         case EngineStatus::BadCrc:

@@ -353,8 +353,8 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
     if (!outcome.partBlock.isEmpty())
         written << LoadConfigurationWords::tr("%1 (solo %2)")
                        .arg(outcome.partBlock, outcome.partRanges.join(QStringLiteral(", ")));
-    const QString writtenText =
-        written.isEmpty() ? QStringLiteral("ninguno") : written.join(QStringLiteral(", "));
+    const QString writtenText = written.isEmpty() ? LoadConfigurationWords::tr("ninguno")
+                                                  : written.join(QStringLiteral(", "));
     const QString unsentText =
         unsentDiffering.isEmpty()
             ? QString()

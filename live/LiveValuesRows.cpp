@@ -42,7 +42,7 @@ Row LineRow(int n, const LineSetup& line, std::optional<float> value) {
     row.cells[kRegister] = reg >= 0 ? QString::number(reg) : QStringLiteral("—");
     row.cells[kAlarms] = line.alarmOn
                              ? QStringLiteral("%1 <=> %2").arg(Raw(line.alarm1), Raw(line.alarm2))
-                             : QStringLiteral("desactivada");
+                             : LiveValuesRowsWords::tr("desactivada");
     QStringList notes;
     if (reg < 0)
         notes << LiveValuesRowsWords::tr("la línea no tiene registro (posición %1)")
@@ -65,7 +65,7 @@ Row LineRow(int n, const LineSetup& line, std::optional<float> value) {
             case AlarmBand::Off:
                 break;
             case AlarmBand::Inside:
-                row.cells[kBand] = QStringLiteral("dentro");
+                row.cells[kBand] = LiveValuesRowsWords::tr("dentro");
                 break;
             case AlarmBand::Below:
                 row.cells[kBand] = LiveValuesRowsWords::tr("▼ por debajo");

@@ -181,6 +181,10 @@
         <source>%1 min %2 s</source>
         <translation>%1 min %2 s</translation>
     </message>
+    <message>
+        <source>correcto</source>
+        <translation>correct</translation>
+    </message>
 </context>
 <context>
     <name>FindPanelWords</name>
@@ -536,6 +540,14 @@
         <source>PNG (*.png);;Todos los archivos (*)</source>
         <translation>PNG (*.png);;All files (*)</translation>
     </message>
+    <message>
+        <source>desactivada</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>dentro</source>
+        <translation>inside</translation>
+    </message>
 </context>
 <context>
     <name>LiveValuesWords</name>
@@ -872,6 +884,10 @@ Use address %1 in the communication settings?</translation>
             <numerusform>… and %n more</numerusform>
         </translation>
     </message>
+    <message>
+        <source>ninguno</source>
+        <translation>none</translation>
+    </message>
 </context>
 <context>
     <name>MainWords</name>
@@ -958,6 +974,10 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>Valores en vivo</source>
         <translation>Live values</translation>
+    </message>
+    <message>
+        <source>escrito</source>
+        <translation>written</translation>
     </message>
 </context>
 <context>
@@ -1341,6 +1361,29 @@ Write the status anyway?</translation>
     <message>
         <source>Error en el dispositivo 1</source>
         <translation>Error in device 1</translation>
+    </message>
+</context>
+<context>
+    <name>TextsWords</name>
+    <message>
+        <source>&apos;%1&apos; no es un número entero válido</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es un número decimal válido</source>
+        <translation>&apos;%1&apos; is not a valid floating point value</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es una hora válida</source>
+        <translation>&apos;%1&apos; is not a valid time</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es una fecha válida</source>
+        <translation>&apos;%1&apos; is not a valid date</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es un número de precisión simple válido</source>
+        <translation>&apos;%1&apos; is not a valid single precision value</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // hb27-configuration-screenshots: renders the find, save and load dialogs at work against a
 // simulated panel (the example configuration, at address 37, 19200 baud, 8e1), for docs/.
 // Usage: QT_QPA_PLATFORM=offscreen hb27-configuration-screenshots SOURCE_DIR OUTPUT_DIR
+//        [--lang en|es]
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // hb27-monitor-screenshot: renders the traffic monitor to a PNG while the display lines are read
 // from a simulated panel holding the example configuration (docs/example-panel.json) and two
 // brightness writes fail (a damaged reply, then a refusal).
-// Usage: QT_QPA_PLATFORM=offscreen hb27-monitor-screenshot OUTPUT.png
+// Usage: QT_QPA_PLATFORM=offscreen hb27-monitor-screenshot OUTPUT.png [--lang en|es]
 
 #include <QDir>
 #include <QLineEdit>
