@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -261,6 +262,33 @@ TEST(WindowLanguage, PluralsFollowTheNumber) {
     EXPECT_EQ(QCoreApplication::translate("MonitorWords", text, nullptr, 1), "1 frame");
     EXPECT_EQ(QCoreApplication::translate("MonitorWords", text, nullptr, 3), "3 frames");
     InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
+}
+
+TEST(WindowLanguage, TheChoiceInTheMainWindowIsKeptForTheNextStart) {
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
+    test::RecordingMessages messages;
+    Link link;
+    TForm1 form1(link, messages);
+    std::vector<Language> chosen;
+    QObject::connect(&form1, &TForm1::languageChosen, [&](Language l) { chosen.push_back(l); });
+    QMenu* menu = form1.languageButton->menu();
+    ASSERT_NE(menu, nullptr);
+    auto* english = menu->findChild<QAction*>(QStringLiteral("language_en"));
+    auto* spanish = menu->findChild<QAction*>(QStringLiteral("language_es"));
+    ASSERT_TRUE(english && spanish);
+    EXPECT_TRUE(spanish->isChecked());
+    english->trigger();
+    // Said in the language chosen, for whoever chose it; the windows change at the next start.
+    ASSERT_EQ(chosen, std::vector<Language>{Language::English});
+    EXPECT_TRUE(english->isChecked());
+    EXPECT_FALSE(spanish->isChecked());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("next start")));
+    EXPECT_EQ(form1.SpeedButton3->text().trimmed(), QStringLiteral("Brillo"));
+    // Choosing the language of the run again says nothing more.
+    spanish->trigger();
+    EXPECT_EQ(chosen.back(), Language::Spanish);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 // hb27ctl: what it says in each language, and what never changes with it.
