@@ -1,5 +1,6 @@
 #include "app/DeviceChooser.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +11,12 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct DeviceChooserWords {
+    Q_DECLARE_TR_FUNCTIONS(DeviceChooserWords)
+};
+}  // namespace
 namespace {
 
 enum Column { kPath, kKernelName, kDescription, kMaker, kSerial, kColumns };
@@ -29,14 +36,15 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, Link*
                              QWidget* parent)
     : QDialog(parent), directory_(directory), messages_(messages), link_(link) {
     setObjectName(QStringLiteral("DeviceChooser"));
-    setWindowTitle(QStringLiteral("Elegir dispositivo"));
+    setWindowTitle(DeviceChooserWords::tr("Elegir dispositivo"));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setColumnCount(kColumns);
-    TreeView1->setHeaderLabels({QStringLiteral("Dispositivo"), QStringLiteral("Puerto"),
-                                QStringLiteral("Descripción"), QStringLiteral("Fabricante"),
-                                QStringLiteral("Número de serie")});
+    TreeView1->setHeaderLabels(
+        {DeviceChooserWords::tr("Dispositivo"), DeviceChooserWords::tr("Puerto"),
+         DeviceChooserWords::tr("Descripción"), DeviceChooserWords::tr("Fabricante"),
+         DeviceChooserWords::tr("Número de serie")});
     TreeView1->setRootIsDecorated(false);
     TreeView1->setAllColumnsShowFocus(true);
     TreeView1->setUniformRowHeights(true);
@@ -49,26 +57,29 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, Link*
     Label1->setWordWrap(true);
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"), 300);
-    Edit1->setPlaceholderText(
-        QStringLiteral("/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1, rfc2217://host:7001"));
-    auto* pathLabel = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Ruta"), Edit1);
+    Edit1->setPlaceholderText(DeviceChooserWords::tr(
+        "/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1, rfc2217://host:7001"));
+    auto* pathLabel =
+        MakeLabel(this, QStringLiteral("Label2"), DeviceChooserWords::tr("Ruta"), Edit1);
 
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Actualizar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), DeviceChooserWords::tr("Actualizar"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Aceptar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), DeviceChooserWords::tr("Aceptar"),
                         ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton));
     SpeedButton3 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Por defecto"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), DeviceChooserWords::tr("Por defecto"),
                         ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
-    SpeedButton3->setToolTip(QStringLiteral("Olvida lo elegido: el puerto vuelve a su regla"));
+    SpeedButton3->setToolTip(
+        DeviceChooserWords::tr("Olvida lo elegido: el puerto vuelve a su regla"));
     SpeedButton4 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Cancelar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton4"), DeviceChooserWords::tr("Cancelar"),
                         ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
 
     GroupBox1 = new QGroupBox(
-        QStringLiteral("Por la red (servidor de puertos serie o pasarela Modbus TCP)"), this);
+        DeviceChooserWords::tr("Por la red (servidor de puertos serie o pasarela Modbus TCP)"),
+        this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setCheckable(true);
     GroupBox1->setChecked(false);
@@ -78,32 +89,35 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, Link*
         ComboBox1->addItem(
             QStringLiteral("%1 (%2)").arg(NetKindText(kind), QLatin1String(PortScheme(kind))));
     }
-    ComboBox1->setItemData(KindRow(PortKind::Rfc2217),
-                           QStringLiteral("El PC ajusta la velocidad y el formato del servidor"),
-                           Qt::ToolTipRole);
+    ComboBox1->setItemData(
+        KindRow(PortKind::Rfc2217),
+        DeviceChooserWords::tr("El PC ajusta la velocidad y el formato del servidor"),
+        Qt::ToolTipRole);
     Edit2 = MakeEdit(GroupBox1, QStringLiteral("Edit2"), 200);
-    Edit2->setPlaceholderText(QStringLiteral("192.168.1.50, armario-3.planta.local"));
+    Edit2->setPlaceholderText(DeviceChooserWords::tr("192.168.1.50, armario-3.planta.local"));
     SpinEdit1 = new QSpinBox(GroupBox1);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(0, 65535);
     SpinEdit1->setSpecialValueText(QStringLiteral("—"));
     SpeedButton5 =
-        MakeSpeedButton(GroupBox1, QStringLiteral("SpeedButton5"), QStringLiteral("Probar"),
+        MakeSpeedButton(GroupBox1, QStringLiteral("SpeedButton5"), DeviceChooserWords::tr("Probar"),
                         ButtonIcon(QStringLiteral("network-wired"), QStyle::SP_DriveNetIcon));
-    SpeedButton5->setToolTip(QStringLiteral("Conecta ahora con el servidor y dice cómo fue"));
+    SpeedButton5->setToolTip(
+        DeviceChooserWords::tr("Conecta ahora con el servidor y dice cómo fue"));
     auto* network = new QFormLayout(GroupBox1);
     network->addRow(
-        MakeLabel(GroupBox1, QStringLiteral("Label3"), QStringLiteral("Tipo"), ComboBox1),
+        MakeLabel(GroupBox1, QStringLiteral("Label3"), DeviceChooserWords::tr("Tipo"), ComboBox1),
         ComboBox1);
     network->addRow(
-        MakeLabel(GroupBox1, QStringLiteral("Label4"), QStringLiteral("Servidor"), Edit2), Edit2);
+        MakeLabel(GroupBox1, QStringLiteral("Label4"), DeviceChooserWords::tr("Servidor"), Edit2),
+        Edit2);
     auto* portRow = new QHBoxLayout;
     portRow->addWidget(SpinEdit1);
     portRow->addStretch(1);
     portRow->addWidget(SpeedButton5);
-    network->addRow(
-        MakeLabel(GroupBox1, QStringLiteral("Label5"), QStringLiteral("Puerto TCP"), SpinEdit1),
-        portRow);
+    network->addRow(MakeLabel(GroupBox1, QStringLiteral("Label5"),
+                              DeviceChooserWords::tr("Puerto TCP"), SpinEdit1),
+                    portRow);
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathLabel);
@@ -140,12 +154,13 @@ DeviceChooser::DeviceChooser(PortDirectory& directory, Messages& messages, Link*
 void DeviceChooser::SetPort(int portIndex) {
     portIndex_ = portIndex;
     const int n = portIndex + 1;
-    setWindowTitle(QStringLiteral("Dispositivo de COM %1").arg(n));
+    setWindowTitle(DeviceChooserWords::tr("Dispositivo de COM %1").arg(n));
     QString text =
-        QStringLiteral("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
+        DeviceChooserWords::tr("Dispositivos serie conectados; COM %1 abrirá el elegido.").arg(n);
     if (!EnvironmentPortPath(static_cast<std::size_t>(portIndex)).empty()) {
         text +=
-            QStringLiteral(" Mientras la variable HB27_COM%1 esté definida, manda ella.").arg(n);
+            DeviceChooserWords::tr(" Mientras la variable HB27_COM%1 esté definida, manda ella.")
+                .arg(n);
     }
     Label1->setText(text);
     devices_ = directory_.Devices();
@@ -173,7 +188,7 @@ void DeviceChooser::FillList(const QString& select) {
     }
     if (devices_.isEmpty()) {
         auto* item = new QTreeWidgetItem(TreeView1);
-        item->setText(kPath, QStringLiteral("No se encontró ningún dispositivo serie."));
+        item->setText(kPath, DeviceChooserWords::tr("No se encontró ningún dispositivo serie."));
         item->setFlags(Qt::NoItemFlags);
     }
 }
@@ -242,8 +257,8 @@ void DeviceChooser::SpeedButton5Click() {
     }
     // The program's own connection to it is proof enough, and another would push it out.
     if (link_ && link_->portOpen() && link_->port.lastOpenPath == NetAddressName(*address)) {
-        messages_.Information(QStringLiteral("%1: conectado.").arg(Edit1->text().trimmed()),
-                              QStringLiteral("Probar"));
+        messages_.Information(DeviceChooserWords::tr("%1: conectado.").arg(Edit1->text().trimmed()),
+                              DeviceChooserWords::tr("Probar"));
         return;
     }
     NetConnection connection(*address, link_ ? link_->waiter : nullptr);
@@ -255,9 +270,9 @@ void DeviceChooser::SpeedButton5Click() {
         return;
     }
     messages_.Information(
-        QStringLiteral("%1: el servidor acepta la conexión (%2).")
+        DeviceChooserWords::tr("%1: el servidor acepta la conexión (%2).")
             .arg(QString::fromStdString(NetAddressName(*address)), NetKindText(address->kind)),
-        QStringLiteral("Probar"));
+        DeviceChooserWords::tr("Probar"));
 }
 
 void DeviceChooser::SpeedButton2Click() {
@@ -278,7 +293,8 @@ void DeviceChooser::SpeedButton2Click() {
         return;
     }
     if (!path.startsWith(QLatin1Char('/'))) {
-        messages_.Error(QStringLiteral("La ruta del dispositivo empieza por /, como /dev/ttyUSB0"));
+        messages_.Error(
+            DeviceChooserWords::tr("La ruta del dispositivo empieza por /, como /dev/ttyUSB0"));
         return;
     }
     directory_.Bind(portIndex_, path, devices_);

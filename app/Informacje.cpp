@@ -10,6 +10,12 @@
 #include <QVBoxLayout>
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct InformacjeWords {
+    Q_DECLARE_TR_FUNCTIONS(InformacjeWords)
+};
+}  // namespace
 
 QString DocumentationFolder() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() +
@@ -62,7 +68,7 @@ TForm10::TForm10(QWidget* parent, AboutSettings settings, Clock clock)
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
 
-    Label2 = new QLabel(QStringLiteral("PX7  QM9 Configuration software"), this);
+    Label2 = new QLabel(InformacjeWords::tr("PX7  QM9 Configuration software"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     QFont titleFont = Label2->font();
     titleFont.setPixelSize(24);
@@ -70,7 +76,7 @@ TForm10::TForm10(QWidget* parent, AboutSettings settings, Clock clock)
     Label2->setFont(titleFont);
     Label2->setAlignment(Qt::AlignCenter);
 
-    Label3 = new QLabel(QStringLiteral("Ver.: 1.0.0"), this);
+    Label3 = new QLabel(InformacjeWords::tr("Ver.: 1.0.0"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     QFont versionFont = Label3->font();
     versionFont.setPixelSize(16);
@@ -87,11 +93,11 @@ TForm10::TForm10(QWidget* parent, AboutSettings settings, Clock clock)
     Label5->setFont(linkFont);
     Label5->setCursor(Qt::PointingHandCursor);
     Label5->setFocusPolicy(Qt::StrongFocus);  // reachable by keyboard: Enter or Space opens it
-    Label5->setAccessibleName(QStringLiteral("Web address"));
+    Label5->setAccessibleName(InformacjeWords::tr("Web address"));
     Label5->installEventFilter(this);
     Label5->setVisible(!settings_.makerWebAddress.isEmpty());
 
-    SpeedButton1 = new QPushButton(QStringLiteral("Close"), this);
+    SpeedButton1 = new QPushButton(InformacjeWords::tr("Close"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFlat(true);
     SpeedButton1->setMinimumHeight(25);

@@ -1,8 +1,10 @@
 #include "app/Main.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QFrame>
+#include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
@@ -26,21 +28,27 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct MainWords {
+    Q_DECLARE_TR_FUNCTIONS(MainWords)
+};
+}  // namespace
+namespace {
 
 QString OutcomeText(Outcome outcome) {
     switch (outcome) {
         case Outcome::None:
-            return QStringLiteral("sin intercambios");
+            return MainWords::tr("sin intercambios");
         case Outcome::Read:
-            return QStringLiteral("leído");
+            return MainWords::tr("leído");
         case Outcome::Written:
-            return QStringLiteral("escrito");
+            return MainWords::tr("escrito");
         case Outcome::Missing:
-            return QStringLiteral("sin respuesta");
+            return MainWords::tr("sin respuesta");
         case Outcome::Rejected:
-            return QStringLiteral("respuesta errónea");
+            return MainWords::tr("respuesta errónea");
         case Outcome::NoPort:
-            return QStringLiteral("puerto no disponible");
+            return MainWords::tr("puerto no disponible");
     }
     return {};
 }
@@ -60,12 +68,12 @@ QString LinkStateText(const Link& link) {
     // Behind a raw TCP port or a gateway the line is the server's, whatever is set here.
     const PortKind kind = PortKindOf(path);
     const QString line = kind == PortKind::RawTcp || kind == PortKind::ModbusTcp
-                             ? QStringLiteral("línea del servidor")
+                             ? MainWords::tr("línea del servidor")
                              : QStringLiteral("%1 %2")
                                    .arg(BaudOfIndex(baud))
                                    .arg(QLatin1String(FrameFormatText(format)));
     QString text =
-        QStringLiteral("COM %1 %2%3 · %4 · dirección %5 · ")
+        MainWords::tr("COM %1 %2%3 · %4 · dirección %5 · ")
             .arg(port + 1)
             .arg(QString::fromStdString(path))
             .arg(kind == PortKind::Serial ? QString()
@@ -74,7 +82,7 @@ QString LinkStateText(const Link& link) {
             .arg(address);
     const auto [who, holder] = link.journal.Waiting();
     if (!who.empty()) {
-        return text + QStringLiteral("%1: esperando a «%2»")
+        return text + MainWords::tr("%1: esperando a «%2»")
                           .arg(QString::fromStdString(who), QString::fromStdString(holder));
     }
     const Outcome last = entry.outcome;
@@ -121,22 +129,22 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
         void (TForm1::*handler)();
     };
     const ButtonSpec menu[] = {
-        {&SpeedButton4, "SpeedButton4", QStringLiteral("Configurar Comunicaciones      "),
+        {&SpeedButton4, "SpeedButton4", MainWords::tr("Configurar Comunicaciones      "),
          "network-wired", QStyle::SP_DriveNetIcon, &TForm1::SpeedButton4Click},
-        {&SpeedButton1, "SpeedButton1", QStringLiteral("Configurar Visualización            "),
+        {&SpeedButton1, "SpeedButton1", MainWords::tr("Configurar Visualización            "),
          "video-display", QStyle::SP_ComputerIcon, &TForm1::SpeedButton1Click},
-        {&SpeedButton2, "SpeedButton2", QStringLiteral("Configurar Fecha/Hora             "),
+        {&SpeedButton2, "SpeedButton2", MainWords::tr("Configurar Fecha/Hora             "),
          "x-office-calendar", QStyle::SP_FileDialogDetailedView, &TForm1::SpeedButton2Click},
         {&SpeedButton3, "SpeedButton3",
-         QStringLiteral("Brillo                                         "), "display-brightness",
+         MainWords::tr("Brillo                                         "), "display-brightness",
          QStyle::SP_DialogYesButton, &TForm1::SpeedButton3Click},
-        {&SpeedButton5, "SpeedButton5", QStringLiteral("Mostrar estado                         "),
+        {&SpeedButton5, "SpeedButton5", MainWords::tr("Mostrar estado                         "),
          "dialog-information", QStyle::SP_MessageBoxInformation, &TForm1::SpeedButton5Click},
-        {&SpeedButton6, "SpeedButton6", QStringLiteral("Anadir Dispositivos                  "),
+        {&SpeedButton6, "SpeedButton6", MainWords::tr("Anadir Dispositivos                  "),
          "list-add", QStyle::SP_FileDialogNewFolder, &TForm1::SpeedButton6Click},
-        {&SpeedButton7, "SpeedButton7", QStringLiteral("Recalibration"), "preferences-system",
+        {&SpeedButton7, "SpeedButton7", MainWords::tr("Recalibration"), "preferences-system",
          QStyle::SP_BrowserReload, &TForm1::SpeedButton7Click},
-        {&SpeedButton8, "SpeedButton8", QStringLiteral("About"), "help-about",
+        {&SpeedButton8, "SpeedButton8", MainWords::tr("About"), "help-about",
          QStyle::SP_MessageBoxQuestion, &TForm1::SpeedButton8Click},
     };
 
@@ -186,12 +194,13 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
 
     // The traffic monitor: a window of its own, with no owner, so that it stays usable beside a
     // screen; it goes with the main window.
-    auto* monitorButton = AddMenuButton(layout, "MonitorButton", QStringLiteral("Monitor"),
+    auto* monitorButton = AddMenuButton(layout, "MonitorButton", MainWords::tr("Monitor"),
                                         "utilities-system-monitor", QStyle::SP_FileDialogInfoView);
-    monitorButton->setToolTip(QStringLiteral("Todas las tramas de la línea (Ctrl+M)"));
+    monitorButton->setToolTip(MainWords::tr("Todas las tramas de la línea (Ctrl+M)"));
     connect(monitorButton, &QPushButton::clicked, this, &TForm1::MonitorClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             &TForm1::MonitorClick);
+    AddLanguageButton(layout);
     connect(this, &TForm1::closed, this, [this] {
         StopJobs();
         if (liveValues_) liveValues_->close();
@@ -277,16 +286,16 @@ void TForm1::AddConfigurationButtons(QLayout* layout) {
         QKeySequence key;
         void (TForm1::*handler)();
     } buttons[] = {
-        {&findPanelButton, "findPanelButton", QStringLiteral("Buscar panel"), "edit-find",
+        {&findPanelButton, "findPanelButton", MainWords::tr("Buscar panel"), "edit-find",
          QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F),
          &TForm1::FindPanelClick},
-        {&saveButton, "saveButton", QStringLiteral("Guardar configuración"), "document-save",
+        {&saveButton, "saveButton", MainWords::tr("Guardar configuración"), "document-save",
          QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S),
          &TForm1::SaveConfigurationClick},
-        {&loadButton, "loadButton", QStringLiteral("Cargar configuración"), "document-open",
+        {&loadButton, "loadButton", MainWords::tr("Cargar configuración"), "document-open",
          QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O),
          &TForm1::LoadConfigurationClick},
-        {&liveButton, "liveButton", QStringLiteral("Valores en vivo"), "office-chart-line",
+        {&liveButton, "liveButton", MainWords::tr("Valores en vivo"), "office-chart-line",
          QStyle::SP_MediaPlay, QKeySequence(Qt::CTRL | Qt::Key_L), &TForm1::LiveValuesClick},
     };
     for (const auto& b : buttons) {
@@ -295,6 +304,44 @@ void TForm1::AddConfigurationButtons(QLayout* layout) {
         connect(*b.button, &QPushButton::clicked, this, b.handler);
         auto* shortcut = new QShortcut(b.key, this);
         connect(shortcut, &QShortcut::activated, *b.button, &QPushButton::click);
+    }
+}
+
+void TForm1::AddLanguageButton(QLayout* layout) {
+    // Named in both languages, so that whoever does not read the one shown finds it.
+    languageButton = AddMenuButton(layout, "languageButton", QStringLiteral("Idioma / Language"),
+                                   "preferences-desktop-locale", QStyle::SP_DialogHelpButton);
+    auto* menu = new QMenu(languageButton);
+    menu->setObjectName(QStringLiteral("languageMenu"));
+    const struct {
+        Language language;
+        const char* name;  // in its own language
+    } languages[] = {{Language::Spanish, "Español"}, {Language::English, "English"}};
+    for (const auto& l : languages) {
+        QAction* action = menu->addAction(QString::fromUtf8(l.name));
+        action->setObjectName(QStringLiteral("language_") + LanguageCode(l.language));
+        action->setCheckable(true);
+        action->setChecked(l.language == InstalledLanguage());
+        const Language language = l.language;
+        connect(action, &QAction::triggered, this, [this, language] { ChooseLanguage(language); });
+    }
+    languageButton->setMenu(menu);
+}
+
+void TForm1::ChooseLanguage(Language language) {
+    for (QAction* action : languageButton->menu()->actions())
+        action->setChecked(action->objectName() ==
+                           QStringLiteral("language_") + LanguageCode(language));
+    emit languageChosen(language);
+    if (language == InstalledLanguage()) return;
+    // Said in the language chosen, which the operator reads; the windows are built in the one
+    // of this run.
+    if (language == Language::English) {
+        messages_.Show(QStringLiteral("HB27 will speak English from its next start."),
+                       QStringLiteral("Language"), MessageIcon::Information);
+    } else {
+        messages_.Show(QStringLiteral("HB27 hablará español a partir del próximo inicio."),
+                       QStringLiteral("Idioma"), MessageIcon::Information);
     }
 }
 

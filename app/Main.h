@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Informacje.h"
+#include "lang/Language.h"
 #include "link/Modbus.h"
 #include "ui/Messages.h"
 
@@ -72,6 +73,9 @@ public:
     QPushButton* findPanelButton;
     QPushButton* saveButton;
     QPushButton* loadButton;
+    // "Idioma / Language": the language of the next start, from a menu of the languages, each
+    // named in its own language.
+    QPushButton* languageButton;
     QPushButton* liveButton;
     // Where windows remember the user's choices (hb27.conf); empty: nothing is remembered.
     QString settingsFile;
@@ -89,9 +93,14 @@ public slots:
     void SaveConfigurationClick();
     void LoadConfigurationClick();
     void MonitorClick();
+    // The operator chose `language` for the windows: said in that language, the choice takes
+    // effect at the next start.
+    void ChooseLanguage(Language language);
     void LiveValuesClick();
 
 signals:
+    // The language chosen, for the program to keep for the next start.
+    void languageChosen(Language language);
     // The main window was closed: the program ends.
     void closed();
 
@@ -101,6 +110,7 @@ protected:
 private:
     void FormCreate();
     void AddConfigurationButtons(QLayout* layout);
+    void AddLanguageButton(QLayout* layout);
     QPushButton* AddMenuButton(QLayout* layout, const char* name, const QString& caption,
                                const char* icon, QStyle::StandardPixmap fallback);
     void ShowLinkState();

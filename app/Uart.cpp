@@ -1,5 +1,6 @@
 #include "app/Uart.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QShowEvent>
@@ -11,6 +12,12 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct UartWords {
+    Q_DECLARE_TR_FUNCTIONS(UartWords)
+};
+}  // namespace
 namespace {
 
 // Width of the device lines beside the port list.
@@ -31,7 +38,7 @@ QString Capitalised(QString text) {
 TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Configuración comunicaciones"));
+    setWindowTitle(UartWords::tr("Configuración comunicaciones"));
     SetFixedDialogBorder(this);
 
     ComboBox1 = MakeList(this, QStringLiteral("ComboBox1"), 145);
@@ -41,8 +48,8 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
 
     SpeedButton2 = new QPushButton(QStringLiteral("…"), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setAccessibleName(QStringLiteral("Elegir dispositivo"));
-    SpeedButton2->setToolTip(QStringLiteral("Elegir el dispositivo que abre este puerto"));
+    SpeedButton2->setAccessibleName(UartWords::tr("Elegir dispositivo"));
+    SpeedButton2->setToolTip(UartWords::tr("Elegir el dispositivo que abre este puerto"));
     SpeedButton2->setAutoDefault(false);
     SpeedButton2->setFixedWidth(SpeedButton2->fontMetrics().horizontalAdvance(QStringLiteral("…")) +
                                 20);
@@ -64,29 +71,29 @@ TForm2::TForm2(Link& link, Messages& messages, QWidget* parent)
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Puerto"), ComboBox1),
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label1"), UartWords::tr("Puerto"), ComboBox1),
                     0, 0);
     grid->addLayout(portRow, 0, 1);
     grid->addWidget(Label5, 1, 1);
     grid->addWidget(Label6, 2, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Tipo"), ComboBox2), 3,
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label2"), UartWords::tr("Tipo"), ComboBox2), 3,
                     0);
     grid->addWidget(ComboBox2, 3, 1, Qt::AlignLeft);
     grid->addWidget(
-        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Velocidad"), ComboBox3), 4, 0);
+        MakeLabel(this, QStringLiteral("Label3"), UartWords::tr("Velocidad"), ComboBox3), 4, 0);
     grid->addWidget(ComboBox3, 4, 1, Qt::AlignLeft);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Dirección"), Edit1),
-                    5, 0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label4"), UartWords::tr("Dirección"), Edit1), 5,
+                    0);
     grid->addWidget(Edit1, 5, 1, Qt::AlignLeft);
     ComboBox2->setMinimumWidth(145);
     ComboBox3->setMinimumWidth(145);
 
     SpeedButton3 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Enviar parámetros"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), UartWords::tr("Enviar parámetros"),
                         ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
-    SpeedButton3->setToolTip(QStringLiteral("Otwiera okno dialogowe zmiany parametrów połaczenia"));
+    SpeedButton3->setToolTip(UartWords::tr("Otwiera okno dialogowe zmiany parametrów połaczenia"));
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cerrar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), UartWords::tr("Cerrar"),
                         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
 
     auto* layout = new QVBoxLayout(this);
@@ -131,7 +138,7 @@ DeviceChooser* TForm2::Chooser() {
 
 void TForm2::FormCreate() {
     for (std::size_t i = 0; i < PortNames.size(); ++i) {
-        ComboBox1->addItem(QStringLiteral("COM %1").arg(i + 1));
+        ComboBox1->addItem(UartWords::tr("COM %1").arg(i + 1));
     }
     for (const FrameFormat& f : FrameFormats)
         ComboBox2->addItem(QString::fromLatin1(f.text));
@@ -205,11 +212,11 @@ void TForm2::ChooserAccepted() {
 bool TForm2::ApplyConnectionSettings() {
     const std::optional<int> address = TryStrToInt(Edit1->text());
     if (!address) {
-        FieldError(messages_, Edit1, QStringLiteral("Error on el Dirección"));
+        FieldError(messages_, Edit1, UartWords::tr("Error on el Dirección"));
         return false;
     }
     if (*address < 1 || *address > 247) {
-        FieldError(messages_, Edit1, QStringLiteral("Error en el Dirección"));
+        FieldError(messages_, Edit1, UartWords::tr("Error en el Dirección"));
         return false;
     }
     link_.settings.slaveAddress = static_cast<std::uint8_t>(*address);

@@ -1,5 +1,6 @@
 #include "app/Zmiana.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -9,11 +10,17 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct ZmianaWords {
+    Q_DECLARE_TR_FUNCTIONS(ZmianaWords)
+};
+}  // namespace
 
 TForm3::TForm3(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Cambiar communicación"));
+    setWindowTitle(ZmianaWords::tr("Cambiar communicación"));
     SetFixedDialogBorder(this);
 
     ComboBox1 = MakeList(this, QStringLiteral("ComboBox1"), 145);
@@ -23,30 +30,30 @@ TForm3::TForm3(Link& link, Messages& messages, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(2);
     layout->addWidget(MakeLabel(this, QStringLiteral("Label1"),
-                                QStringLiteral("Precaución: Asegurar que los parámetros")));
+                                ZmianaWords::tr("Precaución: Asegurar que los parámetros")));
     layout->addWidget(MakeLabel(this, QStringLiteral("Label2"),
-                                QStringLiteral("de comunicaciones sean los correctors ")));
+                                ZmianaWords::tr("de comunicaciones sean los correctors ")));
     layout->addWidget(
-        MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("para la comunicación.")));
+        MakeLabel(this, QStringLiteral("Label6"), ZmianaWords::tr("para la comunicación.")));
     layout->addSpacing(8);
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(10);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Tipo"), ComboBox1), 0,
-                    0);
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label3"), ZmianaWords::tr("Tipo"), ComboBox1),
+                    0, 0);
     grid->addWidget(ComboBox1, 0, 1);
     grid->addWidget(
-        MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Velocidad"), ComboBox2), 1, 0);
+        MakeLabel(this, QStringLiteral("Label4"), ZmianaWords::tr("Velocidad"), ComboBox2), 1, 0);
     grid->addWidget(ComboBox2, 1, 1);
-    grid->addWidget(MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("Dirección"), Edit1),
+    grid->addWidget(MakeLabel(this, QStringLiteral("Label5"), ZmianaWords::tr("Dirección"), Edit1),
                     2, 0);
     grid->addWidget(Edit1, 2, 1);
     layout->addLayout(grid);
     layout->addSpacing(12);
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cambiar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), ZmianaWords::tr("Cambiar"),
                         ButtonIcon(QStringLiteral("document-send"), QStyle::SP_DialogApplyButton));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Cancelar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), ZmianaWords::tr("Cancelar"),
                         ButtonIcon(QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton));
     layout->addWidget(SpeedButton1);
     layout->addWidget(SpeedButton2);
@@ -100,7 +107,7 @@ bool TForm3::StorePanelCommSettings() {
     link_.image[4002] = static_cast<std::uint32_t>(SpeedCodeOfPosition(ComboBox2->currentIndex()));
     const std::optional<int> address = TryStrToInt(Edit1->text());
     if (!address || *address < 1 || *address > 247) {
-        FieldError(messages_, Edit1, QStringLiteral("Error en el Dirección"));
+        FieldError(messages_, Edit1, ZmianaWords::tr("Error en el Dirección"));
         return false;
     }
     link_.image[4000] = static_cast<std::uint32_t>(*address);
@@ -109,11 +116,11 @@ bool TForm3::StorePanelCommSettings() {
 
 void TForm3::SpeedButton1Click() {
     if (!StorePanelCommSettings()) return;
-    if (!messages_.AskOkCancel(QStringLiteral("Enviar configuración?."), QString(),
+    if (!messages_.AskOkCancel(ZmianaWords::tr("Enviar configuración?."), QString(),
                                MessageIcon::Question)) {
         return;
     }
-    const QString commError = QStringLiteral("Error de Communicaciones");
+    const QString commError = ZmianaWords::tr("Error de Communicaciones");
     if (!EnsurePortOpen(link_)) {
         CommunicationError(messages_, link_, MessageIcon::Information, commError);
         return;
@@ -121,18 +128,18 @@ void TForm3::SpeedButton1Click() {
     // A panel that refuses the change with an exception keeps its settings, and so does the PC.
     const CommChangeResult sent = SendCommChange(link_);
     if (sent == CommChangeResult::LineFixed) {
-        messages_.Show(QStringLiteral("Por este puerto de red el PC no puede cambiar la línea del "
-                                      "servidor. Ajuste primero la línea del servidor al nuevo "
-                                      "formato y velocidad, o cambie sólo la dirección. No se ha "
-                                      "enviado nada."),
-                       QStringLiteral("Error"), MessageIcon::Information);
+        messages_.Show(ZmianaWords::tr("Por este puerto de red el PC no puede cambiar la línea del "
+                                       "servidor. Ajuste primero la línea del servidor al nuevo "
+                                       "formato y velocidad, o cambie sólo la dirección. No se ha "
+                                       "enviado nada."),
+                       Messages::ErrorCaption(), MessageIcon::Information);
         return;
     }
     if (sent == CommChangeResult::Refused) {
-        messages_.Show(commError, QStringLiteral("Error"), MessageIcon::Information);
+        messages_.Show(commError, Messages::ErrorCaption(), MessageIcon::Information);
         return;
     }
-    messages_.Show(QStringLiteral("Enviar configurción comunicaciones"), QString(),
+    messages_.Show(ZmianaWords::tr("Enviar configurción comunicaciones"), QString(),
                    MessageIcon::Information);
     DrainReply(link_);
     CheckChange();
@@ -140,26 +147,26 @@ void TForm3::SpeedButton1Click() {
 
 void TForm3::CheckChange() {
     const auto address = static_cast<std::uint8_t>(link_.image[4000]);
-    const QString settings = QStringLiteral("%1, %2 baudios, dirección %3")
+    const QString settings = ZmianaWords::tr("%1, %2 baudios, dirección %3")
                                  .arg(FrameFormatText(link_.settings.frameFormatIndex))
                                  .arg(BaudOfIndex(link_.settings.baudIndex))
                                  .arg(address);
     if (!ConfirmCommChange(link_)) {
         ResultLabel->setText(
-            QStringLiteral("El panel no confirmó el cambio: no responde con %1. Puede buscarlo "
-                           "probando otros parámetros en Configurar Comunicaciones.")
+            ZmianaWords::tr("El panel no confirmó el cambio: no responde con %1. Puede buscarlo "
+                            "probando otros parámetros en Configurar Comunicaciones.")
                 .arg(settings));
         ResultLabel->show();
         return;
     }
-    ResultLabel->setText(QStringLiteral("El panel responde con %1.").arg(settings));
+    ResultLabel->setText(ZmianaWords::tr("El panel responde con %1.").arg(settings));
     ResultLabel->show();
     if (address == link_.settings.slaveAddress) return;
-    if (messages_.AskYesNo(QStringLiteral("El panel responde ahora en la dirección %1.\n"
-                                          "¿Usar la dirección %1 en la configuración de "
-                                          "comunicaciones?")
+    if (messages_.AskYesNo(ZmianaWords::tr("El panel responde ahora en la dirección %1.\n"
+                                           "¿Usar la dirección %1 en la configuración de "
+                                           "comunicaciones?")
                                .arg(address),
-                           QStringLiteral("Cambiar communicación"), MessageIcon::Question)) {
+                           ZmianaWords::tr("Cambiar communicación"), MessageIcon::Question)) {
         link_.settings.slaveAddress = address;
     }
 }

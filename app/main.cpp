@@ -12,6 +12,7 @@
 
 #include "app/Main.h"
 #include "app/Uart.h"
+#include "lang/Language.h"
 #include "link/Version.h"
 #include "ports/PortDirectory.h"
 #include "ui/Application.h"
@@ -34,7 +35,16 @@ void DescribeOptions(QCommandLineParser& parser) {
         "nothing chosen, the one USB or ACM serial adapter plugged in; else /dev/ttyS<n-1>.\n"
         "\n"
         "~/.config/hb27/hb27.conf keeps the device chosen for each COMn and the answer\n"
-        "budget (\"Espera de respuesta\") between runs."));
+        "budget (\"Espera de respuesta\") between runs.\n"
+        "\n"
+        "The windows speak Spanish unless told otherwise: --lang en, or the language\n"
+        "chosen with \"Idioma / Language\" in the main window (kept in hb27.conf)."));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("lang"),
+        QStringLiteral("The windows' language for this run: %1 (default: the one chosen in the "
+                       "main window, else es).")
+            .arg(hb27::LanguageCodes().join(QStringLiteral(" or "))),
+        QStringLiteral("code")));
     parser.addHelpOption();
     parser.addVersionOption();
 }
@@ -67,6 +77,12 @@ int main(int argc, char** argv) {
 
     hb27::Application app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(HB27_VERSION));
+    // The language: --lang, else the one chosen in the main window, else Spanish; never the
+    // desktop's, so a panel tool stays Spanish on an English desktop unless asked.
+    QSettings remembered(hb27::PortBindings::DefaultFile(), QSettings::IniFormat);
+    hb27::Language language =
+        hb27::LanguageOfCode(remembered.value(QLatin1String(hb27::kLanguageKey)).toString())
+            .value_or(hb27::Language::Spanish);
     {
         QCommandLineParser parser;
         DescribeOptions(parser);
@@ -79,11 +95,23 @@ int main(int argc, char** argv) {
             error = QStringLiteral("Unexpected argument '%1'.")
                         .arg(parser.positionalArguments().constFirst());
         }
+        if (error.isEmpty() && parser.isSet(QStringLiteral("lang"))) {
+            const QString code = parser.value(QStringLiteral("lang"));
+            if (const auto asked = hb27::LanguageOfCode(code)) {
+                language = *asked;
+            } else {
+                error = QStringLiteral("Unknown language '%1' for --lang (known: %2).")
+                            .arg(code, hb27::LanguageCodes().join(QStringLiteral(", ")));
+            }
+        }
         if (!error.isEmpty()) {
             std::fprintf(stderr, "hb27: %s\nTry 'hb27 --help'.\n", qPrintable(error));
             return 1;
         }
     }
+
+    for (const QString& missing : hb27::InstallLanguage(app, language))
+        std::fprintf(stderr, "hb27: no translations in %s\n", qPrintable(missing));
 
     hb27::BoxMessages messages;
     app.setReporter(&messages);
@@ -100,7 +128,6 @@ int main(int argc, char** argv) {
         hb27::Link link;
         link.waiter = &waiter;
         // What a panel may take to answer the find, save and load jobs, as the user last set it.
-        QSettings remembered(hb27::PortBindings::DefaultFile(), QSettings::IniFormat);
         const int answerMs = remembered.value(kAnswerBudgetKey, 1000).toInt();
         if (answerMs >= 20 && answerMs <= 60000)
             link.answerBudget = std::chrono::milliseconds(answerMs);
@@ -111,6 +138,12 @@ int main(int argc, char** argv) {
         form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form1.sizeHint(),
                                               app.primaryScreen()->availableGeometry()));
         QObject::connect(&form1, &hb27::TForm1::closed, &app, &QCoreApplication::quit);
+        // The language chosen in the main window, for the next start.
+        QObject::connect(
+            &form1, &hb27::TForm1::languageChosen, &app, [&remembered](hb27::Language chosen) {
+                remembered.setValue(QLatin1String(hb27::kLanguageKey), hb27::LanguageCode(chosen));
+                remembered.sync();
+            });
         form1.show();
         // The program's own picture, built in, for its windows and the task bar: given once the
         // main window is up, as decoding the first image of the run takes a few milliseconds.

@@ -1,5 +1,6 @@
 #include "backup/Backup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,6 +12,12 @@
 #include <cmath>
 
 namespace hb27::backup {
+namespace {
+// This file's words, for the translations.
+struct BackupWords {
+    Q_DECLARE_TR_FUNCTIONS(BackupWords)
+};
+}  // namespace
 namespace {
 
 QString Name(const BlockInfo& block) {
@@ -81,28 +88,28 @@ Loaded FromJson(const QByteArray& json) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
-        fail({}, "file",
-             QStringLiteral("not valid JSON (%1 at byte %2)")
+        fail({}, BackupWords::tr("file"),
+             BackupWords::tr("not valid JSON (%1 at byte %2)")
                  .arg(error.errorString())
                  .arg(error.offset));
         return result;
     }
     if (!doc.isObject()) {
-        fail({}, "file", "not an hb27 backup (no JSON object)");
+        fail({}, BackupWords::tr("file"), BackupWords::tr("not an hb27 backup (no JSON object)"));
         return result;
     }
     const QJsonObject root = doc.object();
     if (root.value("format").toString() != kFormatName) {
-        fail({}, "file",
-             QStringLiteral("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
+        fail({}, BackupWords::tr("file"),
+             BackupWords::tr("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
         return result;
     }
     const QJsonValue version = root.value("version");
     if (!version.isDouble() || version.toDouble() != kVersion) {
-        fail({}, "file",
-             QStringLiteral("version %1 is not one this program reads (it reads %2)")
+        fail({}, BackupWords::tr("file"),
+             BackupWords::tr("version %1 is not one this program reads (it reads %2)")
                  .arg(version.isDouble() ? QString::number(version.toDouble())
-                                         : QStringLiteral("(none)"))
+                                         : BackupWords::tr("(none)"))
                  .arg(kVersion));
         return result;
     }
@@ -110,7 +117,9 @@ Loaded FromJson(const QByteArray& json) {
     Backup backup;
     if (root.contains("savedAt")) {
         backup.savedAt = QDateTime::fromString(root.value("savedAt").toString(), Qt::ISODate);
-        if (!backup.savedAt.isValid()) fail({}, "field savedAt", "not an ISO-8601 date and time");
+        if (!backup.savedAt.isValid())
+            fail({}, BackupWords::tr("field savedAt"),
+                 BackupWords::tr("not an ISO-8601 date and time"));
     }
     if (root.contains("panel")) {
         const QJsonObject panel = root.value("panel").toObject();
@@ -118,16 +127,17 @@ Loaded FromJson(const QByteArray& json) {
         const QJsonValue baud = panel.value("baud");
         if (!root.value("panel").isObject() || !address.isDouble() || !baud.isDouble() ||
             !panel.value("format").isString()) {
-            fail({}, "field panel", "must give address, format and baud");
+            fail({}, BackupWords::tr("field panel"),
+                 BackupWords::tr("must give address, format and baud"));
         } else if (panel.contains("port") && !panel.value("port").isString()) {
-            fail({}, "field panel", "port must be a port's name");
+            fail({}, BackupWords::tr("field panel"), BackupWords::tr("port must be a port's name"));
         } else {
             backup.panel = {address.toInt(), panel.value("format").toString(), baud.toInt(),
                             panel.value("port").toString()};
         }
     }
     if (!root.value("blocks").isObject()) {
-        fail({}, "field blocks", "missing");
+        fail({}, BackupWords::tr("field blocks"), BackupWords::tr("missing"));
         return result;
     }
     const QJsonObject blocks = root.value("blocks").toObject();
@@ -136,26 +146,28 @@ Loaded FromJson(const QByteArray& json) {
         const BlockInfo* block = FindBlock(name.toStdString());
         if (!block) {
             fail(name, {},
-                 "no such block (blocks: comm, bus, lines, clock, brightness, status, "
-                 "slaves, recalibration)");
+                 BackupWords::tr(
+                     "no such block (blocks: comm, bus, lines, clock, brightness, status, "
+                     "slaves, recalibration)"));
             continue;
         }
         const QJsonObject content = it.value().toObject();
         if (!it.value().isObject() || !content.value("registers").isObject()) {
-            fail(name, "field registers", "missing");
+            fail(name, BackupWords::tr("field registers"), BackupWords::tr("missing"));
             continue;
         }
         for (const QString& key : content.keys()) {
-            if (key != "registers" && key != "fields") fail(name, "field " + key, "unknown");
+            if (key != "registers" && key != "fields")
+                fail(name, BackupWords::tr("field %1").arg(key), BackupWords::tr("unknown"));
         }
         Registers regs;
         bool ok = true;
         const QJsonObject registers = content.value("registers").toObject();
         for (auto r = registers.begin(); r != registers.end(); ++r) {
             const auto reg = RegisterNumber(r.key());
-            const QString where = QStringLiteral("register %1").arg(r.key());
+            const QString where = BackupWords::tr("register %1").arg(r.key());
             if (!reg || !block->Holds(*reg)) {
-                fail(name, where, "not a register of this block");
+                fail(name, where, BackupWords::tr("not a register of this block"));
                 ok = false;
                 continue;
             }
@@ -164,9 +176,9 @@ Loaded FromJson(const QByteArray& json) {
             if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max ||
                 v != std::floor(v)) {
                 fail(name, where,
-                     QStringLiteral("%1 is not a whole number within 0..%2")
+                     BackupWords::tr("%1 is not a whole number within 0..%2")
                          .arg(r.value().isDouble() ? QString::number(v, 'g', 12)
-                                                   : QStringLiteral("the value"))
+                                                   : BackupWords::tr("the value"))
                          .arg(static_cast<qint64>(max)));
                 ok = false;
                 continue;
@@ -176,7 +188,7 @@ Loaded FromJson(const QByteArray& json) {
         for (const RegisterRange& range : block->read) {
             for (int r = range.first; r < range.first + range.count; ++r) {
                 if (!registers.contains(QString::number(r))) {
-                    fail(name, QStringLiteral("register %1").arg(r), "missing");
+                    fail(name, BackupWords::tr("register %1").arg(r), BackupWords::tr("missing"));
                     ok = false;
                 }
             }
@@ -184,7 +196,7 @@ Loaded FromJson(const QByteArray& json) {
         if (!ok) continue;
         if (content.contains("fields")) {
             if (!content.value("fields").isObject()) {
-                fail(name, "field fields", "must be an object");
+                fail(name, BackupWords::tr("field fields"), BackupWords::tr("must be an object"));
                 continue;
             }
             const QJsonObject fields = content.value("fields").toObject();
@@ -194,11 +206,12 @@ Loaded FromJson(const QByteArray& json) {
                 for (const FieldValue& candidate : decoded)
                     if (candidate.name == f.key()) d = &candidate;
                 if (!d) {
-                    fail(name, "field " + f.key(), "no such field");
+                    fail(name, BackupWords::tr("field %1").arg(f.key()),
+                         BackupWords::tr("no such field"));
                 } else if (!SameFieldValue(*d, f.value())) {
-                    fail(name, "field " + f.key(),
-                         QStringLiteral("%1 disagrees with its registers, which hold %2 (edit "
-                                        "the registers, or both)")
+                    fail(name, BackupWords::tr("field %1").arg(f.key()),
+                         BackupWords::tr("%1 disagrees with its registers, which hold %2 (edit "
+                                         "the registers, or both)")
                              .arg(QString::fromUtf8(QJsonDocument(QJsonArray{f.value()})
                                                         .toJson(QJsonDocument::Compact)
                                                         .mid(1)
@@ -217,14 +230,15 @@ Loaded LoadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Loaded result;
-        result.problems.push_back({{}, "file", path + ": " + file.errorString()});
+        result.problems.push_back({{}, BackupWords::tr("file"), path + ": " + file.errorString()});
         return result;
     }
     // No backup comes near this; anything larger is not one.
     constexpr qint64 kLargest = 4 * 1024 * 1024;
     if (file.size() > kLargest) {
         Loaded result;
-        result.problems.push_back({{}, "file", path + ": too large for a backup"});
+        result.problems.push_back(
+            {{}, BackupWords::tr("file"), BackupWords::tr("%1: too large for a backup").arg(path)});
         return result;
     }
     return FromJson(file.readAll());

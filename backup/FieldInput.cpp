@@ -2,6 +2,7 @@
 // day, dates, on and off, single-precision floats, time-outs in milliseconds and register
 // positions, each checked against the field's range before anything changes.
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 
@@ -14,6 +15,11 @@
 
 namespace hb27::backup {
 namespace {
+
+// This file's words, for the translations.
+struct FieldInputWords {
+    Q_DECLARE_TR_FUNCTIONS(FieldInputWords)
+};
 
 using namespace internal;
 using Kind = FieldKind;
@@ -32,13 +38,13 @@ std::optional<float> SingleNumber(const QString& text, QString& error) {
         QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
     const QString t = text.trimmed();
     if (!re.match(t).hasMatch()) {
-        error = QStringLiteral("'%1' is no number (use a point for decimals)").arg(text);
+        error = FieldInputWords::tr("'%1' is no number (use a point for decimals)").arg(text);
         return std::nullopt;
     }
     const double d = t.toDouble();
     const float f = static_cast<float>(d);
     if (!std::isfinite(d) || !std::isfinite(f)) {
-        error = QStringLiteral("%1 is beyond single precision (about ±3.4E38)").arg(t);
+        error = FieldInputWords::tr("%1 is beyond single precision (about ±3.4E38)").arg(t);
         return std::nullopt;
     }
     return f;
@@ -53,7 +59,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
         case Kind::Seconds: {
             const auto n = WholeNumber(t);
             if (!n || *n < s.min || *n > s.max)
-                return QStringLiteral("'%1' is not a whole number within %2..%3")
+                return FieldInputWords::tr("'%1' is not a whole number within %2..%3")
                     .arg(text)
                     .arg(s.min)
                     .arg(s.max);
@@ -67,21 +73,22 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
                     return {};
                 }
             }
-            return QStringLiteral("'%1' is not one of %2").arg(text, ChoiceList(s));
+            return FieldInputWords::tr("'%1' is not one of %2").arg(text, ChoiceList(s));
         }
         case Kind::Time: {
             static const QRegularExpression re(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
             const auto m = re.match(t);
             const int h = m.hasMatch() ? m.captured(1).toInt() : 99;
             const int min = m.hasMatch() ? m.captured(2).toInt() : 99;
-            if (h > 23 || min > 59) return QStringLiteral("'%1' is no time of day HH:MM").arg(text);
+            if (h > 23 || min > 59)
+                return FieldInputWords::tr("'%1' is no time of day HH:MM").arg(text);
             regs[s.reg] = static_cast<std::uint32_t>(h * 100 + min);
             return {};
         }
         case Kind::Date: {
             const QDate d = QDate::fromString(t, Qt::ISODate);
             if (!d.isValid() || d.year() < 0 || d.year() > 65535)
-                return QStringLiteral("'%1' is no date YYYY-MM-DD").arg(text);
+                return FieldInputWords::tr("'%1' is no date YYYY-MM-DD").arg(text);
             regs[s.reg] = static_cast<std::uint32_t>(d.year());
             regs[s.reg + 1] = static_cast<std::uint32_t>(d.month() * 100 + d.day());
             return {};
@@ -95,7 +102,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
             } else if (l == "off" || l == "0" || l == "false" || l == "no" || l == "clear") {
                 on = false;
             } else {
-                return QStringLiteral("'%1' is neither on nor off").arg(text);
+                return FieldInputWords::tr("'%1' is neither on nor off").arg(text);
             }
             if (s.kind == Kind::OnOff) {
                 regs[s.reg] = on ? 1 : 0;
@@ -114,7 +121,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
         case Kind::Hundreds: {
             const auto n = WholeNumber(t);
             if (!n || *n < s.min * 100 || *n > s.max * 100 + 99)
-                return QStringLiteral("'%1' is not a time-out of %2..%3 ms")
+                return FieldInputWords::tr("'%1' is not a time-out of %2..%3 ms")
                     .arg(text)
                     .arg(s.min * 100)
                     .arg(s.max * 100 + 99);
@@ -125,7 +132,7 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
             const int first = ShownRegisters.first;
             const auto n = WholeNumber(t);
             if (!n || *n < first || *n > first + s.max)
-                return QStringLiteral("'%1' is not a register of %2..%3")
+                return FieldInputWords::tr("'%1' is not a register of %2..%3")
                     .arg(text)
                     .arg(first)
                     .arg(first + s.max);
@@ -135,7 +142,8 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
         case Kind::Word: {
             const auto n = WholeNumber(t);
             if (!n || *n < -32768 || *n > 65535)
-                return QStringLiteral("'%1' is not a whole number within -32768..65535").arg(text);
+                return FieldInputWords::tr("'%1' is not a whole number within -32768..65535")
+                    .arg(text);
             regs[s.reg] = static_cast<std::uint32_t>(*n) & 0xFFFF;
             return {};
         }
@@ -149,7 +157,7 @@ QString SetField(const BlockInfo& block, const QString& field, const QString& te
                  Registers& regs) {
     const FieldRule* s = FindField(block, field.toStdString());
     if (!s) {
-        return QStringLiteral("no field '%1' in %2 (fields: %3)")
+        return FieldInputWords::tr("no field '%1' in %2 (fields: %3)")
             .arg(field, QString::fromUtf8(block.name.data(), static_cast<int>(block.name.size())),
                  FieldNames(block).join(", "));
     }

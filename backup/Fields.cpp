@@ -3,6 +3,7 @@
 
 #include "backup/Fields.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 
@@ -17,6 +18,12 @@
 
 namespace hb27::backup {
 namespace {
+// This file's words, for the translations.
+struct FieldsWords {
+    Q_DECLARE_TR_FUNCTIONS(FieldsWords)
+};
+}  // namespace
+namespace {
 
 using namespace internal;
 using Kind = FieldKind;
@@ -26,14 +33,14 @@ using FieldRule = FieldInfo;
 QString CodeListName(CodeList list) {
     switch (list) {
         case CodeList::FrameFormat:
-            return QStringLiteral("frame format");
+            return FieldsWords::tr("frame format");
         case CodeList::PanelSpeed:
         case CodeList::BusSpeed:
-            return QStringLiteral("speed");
+            return FieldsWords::tr("speed");
         case CodeList::NumberFormat:
-            return QStringLiteral("number format");
+            return FieldsWords::tr("number format");
         case CodeList::ValueType:
-            return QStringLiteral("value type");
+            return FieldsWords::tr("value type");
     }
     return {};
 }
@@ -105,7 +112,7 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
             }
             if (!f.valid) {
                 f.value = static_cast<qint64>(v);
-                f.text = QStringLiteral("? (code %1)").arg(v);
+                f.text = FieldsWords::tr("? (code %1)").arg(v);
             }
             break;
         }
@@ -124,7 +131,7 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
                                      .arg(md / 100, 2, 10, QChar('0'))
                                      .arg(md % 100, 2, 10, QChar('0'));
             f.value = text;
-            f.text = f.valid ? text : text + " (no date)";
+            f.text = f.valid ? text : text + FieldsWords::tr(" (no date)");
             break;
         }
         case Kind::OnOff:
@@ -149,13 +156,13 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
             f.valid =
                 v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max);
             f.value = static_cast<qint64>(v) * 100;
-            f.text = QStringLiteral("%1 ms").arg(static_cast<qint64>(v) * 100);
+            f.text = FieldsWords::tr("%1 ms").arg(static_cast<qint64>(v) * 100);
             break;
         case Kind::Position:
             f.valid = v <= static_cast<std::uint32_t>(s.max);
             f.value = static_cast<qint64>(v) + ShownRegisters.first;
             f.text = f.valid ? QString::number(v + ShownRegisters.first)
-                             : QStringLiteral("? (position %1)").arg(v);
+                             : FieldsWords::tr("? (position %1)").arg(v);
             break;
         case Kind::Word:
             f.value = static_cast<qint64>(v);
@@ -173,33 +180,33 @@ QString Reason(const FieldRule& s, const Registers& regs) {
         case Kind::PerCent:
         case Kind::Seconds:
             if (v < static_cast<std::uint32_t>(s.min) || v > static_cast<std::uint32_t>(s.max))
-                return QStringLiteral("%1 is outside %2..%3").arg(v).arg(s.min).arg(s.max);
+                return FieldsWords::tr("%1 is outside %2..%3").arg(v).arg(s.min).arg(s.max);
             return {};
         case Kind::Code:
             for (const CodeChoice& c : CodesOf(s.codes))
                 if (c.code == v) return {};
-            return QStringLiteral("%1 is no %2 code").arg(v).arg(CodeListName(s.codes));
+            return FieldsWords::tr("%1 is no %2 code").arg(v).arg(CodeListName(s.codes));
         case Kind::Time:
             return ValidTime(v)
                        ? QString()
-                       : QStringLiteral("%1 is no time of day (hour × 100 + minute)").arg(v);
+                       : FieldsWords::tr("%1 is no time of day (hour × 100 + minute)").arg(v);
         case Kind::Date: {
             const std::uint32_t md = Get(regs, s.reg + 1);
             if (!QDate(static_cast<int>(v), static_cast<int>(md / 100), static_cast<int>(md % 100))
                      .isValid())
-                return QStringLiteral("%1 and %2 make no date").arg(v).arg(md);
+                return FieldsWords::tr("%1 and %2 make no date").arg(v).arg(md);
             return {};
         }
         case Kind::OnOff:
-            return v <= 1 ? QString() : QStringLiteral("%1 is neither 0 (off) nor 1 (on)").arg(v);
+            return v <= 1 ? QString() : FieldsWords::tr("%1 is neither 0 (off) nor 1 (on)").arg(v);
         case Kind::Float:
             return std::isfinite(AsFloat(v))
                        ? QString()
-                       : QStringLiteral("%1 is not a finite number").arg(FloatText(AsFloat(v)));
+                       : FieldsWords::tr("%1 is not a finite number").arg(FloatText(AsFloat(v)));
         case Kind::Hundreds:
             return v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max)
                        ? QString()
-                       : QStringLiteral("%1 is outside %2..%3 (%4..%5 ms)")
+                       : FieldsWords::tr("%1 is outside %2..%3 (%4..%5 ms)")
                              .arg(v)
                              .arg(s.min)
                              .arg(s.max)
@@ -208,7 +215,7 @@ QString Reason(const FieldRule& s, const Registers& regs) {
         case Kind::Position:
             return v <= static_cast<std::uint32_t>(s.max)
                        ? QString()
-                       : QStringLiteral("%1 is outside 0..%2 (registers %3..%4)")
+                       : FieldsWords::tr("%1 is outside 0..%2 (registers %3..%4)")
                              .arg(v)
                              .arg(s.max)
                              .arg(ShownRegisters.first)
@@ -261,10 +268,11 @@ QList<Problem> CheckBlock(const BlockInfo& block, const Registers& regs) {
         for (int r = range.first; r < range.first + range.count; ++r) {
             const auto it = regs.find(r);
             if (it == regs.end()) {
-                problems.push_back({name, QStringLiteral("register %1").arg(r), "missing"});
+                problems.push_back(
+                    {name, FieldsWords::tr("register %1").arg(r), FieldsWords::tr("missing")});
             } else if (!range.Wide() && it->second > 0xFFFF) {
-                problems.push_back({name, QStringLiteral("register %1").arg(r),
-                                    QStringLiteral("%1 does not fit 16 bits").arg(it->second)});
+                problems.push_back({name, FieldsWords::tr("register %1").arg(r),
+                                    FieldsWords::tr("%1 does not fit 16 bits").arg(it->second)});
             }
         }
     }
@@ -283,7 +291,7 @@ QList<Problem> CheckBlock(const BlockInfo& block, const Registers& regs) {
         if (!reason.isEmpty()) {
             problems.push_back(
                 {name,
-                 QStringLiteral("register %1 (%2)").arg(s.reg).arg(QString::fromStdString(s.name)),
+                 FieldsWords::tr("register %1 (%2)").arg(s.reg).arg(QString::fromStdString(s.name)),
                  reason});
         }
     }

@@ -1,6 +1,7 @@
 // backup, restore and diff: every block into a file, the file's blocks onto a panel, and what
 // a restore would change.
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <vector>
@@ -9,6 +10,12 @@
 #include "link/NetLine.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct BackupRestoreWords {
+    Q_DECLARE_TR_FUNCTIONS(BackupRestoreWords)
+};
+}  // namespace
 namespace {
 
 using backup::Registers;
@@ -49,9 +56,11 @@ void ShowDifferences(Context& c, bool showComm) {
     }
     r.json.insert("differences", differences);
     if (count == 0)
-        c.Note(QStringLiteral("%1: the same as the file").arg(c.Who()));
+        c.Note(BackupRestoreWords::tr("%1: the same as the file").arg(c.Who()));
     else
-        c.Note(QStringLiteral("%1: %2 field(s) would change").arg(c.Who()).arg(count));
+        c.Note(
+            BackupRestoreWords::tr("%1: %n field(s) would change", nullptr, static_cast<int>(count))
+                .arg(c.Who()));
 }
 
 }  // namespace
@@ -95,7 +104,7 @@ void RunBackup(Context& c) {
     if (!error.isEmpty()) return c.Fail(kBadFile, "cannot write " + error);
     c.report.json.insert("file", file);
     c.report.json.insert("blocks", BlocksJson(b.blocks));
-    c.Note(QStringLiteral("%1: backed up to %2").arg(c.Who(), file));
+    c.Note(BackupRestoreWords::tr("%1: backed up to %2").arg(c.Who(), file));
 }
 
 void RunDiff(Context& c) {
@@ -114,8 +123,8 @@ void RunRestore(Context& c) {
     QStringList written = w.written;
     QStringList notWritten = w.notWritten;
     if (!w.partBlock.isEmpty()) {
-        written << QStringLiteral("%1 (only %2)").arg(w.partBlock, w.partRanges.join(", "));
-        notWritten.prepend(w.partBlock + QStringLiteral(" (the rest)"));
+        written << BackupRestoreWords::tr("%1 (only %2)").arg(w.partBlock, w.partRanges.join(", "));
+        notWritten.prepend(w.partBlock + BackupRestoreWords::tr(" (the rest)"));
     }
     r.json.insert("written", QJsonArray::fromStringList(written));
     if (w.failure) {
@@ -123,7 +132,7 @@ void RunRestore(Context& c) {
         const Failure f = w.failure->during == jobs::During::Changing && w.comm
                               ? CommFailure(c, *w.comm, before)
                               : FailureOf(c.Who(), *w.failure);
-        return c.Fail(f.exitCode, QStringLiteral("%1; written: %2; not written: %3")
+        return c.Fail(f.exitCode, BackupRestoreWords::tr("%1; written: %2; not written: %3")
                                       .arg(f.text, written.isEmpty() ? "none" : written.join(", "),
                                            notWritten.join(", ")));
     }
@@ -139,10 +148,10 @@ void RunRestore(Context& c) {
     if (!differs.isEmpty()) {
         r.json.insert("readBackDiffers", QJsonArray::fromStringList(differs));
         return c.Fail(kReadBackDiffers,
-                      QStringLiteral("%1: restored, but the read-back differs: %2")
+                      BackupRestoreWords::tr("%1: restored, but the read-back differs: %2")
                           .arg(c.Who(), differs.join("; ")));
     }
-    c.Note(QStringLiteral("%1: restored %2, read back the same")
+    c.Note(BackupRestoreWords::tr("%1: restored %2, read back the same")
                .arg(c.Who(), written.isEmpty() ? QStringLiteral("nothing") : written.join(", ")));
 }
 

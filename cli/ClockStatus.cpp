@@ -1,5 +1,6 @@
 // clock and status: the panel's clock shown or set, its status flags shown or cleared.
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -9,6 +10,12 @@
 #include "cli/PanelCommands.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct ClockStatusWords {
+    Q_DECLARE_TR_FUNCTIONS(ClockStatusWords)
+};
+}  // namespace
 namespace {
 
 using backup::Registers;
@@ -28,7 +35,7 @@ bool WaitFor(Context& c, const QDateTime& at) {
     while (QDateTime::currentDateTime() < at) {
         if (c.Cancelled()) return false;
         const qint64 left = QDateTime::currentDateTime().msecsTo(at);
-        c.ShowProgress(QStringLiteral("%1: setting the clock at %2 (%3 s)")
+        c.ShowProgress(ClockStatusWords::tr("%1: setting the clock at %2 (%3 s)")
                            .arg(c.Who(), at.toString("HH:mm:ss"))
                            .arg((left + 999) / 1000));
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(left, 100)));
@@ -73,7 +80,7 @@ QDateTime NextFullMinute(const QDateTime& now) {
 QString CheckClock(const Options& o) {
     if (o.setTime.isEmpty()) return {};
     if (!QDateTime::fromString(o.setTime, kSetFormat).isValid())
-        return QStringLiteral("clock --set %1: give the date and time as YYYY-MM-DDTHH:MM")
+        return ClockStatusWords::tr("clock --set %1: give the date and time as YYYY-MM-DDTHH:MM")
             .arg(o.setTime);
     return {};
 }
@@ -83,7 +90,7 @@ void RunClock(Context& c) {
     const BlockInfo& clock = *FindBlock("clock");
     auto show = [&](const Registers& regs) {
         const auto fields = backup::DecodeBlock(clock, regs);
-        c.report.output << QStringLiteral("%1: clock %2 %3 (PC: %4)")
+        c.report.output << ClockStatusWords::tr("%1: clock %2 %3 (PC: %4)")
                                .arg(c.Who(), fields[0].text, fields[1].text,
                                     QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"));
         c.report.json.insert("blocks", BlocksJson({{"clock", regs}}));
@@ -114,7 +121,7 @@ void RunClock(Context& c) {
         QTime(static_cast<int>(back[4024] / 100), static_cast<int>(back[4024] % 100)));
     show(back);
     if (!got.isValid() || got < sent || got > sent.addSecs(60))
-        c.Fail(kReadBackDiffers, QStringLiteral("%1: the clock reads back %2, not %3")
+        c.Fail(kReadBackDiffers, ClockStatusWords::tr("%1: the clock reads back %2, not %3")
                                      .arg(c.Who(), got.toString("yyyy-MM-dd HH:mm"),
                                           sent.toString("yyyy-MM-dd HH:mm")));
 }
@@ -126,10 +133,10 @@ QString CheckStatus(const Options& o) {
             return flag == QLatin1String(s.name);
         });
         if (f == flags.end())
-            return QStringLiteral("status --ack: no flag '%1' (flags: %2)")
+            return ClockStatusWords::tr("status --ack: no flag '%1' (flags: %2)")
                 .arg(flag, backup::FieldNames(*FindBlock("status")).join(", "));
         if (!f->clearable)
-            return QStringLiteral(
+            return ClockStatusWords::tr(
                        "status --ack %1: this flag cannot be cleared (the panel "
                        "clears it when the device answers again)")
                 .arg(flag);
@@ -148,11 +155,11 @@ void RunStatus(Context& c) {
             if (c.options.arguments.contains(flag)) again << flag;
         if (!again.isEmpty())
             c.Fail(kReadBackDiffers,
-                   QStringLiteral("%1: set again by the panel (its condition persists): %2")
+                   ClockStatusWords::tr("%1: set again by the panel (its condition persists): %2")
                        .arg(c.Who(), again.join(", ")));
     }
     const QStringList set = SetFlags(regs);
-    c.report.output << QStringLiteral("%1: status flags set: %2")
+    c.report.output << ClockStatusWords::tr("%1: status flags set: %2")
                            .arg(c.Who(), set.isEmpty() ? QStringLiteral("none") : set.join(", "));
     c.report.json.insert("blocks", BlocksJson({{"status", regs}}));
     c.report.json.insert("set", QJsonArray::fromStringList(set));

@@ -1,6 +1,7 @@
 // change-comm and scan: the panel's own address, format and speed changed with the PC
 // following, and the search for panels on a port.
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 #include <chrono>
@@ -8,9 +9,15 @@
 #include "cli/PanelCommands.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct CommScanWords {
+    Q_DECLARE_TR_FUNCTIONS(CommScanWords)
+};
+}  // namespace
 
 QString LineNow(const Link& link) {
-    return QStringLiteral("address %1, %2")
+    return CommScanWords::tr("address %1, %2")
         .arg(link.settings.slaveAddress)
         .arg(LineText(link.settings.frameFormatIndex, link.settings.baudIndex));
 }
@@ -29,7 +36,7 @@ Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QS
         case jobs::CommStatus::ReopenFailed:
             return Failure{kPortFailed, PortFailureLine(c.portName, c.link.port)};
         case jobs::CommStatus::Differs:
-            return Failure{kReadBackDiffers, QStringLiteral("%1: comm reads back %2, %3, %4")
+            return Failure{kReadBackDiffers, CommScanWords::tr("%1: comm reads back %2, %3, %4")
                                                  .arg(c.Who())
                                                  .arg(outcome.back[0])
                                                  .arg(outcome.back[1])
@@ -44,12 +51,12 @@ Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QS
             break;
     }
     const QString after =
-        QStringLiteral("address %1, %2")
+        CommScanWords::tr("address %1, %2")
             .arg(c.link.image[4000])
             .arg(LineText(outcome.after.frameFormatIndex, outcome.after.baudIndex));
     return Failure{kNoAnswer,
-                   QStringLiteral("%1: no answer at the new settings (%2; it was at %3): find "
-                                  "it with hb27ctl scan")
+                   CommScanWords::tr("%1: no answer at the new settings (%2; it was at %3): find "
+                                     "it with hb27ctl scan")
                        .arg(c.Who(), after, before)};
 }
 
@@ -59,8 +66,8 @@ void NoteComm(Context& c, const jobs::CommOutcome& outcome, const QString& befor
     const int baud = static_cast<int>(BaudOfIndex(outcome.after.baudIndex));
     c.report.json.insert("now",
                          QJsonObject{{"address", address}, {"format", format}, {"baud", baud}});
-    c.Note(QStringLiteral("%1: %2 -> address %3, %4; from now on: --address %3 --format %5 "
-                          "--baud %6")
+    c.Note(CommScanWords::tr("%1: %2 -> address %3, %4; from now on: --address %3 --format %5 "
+                             "--baud %6")
                .arg(c.portName, before)
                .arg(address)
                .arg(LineText(outcome.after.frameFormatIndex, outcome.after.baudIndex), format)
@@ -78,13 +85,13 @@ void RunChangeComm(Context& c) {
     const std::uint32_t format = o.toFormat ? *o.toFormat : now[4001];
     const auto baud = o.toBaud ? o.toBaud : ExactBaudIndexOfSpeedCode(now[4002]);
     if (address < 1 || address > 247 || format > 3 || !baud)
-        return c.Fail(kUsage,
-                      QStringLiteral("%1: the panel's own settings (%2, %3, %4) are not all "
-                                     "valid: give all of --to-address, --to-format and --to-baud")
-                          .arg(c.Who())
-                          .arg(now[4000])
-                          .arg(now[4001])
-                          .arg(now[4002]));
+        return c.Fail(
+            kUsage, CommScanWords::tr("%1: the panel's own settings (%2, %3, %4) are not all "
+                                      "valid: give all of --to-address, --to-format and --to-baud")
+                        .arg(c.Who())
+                        .arg(now[4000])
+                        .arg(now[4001])
+                        .arg(now[4002]));
     const QString before = LineNow(c.link);
     const jobs::CommOutcome outcome = jobs::ChangeComm(
         c.link, {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(format), *baud},
@@ -108,7 +115,7 @@ void RunScan(Context& c) {
     const jobs::ScanOutcome s = jobs::Scan(
         c.link, plan, &c.cancel,
         [&](const jobs::ScanProbe& p) {
-            c.ShowProgress(QStringLiteral("%1 scan %2 %3 address %4")
+            c.ShowProgress(CommScanWords::tr("%1 scan %2 %3 address %4")
                                .arg(c.portName, Bar(p.done, p.total),
                                     LineText(p.setting.frameFormatIndex, p.setting.baudIndex))
                                .arg(p.address));
@@ -116,13 +123,13 @@ void RunScan(Context& c) {
         [&](const jobs::ScanFound& f) {
             const QString format = QString::fromLatin1(FrameFormatText(f.setting.frameFormatIndex));
             const int baud = static_cast<int>(BaudOfIndex(f.setting.baudIndex));
-            QString line = QStringLiteral("%1: panel at address %2, %3 %4")
+            QString line = CommScanWords::tr("%1: panel at address %2, %3 %4")
                                .arg(c.portName)
                                .arg(f.address)
                                .arg(baud)
                                .arg(format);
             if (f.probe.status == EngineStatus::Exception)
-                line += QStringLiteral(" (it refused the read: exception %1)")
+                line += CommScanWords::tr(" (it refused the read: exception %1)")
                             .arg(f.probe.exceptionCode);
             r.output << line;
             found.append(QJsonObject{{"address", f.address}, {"format", format}, {"baud", baud}});
@@ -137,7 +144,7 @@ void RunScan(Context& c) {
         QStringList tried;
         for (const ScanSetting& setting : plan.settings)
             tried << LineText(setting.frameFormatIndex, setting.baudIndex);
-        c.Fail(kNoAnswer, QStringLiteral("%1: no panel answered at addresses %2..%3 (%4)")
+        c.Fail(kNoAnswer, CommScanWords::tr("%1: no panel answered at addresses %2..%3 (%4)")
                               .arg(c.portName)
                               .arg(o.scanAddresses.front())
                               .arg(o.scanAddresses.back())

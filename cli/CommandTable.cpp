@@ -1,5 +1,6 @@
 #include "cli/CommandTable.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include "cli/Help.h"

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "lang/Language.h"
+
 #include "cli/CommandTable.h"
 #include "cli/Context.h"
 #include "cli/Words.h"
@@ -22,7 +24,8 @@ std::vector<PanelReport> PortJob::Run() {
     Link link;
     Engine engine{link};
     FrameLinePrinter tracePrinter{
-        stderr, [](const PortDiagnosis& d) { return PortProblemText(d).toStdString(); }};
+        stderr, [](const PortDiagnosis& d) { return PortProblemText(d).toStdString(); },
+        InstalledFrameWords()};
     if (o.trace) link.observer = &tracePrinter;
     link.settings.portIndex = portIndex_;
     link.settings.frameFormatIndex = o.formatIndex;

@@ -1,11 +1,18 @@
 #include "cli/Context.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct ContextWords {
+    Q_DECLARE_TR_FUNCTIONS(ContextWords)
+};
+}  // namespace
 
 QString Context::Who() const {
-    return QStringLiteral("%1 address %2").arg(portName).arg(link.settings.slaveAddress);
+    return ContextWords::tr("%1 address %2").arg(portName).arg(link.settings.slaveAddress);
 }
 
 void Context::Note(const QString& text) {
@@ -45,7 +52,7 @@ QStringList ReadBackDiffers(const BlockInfo& block, const backup::Registers& sen
                             const backup::Registers& back) {
     QStringList out;
     for (const backup::Difference& d : backup::Diff(block, back, sent))
-        out << QStringLiteral("%1.%2: sent %3, reads back %4")
+        out << ContextWords::tr("%1.%2: sent %3, reads back %4")
                    .arg(d.block, d.field, d.file, d.panel);
     return out;
 }

@@ -1,5 +1,6 @@
 #include "cli/Help.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -10,6 +11,12 @@
 #include "link/PanelMap.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct HelpWords {
+    Q_DECLARE_TR_FUNCTIONS(HelpWords)
+};
+}  // namespace
 namespace {
 
 QString Text(std::string_view s) {
@@ -27,7 +34,7 @@ QString ValuesText(const FieldInfo& f) {
         case FieldKind::Seconds:
             return range + " s";
         case FieldKind::Hundreds:
-            return QStringLiteral("%1..%2 ms").arg(f.min * 100).arg(f.max * 100 + 99);
+            return HelpWords::tr("%1..%2 ms").arg(f.min * 100).arg(f.max * 100 + 99);
         case FieldKind::OnOff:
             return QStringLiteral("on/off");
         case FieldKind::Code: {
@@ -54,7 +61,7 @@ QString ValuesText(const FieldInfo& f) {
 
 // hb27ctl's notes on a field, by its name (N standing for a record's number).
 QString FieldNote(const QString& name) {
-    if (name == "slaveN.address") return QStringLiteral("0 = not polled");
+    if (name == "slaveN.address") return HelpWords::tr("0 = not polled");
     return {};
 }
 
@@ -187,7 +194,7 @@ QString BaudNames() {
 }
 
 QString HelpText() {
-    static const QString text = QStringLiteral(
+    const QString text = HelpWords::tr(
         "Usage: hb27ctl [OPTION]... COMMAND [ARGS]\n"
         "\n"
         "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"
@@ -210,6 +217,8 @@ QString HelpText() {
         "  --json               one JSON document on standard output\n"
         "  --quiet              no progress and no notes, only results and errors\n"
         "  --trace              every frame on the line, decoded, on standard error\n"
+        "  --lang en|es         the language of messages, help and trace (en); the JSON\n"
+        "                       keys and the exit codes are the same in every language\n"
         "  -h, --help           this text\n"
         "  -v, --version        the version\n"
         "\n"

@@ -1,6 +1,9 @@
 #include "cli/Options.h"
 
+#include "lang/Language.h"
+
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -12,6 +15,12 @@
 #include "link/Version.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct OptionsWords {
+    Q_DECLARE_TR_FUNCTIONS(OptionsWords)
+};
+}  // namespace
 namespace {
 
 std::optional<int> WholeNumber(const QString& text, int min, int max) {
@@ -64,19 +73,36 @@ std::vector<int> ParseAddressList(const QString& text, QString& error) {
     for (const QString& part : text.split(',')) {
         const auto m = range.match(part.trimmed());
         if (!m.hasMatch()) {
-            error = QStringLiteral("%1 is no address list (e.g. 1,2,5 or 1-10)").arg(Quoted(text));
+            error =
+                OptionsWords::tr("%1 is no address list (e.g. 1,2,5 or 1-10)").arg(Quoted(text));
             return {};
         }
         const int from = m.captured(1).toInt();
         const int to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
         if (from < 1 || to > 247 || from > to) {
-            error = QStringLiteral("%1: addresses go from 1 to 247").arg(Quoted(part.trimmed()));
+            error = OptionsWords::tr("%1: addresses go from 1 to 247").arg(Quoted(part.trimmed()));
             return {};
         }
         for (int a = from; a <= to; ++a)
             if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
     }
     return out;
+}
+
+Language LanguageAsked(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--")) break;
+        QString code;
+        if (a == QLatin1String("--lang") || a == QLatin1String("-lang")) {
+            if (i + 1 < arguments.size()) code = arguments[i + 1];
+        } else if (a.startsWith(QLatin1String("--lang=")) ||
+                   a.startsWith(QLatin1String("-lang="))) {
+            code = a.mid(a.indexOf(QLatin1Char('=')) + 1);
+        }
+        if (const auto language = LanguageOfCode(code)) return *language;
+    }
+    return Language::English;
 }
 
 Parsed ParseCommandLine(const QStringList& arguments) {
@@ -112,15 +138,19 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption toAddress("to-address", "to-address", "N");
     const QCommandLineOption toFormat("to-format", "to-format", "F");
     const QCommandLineOption toBaud("to-baud", "to-baud", "RATE");
+    const QCommandLineOption lang("lang", "lang", "CODE");
     const QCommandLineOption interval("interval", "interval", "S");
     const QCommandLineOption count("count", "count", "N");
     const QCommandLineOption registers("registers", "registers", "LIST");
     const QCommandLineOption csv("csv", "csv");
     parser.addOptions({help,   version, port,  address,   format,    baud,     timeout, retries,
                        json,   quiet,   trace, addresses, bauds,     formats,  all,     withComm,
-                       dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud});
+                       dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud,  lang});
     parser.addOptions({interval, count, registers, csv});
     if (!parser.parse(arguments)) return usage(parser.errorText() + " (see hb27ctl --help)");
+    if (parser.isSet(lang) && !LanguageOfCode(parser.value(lang)))
+        return usage(OptionsWords::tr("--lang %1: one of %2")
+                         .arg(parser.value(lang), LanguageCodes().join(QStringLiteral(", "))));
     if (parser.isSet(help)) {
         result.output = HelpText();
         return result;
@@ -135,7 +165,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
          {&address, &format, &baud, &timeout, &retries, &addresses, &bauds, &formats, &set,
           &toAddress, &toFormat, &toBaud, &interval, &count, &registers}) {
         if (parser.values(*o).size() > 1)
-            return usage(QStringLiteral("--%1 given more than once").arg(o->names().first()));
+            return usage(OptionsWords::tr("--%1 given more than once").arg(o->names().first()));
     }
 
     Options o;
@@ -143,7 +173,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     if (positional.isEmpty()) return usage("no command given (see hb27ctl --help)");
     o.command = positional.first();
     if (!FindCommand(o.command))
-        return usage(QStringLiteral("unknown command %1 (commands: %2)")
+        return usage(OptionsWords::tr("unknown command %1 (commands: %2)")
                          .arg(Quoted(o.command), CommandNames().join(", ")));
     o.arguments = positional.mid(1);
 
@@ -163,7 +193,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     if (parser.isSet(format)) {
         const auto f = FormatIndexOf(parser.value(format));
         if (!f)
-            return usage(QStringLiteral("--format %1: one of %2")
+            return usage(OptionsWords::tr("--format %1: one of %2")
                              .arg(parser.value(format), FormatNames(QStringLiteral(", "))));
         o.formatIndex = *f;
     }
@@ -171,7 +201,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         const auto b = BaudIndexOf(parser.value(baud));
         if (!b)
             return usage(
-                QStringLiteral("--baud %1: one of %2").arg(parser.value(baud), BaudNames()));
+                OptionsWords::tr("--baud %1: one of %2").arg(parser.value(baud), BaudNames()));
         o.baudIndex = *b;
     }
     if (parser.isSet(timeout)) {
@@ -202,7 +232,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     };
     for (const auto& [option, commands] : owned) {
         if (parser.isSet(*option) && !commands.contains(o.command))
-            return usage(QStringLiteral("--%1 belongs to %2, not to %3")
+            return usage(OptionsWords::tr("--%1 belongs to %2, not to %3")
                              .arg(option->names().first(), commands.first(), o.command));
     }
 
@@ -234,7 +264,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         if (n < 2) return usage("write: give a block and at least one FIELD=VALUE");
         for (const QString& a : o.arguments.mid(1))
             if (!a.contains('='))
-                return usage(QStringLiteral("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
+                return usage(OptionsWords::tr("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
     } else if (o.command == "backup" || o.command == "restore" || o.command == "diff") {
         if (n != 1) return usage(o.command + ": give exactly one FILE");
         o.withComm = parser.isSet(withComm);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "lang/Language.h"
+
 namespace hb27::cli {
 
 // What the exit code says (also in --help and the README).
@@ -65,6 +67,10 @@ struct Parsed {
 };
 
 Parsed ParseCommandLine(const QStringList& arguments);
+
+// The language --lang asks for ("--lang es", "--lang=es"); English when none is, or an unknown
+// one (which ParseCommandLine then refuses).
+Language LanguageAsked(const QStringList& arguments);
 
 // "1,2,5", "1-10", "1-3,7"; every address 1..247. Empty with `error` set on a mistake.
 std::vector<int> ParseAddressList(const QString& text, QString& error);

@@ -1,5 +1,6 @@
 #include "cli/Progress.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <chrono>

@@ -1,5 +1,6 @@
 // read and write: blocks shown field by field, fields of one block changed and read back.
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -7,6 +8,12 @@
 #include "cli/PanelCommands.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct ReadWriteWords {
+    Q_DECLARE_TR_FUNCTIONS(ReadWriteWords)
+};
+}  // namespace
 namespace {
 
 using backup::Registers;
@@ -40,7 +47,7 @@ void Table(PanelReport& r, const BlockInfo& block, const Registers& regs) {
 QString CheckRead(const Options& o) {
     for (const QString& b : o.arguments)
         if (!BlockNamed(b))
-            return QStringLiteral(
+            return ReadWriteWords::tr(
                        "read: no block '%1' (blocks: comm, bus, lines, clock, "
                        "brightness, status, slaves, recalibration)")
                 .arg(b);
@@ -67,7 +74,7 @@ void RunRead(Context& c) {
 QString CheckWrite(const Options& o) {
     const QString name = o.arguments.first();
     const BlockInfo* block = BlockNamed(name);
-    if (!block) return QStringLiteral("write: no block '%1'").arg(name);
+    if (!block) return ReadWriteWords::tr("write: no block '%1'").arg(name);
     if (name == "comm") return "write comm: use change-comm, so that the PC follows";
     if (name == "clock") return "write clock: use clock --set or clock --sync";
     if (name == "status") return "write status: use status --ack FLAG...";
@@ -79,9 +86,10 @@ QString CheckWrite(const Options& o) {
         const QString field = a.section('=', 0, 0);
         const QString value = a.section('=', 1);
         if (!backup::FieldWritten(*block, field) && backup::FieldNames(*block).contains(field))
-            return QStringLiteral("write %1: %2 is never written to the panel").arg(name, field);
+            return ReadWriteWords::tr("write %1: %2 is never written to the panel")
+                .arg(name, field);
         const QString error = backup::SetField(*block, field, value, scratch);
-        if (!error.isEmpty()) return QStringLiteral("write %1: %2: %3").arg(name, field, error);
+        if (!error.isEmpty()) return ReadWriteWords::tr("write %1: %2: %3").arg(name, field, error);
     }
     return {};
 }
@@ -99,7 +107,7 @@ void RunWrite(Context& c) {
     }
     const QList<backup::Problem> problems = backup::CheckBlock(block, regs);
     if (!problems.isEmpty()) {
-        return c.Fail(kUsage, QStringLiteral("%1: nothing written: the block would hold %2")
+        return c.Fail(kUsage, ReadWriteWords::tr("%1: nothing written: the block would hold %2")
                                   .arg(c.Who(), problems.first().Text()));
     }
     for (const backup::Difference& d : backup::Diff(block, before, regs))
@@ -109,9 +117,10 @@ void RunWrite(Context& c) {
     const QStringList differs = ReadBackDiffers(block, regs, back);
     r.json.insert("blocks", BlocksJson({{jobs::BlockName(block), back}}));
     if (!differs.isEmpty())
-        return c.Fail(kReadBackDiffers,
-                      QStringLiteral("%1: read back differs: %2").arg(c.Who(), differs.join("; ")));
-    c.Note(QStringLiteral("%1: written and read back").arg(c.Who()));
+        return c.Fail(
+            kReadBackDiffers,
+            ReadWriteWords::tr("%1: read back differs: %2").arg(c.Who(), differs.join("; ")));
+    c.Note(ReadWriteWords::tr("%1: written and read back").arg(c.Who()));
 }
 
 }  // namespace hb27::cli

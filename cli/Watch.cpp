@@ -2,6 +2,7 @@
 // as the panel shows it and its alarm mark, as a table for people or as CSV for a file or a pipe.
 // Ctrl+C ends it between two polls; the exit code says whether any poll failed.
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
 
@@ -15,6 +16,12 @@
 
 namespace hb27::cli {
 namespace {
+// This file's words, for the translations.
+struct WatchWords {
+    Q_DECLARE_TR_FUNCTIONS(WatchWords)
+};
+}  // namespace
+namespace {
 
 const char* const kLineNames[] = {"I", "II", "III", "IV"};
 
@@ -26,8 +33,8 @@ void Print(const QString& line) {
 
 // "12.3", "12.3 ABOVE", "(0 digits)", "(no reply)".
 QString LineValueText(const LineSetup& line, std::optional<float> value) {
-    if (line.Register() < 0) return QStringLiteral("(no register)");
-    if (!value) return QStringLiteral("(no reply)");
+    if (line.Register() < 0) return WatchWords::tr("(no register)");
+    if (!value) return WatchWords::tr("(no reply)");
     const ShownValue shown = ShowAsPanel(*value, line.digits, line.format);
     QString text;
     switch (shown.kind) {
@@ -36,17 +43,17 @@ QString LineValueText(const LineSetup& line, std::optional<float> value) {
             text = QString::fromStdString(shown.text);
             break;
         case ShownKind::NoDigits:
-            return QStringLiteral("(0 digits)");
+            return WatchWords::tr("(0 digits)");
         case ShownKind::BadFormat:
-            return QStringLiteral("(format %1?)").arg(line.format);
+            return WatchWords::tr("(format %1?)").arg(line.format);
         case ShownKind::NoNumber:
-            return QStringLiteral("(not a number)");
+            return WatchWords::tr("(not a number)");
     }
     switch (BandOf(*value, line)) {
         case AlarmBand::Below:
-            return text + QStringLiteral(" BELOW");
+            return text + WatchWords::tr(" BELOW");
         case AlarmBand::Above:
-            return text + QStringLiteral(" ABOVE");
+            return text + WatchWords::tr(" ABOVE");
         default:
             return text;
     }
@@ -56,7 +63,7 @@ QString LineValueText(const LineSetup& line, std::optional<float> value) {
 
 QString CheckWatch(const Options& options) {
     if (options.ports.size() > 1 || options.addresses.size() > 1)
-        return QStringLiteral("watch: one panel at a time (one --port, one --address)");
+        return WatchWords::tr("watch: one panel at a time (one --port, one --address)");
     return {};
 }
 
@@ -66,7 +73,7 @@ void RunWatch(Context& c) {
     c.engine.options.store = &polled;
     const EngineResult setup = jobs::ReadLineSetup(c.engine);
     if (!setup.Ok()) {
-        c.Fail(ExitCodeOf(setup), QStringLiteral("%1: %2 reading the display lines' setup")
+        c.Fail(ExitCodeOf(setup), WatchWords::tr("%1: %2 reading the display lines' setup")
                                       .arg(c.Who(), QString::fromStdString(Describe(setup))));
         return;
     }
@@ -80,7 +87,7 @@ void RunWatch(Context& c) {
     if (o.csv) {
         Print(jobs::CsvHeader());
     } else {
-        QStringList head{QStringLiteral("time        ")};
+        QStringList head{WatchWords::tr("time        ")};
         for (int n = 0; n < kPanelDisplayLines; ++n) {
             const int reg = lines[static_cast<std::size_t>(n)].Register();
             head << QStringLiteral("%1:%2")
@@ -118,12 +125,12 @@ void RunWatch(Context& c) {
             for (int reg : extra) {
                 const auto v = valueOf(reg);
                 row << (v ? QString::fromStdString(RawValueText(*v))
-                          : QStringLiteral("(no reply)"));
+                          : WatchWords::tr("(no reply)"));
             }
             Print(row.join(QStringLiteral("  ")));
         }
         if (r.notOpen) {
-            c.Fail(kPortFailed, QStringLiteral("%1: the port closed").arg(c.Who()));
+            c.Fail(kPortFailed, WatchWords::tr("%1: the port closed").arg(c.Who()));
             return;
         }
         next += interval;
@@ -135,7 +142,7 @@ void RunWatch(Context& c) {
     }
     if (failed > 0)
         c.Fail(kNoAnswer,
-               QStringLiteral("%1: %2 of %3 polls failed").arg(c.Who()).arg(failed).arg(polls));
+               WatchWords::tr("%1: %2 of %3 polls failed").arg(c.Who()).arg(failed).arg(polls));
 }
 
 }  // namespace hb27::cli

@@ -1,11 +1,18 @@
 #include "cli/Words.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 #include "cli/Options.h"
 #include "link/LinkSettings.h"
 
 namespace hb27::cli {
+namespace {
+// This file's words, for the translations.
+struct CliWords {
+    Q_DECLARE_TR_FUNCTIONS(CliWords)
+};
+}  // namespace
 
 QString PortProblemText(const PortDiagnosis& d) {
     using K = PortDiagnosis::Kind;
@@ -15,70 +22,78 @@ QString PortProblemText(const PortDiagnosis& d) {
         case K::None:
             return path;
         case K::Missing:
-            return path + ": no such device (is the adapter plugged in?)";
+            return path + CliWords::tr(": no such device (is the adapter plugged in?)");
         case K::NoDevice:
-            return path + ": no device behind it (is the adapter plugged in?)";
+            return path + CliWords::tr(": no device behind it (is the adapter plugged in?)");
         case K::LineCut:
-            return path + ": the line was cut (cable or adapter unplugged?)";
+            return path + CliWords::tr(": the line was cut (cable or adapter unplugged?)");
         case K::NotSerial:
-            return path + ": not a serial port";
+            return path + CliWords::tr(": not a serial port");
         case K::Denied:
-            return path + ": permission denied";
+            return path + CliWords::tr(": permission denied");
         case K::OwnerOnly:
             return path +
-                   ": permission denied (only its owner may open it: ask whoever runs this "
-                   "machine for access to the device)";
+                   CliWords::tr(
+                       ": permission denied (only its owner may open it: ask whoever runs this "
+                       "machine for access to the device)");
         case K::GroupNotInSession:
-            return path + QStringLiteral(
+            return path + CliWords::tr(
                               ": permission denied (your user is in the group %1, "
                               "but this session is not yet: log out and in again)")
                               .arg(group);
         case K::NotInGroup:
-            return path + QStringLiteral(
+            return path + CliWords::tr(
                               ": permission denied (add yourself to the group %1: "
                               "sudo usermod -aG %1 $USER, then log in again)")
                               .arg(group);
         case K::Busy: {
-            if (d.holderPid <= 0) return path + ": in use by another program";
+            if (d.holderPid <= 0) return path + CliWords::tr(": in use by another program");
             if (d.holderIsUs)
-                return path + QStringLiteral(": in use by this very program (process %1)")
-                                  .arg(d.holderPid);
+                return path +
+                       CliWords::tr(": in use by this very program (process %1)").arg(d.holderPid);
             if (d.holderName.empty())
-                return path + QStringLiteral(": in use by process %1").arg(d.holderPid);
-            return path + QStringLiteral(": in use by the program %1 (process %2)")
+                return path + CliWords::tr(": in use by process %1").arg(d.holderPid);
+            return path + CliWords::tr(": in use by the program %1 (process %2)")
                               .arg(QString::fromStdString(d.holderName))
                               .arg(d.holderPid);
         }
         case K::Refused:
             return path +
-                   ": connection refused (server off, wrong TCP port, or the port taken by "
-                   "another user?)";
+                   CliWords::tr(
+                       ": connection refused (server off, wrong TCP port, or the port taken by "
+                       "another user?)");
         case K::NoRoute:
-            return path + ": no route to the server (network down or wrong address?)";
+            return path + CliWords::tr(": no route to the server (network down or wrong address?)");
         case K::TimedOut:
-            return path + ": timed out: the server does not answer (off, or behind a firewall?)";
+            return path +
+                   CliWords::tr(
+                       ": timed out: the server does not answer (off, or behind a firewall?)");
         case K::NameUnresolved:
-            return path + ": the host name does not resolve (spelling? name server?)";
+            return path + CliWords::tr(": the host name does not resolve (spelling? name server?)");
         case K::BadName:
             return path +
-                   ": not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, "
-                   "modbus-tcp://HOST[:PORT])";
+                   CliWords::tr(
+                       ": not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, "
+                       "modbus-tcp://HOST[:PORT])");
         case K::ConnectionLost:
             return path +
-                   ": the server closed the connection (restarted, or another user took the "
-                   "port?)";
+                   CliWords::tr(
+                       ": the server closed the connection (restarted, or another user took the "
+                       "port?)");
         case K::LineRefused:
             return path +
-                   ": the server refused the line settings (is it an RFC 2217 port? does it "
-                   "have that speed?)";
+                   CliWords::tr(
+                       ": the server refused the line settings (is it an RFC 2217 port? does it "
+                       "have that speed?)");
         case K::LineTimedOut:
             return path +
-                   ": the server did not acknowledge the line settings (is it an RFC 2217 "
-                   "port?)";
+                   CliWords::tr(
+                       ": the server did not acknowledge the line settings (is it an RFC 2217 "
+                       "port?)");
         case K::GatewayNoPath:
-            return path + ": the gateway finds no path to the panel (exception 0x0A)";
+            return path + CliWords::tr(": the gateway finds no path to the panel (exception 0x0A)");
         case K::GatewayNoAnswer:
-            return path + ": the panel did not answer the gateway (exception 0x0B)";
+            return path + CliWords::tr(": the panel did not answer the gateway (exception 0x0B)");
         case K::Other:
             break;
     }
@@ -116,18 +131,18 @@ int ExitCodeOf(const EngineResult& r) {
 
 Failure FailureOf(const QString& who, const jobs::Failure& f) {
     if (f.cancelled) return Failure{kInterrupted, "interrupted"};
-    const char* doing = f.during == jobs::During::Reading       ? "reading"
-                        : f.during == jobs::During::ReadingBack ? "reading back"
-                                                                : "writing";
+    const QString doing = f.during == jobs::During::Reading       ? CliWords::tr("reading")
+                          : f.during == jobs::During::ReadingBack ? CliWords::tr("reading back")
+                                                                  : CliWords::tr("writing");
     return Failure{ExitCodeOf(f.result), QStringLiteral("%1: %2 %3 %4 (%5)")
                                              .arg(who, QString::fromStdString(Describe(f.result)),
                                                   doing, f.block, RangeText(f.range))};
 }
 
 Failure WriteFailure(const QString& who, const EngineResult& result, const QString& what) {
-    return Failure{ExitCodeOf(result),
-                   QStringLiteral("%1: %2 writing %3")
-                       .arg(who, QString::fromStdString(Describe(result)), what)};
+    return Failure{
+        ExitCodeOf(result),
+        CliWords::tr("%1: %2 writing %3").arg(who, QString::fromStdString(Describe(result)), what)};
 }
 
 }  // namespace hb27::cli

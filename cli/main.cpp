@@ -17,12 +17,18 @@
 #include "cli/CommandTable.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "lang/Language.h"
 #include "link/LinkSettings.h"
 #include "link/SerialLine.h"
 #include "link/Version.h"
 #include "ports/PortDirectory.h"
 
 namespace {
+
+// This file's words, for the translations.
+struct CtlMainWords {
+    Q_DECLARE_TR_FUNCTIONS(CtlMainWords)
+};
 
 std::atomic<bool> interrupted{false};
 
@@ -56,6 +62,9 @@ int Run(int argc, char** argv) {
     QCoreApplication::setApplicationName("hb27ctl");
     QCoreApplication::setApplicationVersion(HB27_VERSION);
     using namespace hb27::cli;
+    // One language for the run, English unless --lang says otherwise; known before anything is
+    // said, --help and the complaints about the command line included.
+    InstallLanguage(app, LanguageAsked(QCoreApplication::arguments()));
 
     const Parsed parsed = ParseCommandLine(QCoreApplication::arguments());
     if (!parsed.options) {
@@ -142,7 +151,7 @@ int Run(int argc, char** argv) {
                     r.port = o.ports[i];
                     r.exitCode = kNoAnswer;
                     r.errors
-                        << QStringLiteral("%1: unexpected error: %2").arg(o.ports[i], e.what());
+                        << CtlMainWords::tr("%1: unexpected error: %2").arg(o.ports[i], e.what());
                     results[i] = {r};
                 }
             });

@@ -1,41 +1,52 @@
 #include "dialogs/EngineTexts.h"
 
+#include "lang/Language.h"
+
+#include <QCoreApplication>
+
 #include <cmath>
 
 #include "link/FrameDecode.h"
 #include "ui/PortTexts.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct EngineTextsWords {
+    Q_DECLARE_TR_FUNCTIONS(EngineTextsWords)
+};
+}  // namespace
 
 QString ResultText(const EngineResult& result) {
     switch (result.status) {
         case EngineStatus::Stored:
-            return QStringLiteral("correcto");
+            return EngineTextsWords::tr("correcto");
         case EngineStatus::NoAnswer:
-            return QStringLiteral("sin respuesta");
+            return EngineTextsWords::tr("sin respuesta");
         case EngineStatus::BadCrc:
-            return QStringLiteral("respuesta dañada (CRC incorrecto)");
+            return EngineTextsWords::tr("respuesta dañada (CRC incorrecto)");
         case EngineStatus::WrongAddress:
-            return QStringLiteral("respuesta de otra dirección");
+            return EngineTextsWords::tr("respuesta de otra dirección");
         case EngineStatus::Short:
-            return QStringLiteral("respuesta incompleta");
+            return EngineTextsWords::tr("respuesta incompleta");
         case EngineStatus::NotOpen:
-            return QStringLiteral("el puerto no está abierto");
+            return EngineTextsWords::tr("el puerto no está abierto");
         case EngineStatus::Exception:
             break;
     }
     // The same words as the monitor's decoding of the exception reply.
     const QString words =
         FindException(result.exceptionCode)
-            ? QStringLiteral(": ") + QString::fromStdString(ExceptionName(result.exceptionCode))
+            ? QStringLiteral(": ") +
+                  QString::fromStdString(ExceptionName(result.exceptionCode, InstalledFrameWords()))
             : QString();
-    return QStringLiteral("rechazado por el panel (excepción %1%2)")
+    return EngineTextsWords::tr("rechazado por el panel (excepción %1%2)")
         .arg(result.exceptionCode)
         .arg(words);
 }
 
 QString PortText(int portIndex) {
-    return QStringLiteral("COM %1").arg(portIndex + 1);
+    return EngineTextsWords::tr("COM %1").arg(portIndex + 1);
 }
 
 QString LineText(int frameFormatIndex, int baudIndex) {
@@ -46,8 +57,8 @@ QString LineText(int frameFormatIndex, int baudIndex) {
 }
 
 QString PortFailureText(const Link& link) {
-    QString text =
-        QStringLiteral("No se puede abrir el puerto %1").arg(PortText(link.settings.portIndex));
+    QString text = EngineTextsWords::tr("No se puede abrir el puerto %1")
+                       .arg(PortText(link.settings.portIndex));
     const std::string reason = PortFailureReason(link.port);
     if (!reason.empty())
         text += QStringLiteral(": ") + QString::fromStdString(reason);
@@ -57,25 +68,26 @@ QString PortFailureText(const Link& link) {
 }
 
 QString JobFailureText(const jobs::Failure& f) {
-    const QString range = QStringLiteral("%1 x%2").arg(f.range.first).arg(f.range.count);
+    const QString range = EngineTextsWords::tr("%1 x%2").arg(f.range.first).arg(f.range.count);
     switch (f.during) {
         case jobs::During::Reading:
             if (f.cancelled)
-                return QStringLiteral("Lectura cancelada en el bloque «%1».").arg(f.block);
-            return QStringLiteral("No se pudo leer el bloque «%1» (registros %2): %3.")
+                return EngineTextsWords::tr("Lectura cancelada en el bloque «%1».").arg(f.block);
+            return EngineTextsWords::tr("No se pudo leer el bloque «%1» (registros %2): %3.")
                 .arg(f.block, range, ResultText(f.result));
         case jobs::During::ReadingBack:
             if (f.cancelled)
-                return QStringLiteral("Envío cancelado al releer el bloque «%1».").arg(f.block);
-            return QStringLiteral("No se pudo releer el bloque «%1» (registros %2): %3.")
+                return EngineTextsWords::tr("Envío cancelado al releer el bloque «%1».")
+                    .arg(f.block);
+            return EngineTextsWords::tr("No se pudo releer el bloque «%1» (registros %2): %3.")
                 .arg(f.block, range, ResultText(f.result));
         case jobs::During::Writing:
         case jobs::During::Changing:
-            if (f.cancelled) return QStringLiteral("Envío cancelado.");
+            if (f.cancelled) return EngineTextsWords::tr("Envío cancelado.");
             if (f.during == jobs::During::Changing && f.result.status == EngineStatus::Exception)
-                return QStringLiteral("El panel rechazó «%1»: %2.")
+                return EngineTextsWords::tr("El panel rechazó «%1»: %2.")
                     .arg(f.block, ResultText(f.result));
-            return QStringLiteral("No se pudo escribir el bloque «%1» (registros %2): %3.")
+            return EngineTextsWords::tr("No se pudo escribir el bloque «%1» (registros %2): %3.")
                 .arg(f.block, range, ResultText(f.result));
     }
     return {};
@@ -83,8 +95,8 @@ QString JobFailureText(const jobs::Failure& f) {
 
 QString DurationText(double seconds) {
     const long long s = std::max(0LL, static_cast<long long>(std::ceil(seconds)));
-    if (s < 60) return QStringLiteral("%1 s").arg(s);
-    return QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+    if (s < 60) return EngineTextsWords::tr("%1 s").arg(s);
+    return EngineTextsWords::tr("%1 min %2 s").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
 bool OpenLinkPort(Link& link) {

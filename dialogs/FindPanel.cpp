@@ -1,5 +1,6 @@
 #include "dialogs/FindPanel.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct FindPanelWords {
+    Q_DECLARE_TR_FUNCTIONS(FindPanelWords)
+};
+}  // namespace
+namespace {
 
 QSpinBox* MakeAddressBox(QWidget* parent, const QString& name, int value) {
     auto* box = new QSpinBox(parent);
@@ -21,7 +28,7 @@ QSpinBox* MakeAddressBox(QWidget* parent, const QString& name, int value) {
 }
 
 QString FoundText(const FindPanelDialog::Found& f) {
-    return QStringLiteral("Dirección %1 · %2 · %3")
+    return FindPanelWords::tr("Dirección %1 · %2 · %3")
         .arg(f.address)
         .arg(LineText(f.setting.frameFormatIndex, f.setting.baudIndex))
         .arg(PortText(f.portIndex));
@@ -32,7 +39,7 @@ QString FoundText(const FindPanelDialog::Found& f) {
 FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent)
     : JobDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("FindPanel"));
-    setWindowTitle(QStringLiteral("Buscar panel"));
+    setWindowTitle(FindPanelWords::tr("Buscar panel"));
     SetFixedDialogBorder(this);
 
     portList = MakeList(this, QStringLiteral("portList"), 100);
@@ -43,62 +50,63 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
 
     auto* where = new QGridLayout;
     where->addWidget(
-        MakeLabel(this, QStringLiteral("portLabel"), QStringLiteral("&Puerto"), portList), 0, 0);
+        MakeLabel(this, QStringLiteral("portLabel"), FindPanelWords::tr("&Puerto"), portList), 0,
+        0);
     where->addWidget(portList, 0, 1);
     where->addWidget(MakeLabel(this, QStringLiteral("firstAddressLabel"),
-                               QStringLiteral("&Direcciones desde"), firstAddress),
+                               FindPanelWords::tr("&Direcciones desde"), firstAddress),
                      1, 0);
     where->addWidget(firstAddress, 1, 1);
-    where->addWidget(
-        MakeLabel(this, QStringLiteral("lastAddressLabel"), QStringLiteral("&hasta"), lastAddress),
-        1, 2);
+    where->addWidget(MakeLabel(this, QStringLiteral("lastAddressLabel"),
+                               FindPanelWords::tr("&hasta"), lastAddress),
+                     1, 2);
     where->addWidget(lastAddress, 1, 3);
     where->setColumnStretch(4, 1);
 
-    auto* speeds = new QGroupBox(QStringLiteral("Velocidades"), this);
+    auto* speeds = new QGroupBox(FindPanelWords::tr("Velocidades"), this);
     auto* speedGrid = new QGridLayout(speeds);
     for (std::size_t i = 0; i < BaudRates.size(); ++i) {
         baudBoxes[i] = new QCheckBox(QString::number(BaudRates[i]), speeds);
         baudBoxes[i]->setObjectName(QStringLiteral("baud%1").arg(BaudRates[i]));
         speedGrid->addWidget(baudBoxes[i], static_cast<int>(i / 4), static_cast<int>(i % 4));
     }
-    allBaudsButton = new QPushButton(QStringLiteral("&Todas"), speeds);
+    allBaudsButton = new QPushButton(FindPanelWords::tr("&Todas"), speeds);
     allBaudsButton->setObjectName(QStringLiteral("allBaudsButton"));
     allBaudsButton->setAutoDefault(false);
     speedGrid->addWidget(allBaudsButton, 0, 4, 2, 1);
 
-    auto* formats = new QGroupBox(QStringLiteral("Formatos"), this);
+    auto* formats = new QGroupBox(FindPanelWords::tr("Formatos"), this);
     auto* formatRow = new QHBoxLayout(formats);
     for (std::size_t i = 0; i < FrameFormats.size(); ++i) {
         formatBoxes[i] = new QCheckBox(QString::fromLatin1(FrameFormats[i].text), formats);
         formatBoxes[i]->setObjectName(QStringLiteral("format%1").arg(FrameFormats[i].text));
         formatRow->addWidget(formatBoxes[i]);
     }
-    allFormatsButton = new QPushButton(QStringLiteral("T&odos"), formats);
+    allFormatsButton = new QPushButton(FindPanelWords::tr("T&odos"), formats);
     allFormatsButton->setObjectName(QStringLiteral("allFormatsButton"));
     allFormatsButton->setAutoDefault(false);
     formatRow->addWidget(allFormatsButton);
 
     keepSearching =
-        new QCheckBox(QStringLiteral("&Seguir buscando tras el primer panel encontrado"), this);
+        new QCheckBox(FindPanelWords::tr("&Seguir buscando tras el primer panel encontrado"), this);
     keepSearching->setObjectName(QStringLiteral("keepSearching"));
 
     progress = MakeJobProgress(this, 1, 420);
     progress->setTextVisible(true);
-    stateLabel = MakeStateLabel(this, QStringLiteral("Elija dónde buscar y pulse «Buscar»."));
+    stateLabel = MakeStateLabel(this, FindPanelWords::tr("Elija dónde buscar y pulse «Buscar»."));
 
     foundList = new QListWidget(this);
     foundList->setObjectName(QStringLiteral("foundList"));
     foundList->setMinimumHeight(90);
     auto* foundLabel = MakeLabel(this, QStringLiteral("foundLabel"),
-                                 QStringLiteral("Paneles &encontrados"), foundList);
+                                 FindPanelWords::tr("Paneles &encontrados"), foundList);
 
     searchButton =
-        MakeSpeedButton(this, QStringLiteral("searchButton"), QStringLiteral("&Buscar"),
+        MakeSpeedButton(this, QStringLiteral("searchButton"), FindPanelWords::tr("&Buscar"),
                         ButtonIcon(QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView));
     cancelButton = MakeCancelButton(this);
     useButton =
-        MakeSpeedButton(this, QStringLiteral("useButton"), QStringLiteral("&Usar este panel"),
+        MakeSpeedButton(this, QStringLiteral("useButton"), FindPanelWords::tr("&Usar este panel"),
                         ButtonIcon(QStringLiteral("dialog-ok"), QStyle::SP_DialogApplyButton));
     closeButton = MakeCloseButton(this);
     auto* buttons = MakeButtonRow({searchButton, cancelButton}, {useButton, closeButton});
@@ -110,7 +118,7 @@ FindPanelDialog::FindPanelDialog(Link& link, Messages& messages, QWidget* parent
     layout->addWidget(keepSearching);
     // The search's probes keep their own short budget; this one is for saving and loading.
     layout->addLayout(MakeAnswerBudgetRow(
-        this, link_, QStringLiteral("Esper&a de respuesta al guardar y cargar")));
+        this, link_, FindPanelWords::tr("Esper&a de respuesta al guardar y cargar")));
     layout->addWidget(progress);
     layout->addWidget(stateLabel);
     layout->addWidget(foundLabel);
@@ -177,8 +185,8 @@ void FindPanelDialog::Search() {
     for (std::size_t i = 0; i < formatBoxes.size(); ++i)
         if (formatBoxes[i]->isChecked()) formats.push_back(static_cast<std::uint8_t>(i));
     if (bauds.empty() || formats.empty()) {
-        messages_.Show(QStringLiteral("Marque al menos una velocidad y un formato."),
-                       QStringLiteral("Buscar panel"), MessageIcon::Warning);
+        messages_.Show(FindPanelWords::tr("Marque al menos una velocidad y un formato."),
+                       FindPanelWords::tr("Buscar panel"), MessageIcon::Warning);
         return;
     }
     int first = firstAddress->value(), last = lastAddress->value();
@@ -201,7 +209,7 @@ void FindPanelDialog::Search() {
     progress->setRange(0, static_cast<int>(plan.settings.size() * plan.addresses.size()));
     progress->setValue(0);
     progress->setFormat(QString());
-    stateLabel->setText(QStringLiteral("Buscando…"));
+    stateLabel->setText(FindPanelWords::tr("Buscando…"));
     auto ending = std::make_shared<Ending>();
     worker_.Start([this, plan = std::move(plan), ending] { *ending = Run(plan); },
                   [this, ending] { OnEnded(*ending); });
@@ -237,19 +245,19 @@ FindPanelDialog::Ending FindPanelDialog::Run(const Plan& plan) {
 
     QString state;
     if (!failure.isEmpty())
-        state = QStringLiteral("Búsqueda interrumpida.");
+        state = FindPanelWords::tr("Búsqueda interrumpida.");
     else if (outcome.cancelled)
-        state = QStringLiteral("Búsqueda cancelada.");
+        state = FindPanelWords::tr("Búsqueda cancelada.");
     else if (panels == 0)
-        state = QStringLiteral("Ningún panel ha respondido.");
+        state = FindPanelWords::tr("Ningún panel ha respondido.");
     else if (panels == 1)
-        state = QStringLiteral("Un panel encontrado.");
+        state = FindPanelWords::tr("Un panel encontrado.");
     else
-        state = QStringLiteral("%1 paneles encontrados.").arg(panels);
-    state += QStringLiteral(" %1 de %2 pruebas en %3.")
-                 .arg(outcome.done)
-                 .arg(outcome.total)
-                 .arg(DurationText(outcome.seconds));
+        state = FindPanelWords::tr("%n paneles encontrados.", nullptr, static_cast<int>(panels));
+    state +=
+        FindPanelWords::tr(" %1 de %n pruebas en %2.", nullptr, static_cast<int>(outcome.total))
+            .arg(outcome.done)
+            .arg(DurationText(outcome.seconds));
     return {state, failure, failure.isEmpty() && !outcome.cancelled};
 }
 
@@ -258,8 +266,8 @@ void FindPanelDialog::OnProgress(int done, int address, ScanSetting setting, dou
     progress->setValue(done);
     // Stopping at the first panel, the time left is the most it can take.
     progress->setFormat((keepSearching->isChecked()
-                             ? QStringLiteral("Dirección %1 · %2 · quedan %3")
-                             : QStringLiteral("Dirección %1 · %2 · quedan como mucho %3"))
+                             ? FindPanelWords::tr("Dirección %1 · %2 · quedan %3")
+                             : FindPanelWords::tr("Dirección %1 · %2 · quedan como mucho %3"))
                             .arg(address)
                             .arg(LineText(setting.frameFormatIndex, setting.baudIndex))
                             .arg(DurationText(secondsLeft)));
@@ -274,7 +282,7 @@ void FindPanelDialog::OnFound(const Found& panel) {
 void FindPanelDialog::OnEnded(const Ending& ending) {
     if (ending.complete) {
         progress->setValue(progress->maximum());
-        progress->setFormat(QStringLiteral("Terminado"));
+        progress->setFormat(FindPanelWords::tr("Terminado"));
     } else {
         progress->setFormat(QStringLiteral("%p %"));
     }
@@ -316,11 +324,11 @@ void FindPanelDialog::UsePanel() {
     // The panel answered a read at these settings: the status line says so, at its address.
     RecordOutcome(link_, Outcome::Read);
     messages_.Information(
-        QStringLiteral("Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.")
+        FindPanelWords::tr("Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.")
             .arg(PortText(f.portIndex))
             .arg(LineText(f.setting.frameFormatIndex, f.setting.baudIndex))
             .arg(f.address),
-        QStringLiteral("Buscar panel"));
+        FindPanelWords::tr("Buscar panel"));
     accept();
 }
 

@@ -1,11 +1,18 @@
 #include "dialogs/JobWidgets.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QSpinBox>
 
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct JobWidgetsWords {
+    Q_DECLARE_TR_FUNCTIONS(JobWidgetsWords)
+};
+}  // namespace
 
 QProgressBar* MakeJobProgress(QWidget* parent, int steps, int minimumWidth) {
     auto* progress = new QProgressBar(parent);
@@ -17,14 +24,15 @@ QProgressBar* MakeJobProgress(QWidget* parent, int steps, int minimumWidth) {
     return progress;
 }
 
-QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link, const QString& caption) {
+QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link, const QString& given) {
+    const QString caption = given.isEmpty() ? JobWidgetsWords::tr("Es&pera de respuesta") : given;
     auto* box = new QSpinBox(parent);
     box->setObjectName(QStringLiteral("answerBudgetBox"));
     box->setRange(20, 60000);
     box->setSingleStep(100);
     box->setSuffix(QStringLiteral(" ms"));
     box->setValue(static_cast<int>(link.answerBudget.count()));
-    box->setToolTip(QStringLiteral(
+    box->setToolTip(JobWidgetsWords::tr(
         "Lo que el panel puede tardar en responder, además del tiempo de la trama en la línea. "
         "La espera termina en cuanto llega la respuesta entera. La búsqueda de paneles usa su "
         "propio tiempo, más corto."));
@@ -48,13 +56,13 @@ QLabel* MakeStateLabel(QWidget* parent, const QString& text) {
 }
 
 QPushButton* MakeCancelButton(QWidget* parent) {
-    return MakeSpeedButton(parent, QStringLiteral("cancelButton"), QStringLiteral("&Cancelar"),
+    return MakeSpeedButton(parent, QStringLiteral("cancelButton"), JobWidgetsWords::tr("&Cancelar"),
                            ButtonIcon(QStringLiteral("process-stop"), QStyle::SP_BrowserStop));
 }
 
 QPushButton* MakeCloseButton(QWidget* parent) {
     return MakeSpeedButton(
-        parent, QStringLiteral("closeButton"), QStringLiteral("Cerrar"),
+        parent, QStringLiteral("closeButton"), JobWidgetsWords::tr("Cerrar"),
         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
 }
 
@@ -72,7 +80,7 @@ QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> left,
 void JobDialog::Cancel() {
     if (Working()) {
         worker_.cancel = true;
-        stateLabel->setText(QStringLiteral("Cancelando…"));
+        stateLabel->setText(JobWidgetsWords::tr("Cancelando…"));
     }
 }
 
@@ -85,7 +93,8 @@ void JobDialog::ShareLine(EngineOptions& options) {
     options.owner = title_;
     options.lineWaiting = [this](const std::string& holder) {
         const QString text =
-            QStringLiteral("Esperando a «%1»: la línea está ocupada; el trabajo sigue después…")
+            JobWidgetsWords::tr(
+                "Esperando a «%1»: la línea está ocupada; el trabajo sigue después…")
                 .arg(QString::fromStdString(holder));
         worker_.Post([this, text] { stateLabel->setText(text); });
     };

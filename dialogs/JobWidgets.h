@@ -34,9 +34,9 @@ QHBoxLayout* MakeButtonRow(std::initializer_list<QPushButton*> left,
                            std::initializer_list<QPushButton*> right);
 
 // "Espera de respuesta: [1000] ms": what a panel may take to answer the job's requests (the
-// link's answer budget, which the program remembers). Its label is the spin box's buddy.
-QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link,
-                                 const QString& caption = QStringLiteral("Es&pera de respuesta"));
+// link's answer budget, which the program remembers). Its label ("Es&pera de respuesta" unless
+// another caption is given) is the spin box's buddy.
+QHBoxLayout* MakeAnswerBudgetRow(QWidget* parent, Link& link, const QString& caption = {});
 
 // A dialog whose job (reading or writing the panel) runs on a thread of its own: "Cancelar" asks
 // the job to stop, and the dialog cannot be closed while it runs. A dialog built on it makes the

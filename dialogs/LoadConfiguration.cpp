@@ -1,5 +1,6 @@
 #include "dialogs/LoadConfiguration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,6 +16,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct LoadConfigurationWords {
+    Q_DECLARE_TR_FUNCTIONS(LoadConfigurationWords)
+};
+}  // namespace
+namespace {
 
 QString Name(const BlockInfo& block) {
     return QString::fromLatin1(block.name.data(), static_cast<qsizetype>(block.name.size()));
@@ -23,12 +30,13 @@ QString Name(const BlockInfo& block) {
 // What each block holds, for the check boxes.
 QString BlockCaption(const BlockInfo& block) {
     const std::string_view n = block.name;
-    if (n == "comm") return QStringLiteral("comm: dirección, formato y velocidad del panel");
-    if (n == "bus") return QStringLiteral("bus: bus de medida");
-    if (n == "lines") return QStringLiteral("lines: líneas del display");
-    if (n == "brightness") return QStringLiteral("brightness: brillo");
-    if (n == "slaves") return QStringLiteral("slaves: dispositivos esclavos");
-    if (n == "recalibration") return QStringLiteral("recalibration: recalibración");
+    if (n == "comm")
+        return LoadConfigurationWords::tr("comm: dirección, formato y velocidad del panel");
+    if (n == "bus") return LoadConfigurationWords::tr("bus: bus de medida");
+    if (n == "lines") return LoadConfigurationWords::tr("lines: líneas del display");
+    if (n == "brightness") return LoadConfigurationWords::tr("brightness: brillo");
+    if (n == "slaves") return LoadConfigurationWords::tr("slaves: dispositivos esclavos");
+    if (n == "recalibration") return LoadConfigurationWords::tr("recalibration: recalibración");
     return Name(block);
 }
 
@@ -36,7 +44,9 @@ QString ProblemsText(const QList<backup::Problem>& problems) {
     QStringList lines;
     for (qsizetype i = 0; i < problems.size() && i < 8; ++i)
         lines << problems[i].Text();
-    if (problems.size() > 8) lines << QStringLiteral("… y %1 más").arg(problems.size() - 8);
+    if (problems.size() > 8)
+        lines << LoadConfigurationWords::tr("… y %n más", nullptr,
+                                            static_cast<int>(problems.size() - 8));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -46,21 +56,21 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
                                                  QWidget* parent)
     : JobDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("LoadConfiguration"));
-    setWindowTitle(QStringLiteral("Cargar configuración"));
+    setWindowTitle(LoadConfigurationWords::tr("Cargar configuración"));
     folder_ = QDir::homePath();
 
     fileEdit = MakeEdit(this, QStringLiteral("fileEdit"), 320);
     fileEdit->setReadOnly(true);
     openButton =
-        MakeSpeedButton(this, QStringLiteral("openButton"), QStringLiteral("&Abrir…"),
+        MakeSpeedButton(this, QStringLiteral("openButton"), LoadConfigurationWords::tr("&Abrir…"),
                         ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(
-        MakeLabel(this, QStringLiteral("fileLabel"), QStringLiteral("A&rchivo"), fileEdit));
+    fileRow->addWidget(MakeLabel(this, QStringLiteral("fileLabel"),
+                                 LoadConfigurationWords::tr("A&rchivo"), fileEdit));
     fileRow->addWidget(fileEdit, 1);
     fileRow->addWidget(openButton);
 
-    auto* blocks = new QGroupBox(QStringLiteral("Bloques que se envían"), this);
+    auto* blocks = new QGroupBox(LoadConfigurationWords::tr("Bloques que se envían"), this);
     auto* blockGrid = new QGridLayout(blocks);
     int i = 0;
     for (const BlockInfo* block : RestoreOrder()) {
@@ -71,31 +81,31 @@ LoadConfigurationDialog::LoadConfigurationDialog(Link& link, Messages& messages,
         blockGrid->addWidget(box, i / 2, i % 2);
         ++i;
     }
-    auto* never =
-        new QLabel(QStringLiteral("El reloj y los indicadores de estado nunca se escriben "
-                                  "desde un archivo."),
-                   blocks);
+    auto* never = new QLabel(
+        LoadConfigurationWords::tr("El reloj y los indicadores de estado nunca se escriben "
+                                   "desde un archivo."),
+        blocks);
     blockGrid->addWidget(never, (i + 1) / 2, 0, 1, 2);
 
     table = new QTableWidget(0, 4, this);
     table->setObjectName(QStringLiteral("table"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Bloque"), QStringLiteral("Campo"),
-                                      QStringLiteral("En el panel"),
-                                      QStringLiteral("En el archivo")});
+    table->setHorizontalHeaderLabels(
+        {LoadConfigurationWords::tr("Bloque"), LoadConfigurationWords::tr("Campo"),
+         LoadConfigurationWords::tr("En el panel"), LoadConfigurationWords::tr("En el archivo")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setMinimumSize(560, 220);
-    auto* tableLabel =
-        MakeLabel(this, QStringLiteral("tableLabel"), QStringLiteral("Campos que cambian"), table);
+    auto* tableLabel = MakeLabel(this, QStringLiteral("tableLabel"),
+                                 LoadConfigurationWords::tr("Campos que cambian"), table);
 
     progress = MakeJobProgress(this, 1);
     stateLabel = MakeStateLabel(
-        this, QStringLiteral("Abra un archivo guardado con «Guardar configuración»."));
+        this, LoadConfigurationWords::tr("Abra un archivo guardado con «Guardar configuración»."));
 
     sendButton =
-        MakeSpeedButton(this, QStringLiteral("sendButton"), QStringLiteral("&Enviar"),
+        MakeSpeedButton(this, QStringLiteral("sendButton"), LoadConfigurationWords::tr("&Enviar"),
                         ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowRight));
     cancelButton = MakeCancelButton(this);
     closeButton = MakeCloseButton(this);
@@ -139,8 +149,8 @@ void LoadConfigurationDialog::SetWorking(bool working) {
 }
 
 void LoadConfigurationDialog::OpenClick() {
-    const QString path = files_.OpenFileName(this, QStringLiteral("Cargar configuración"), folder_,
-                                             ConfigurationFilter());
+    const QString path = files_.OpenFileName(
+        this, LoadConfigurationWords::tr("Cargar configuración"), folder_, ConfigurationFilter());
     if (!path.isEmpty()) Open(path);
 }
 
@@ -156,10 +166,11 @@ bool LoadConfigurationDialog::Open(const QString& path) {
         for (QCheckBox* box : blockBoxes)
             box->setChecked(false);
         SetWorking(false);
-        stateLabel->setText(QStringLiteral("Archivo rechazado; no se ha enviado nada."));
-        messages_.Error(
-            QStringLiteral("El archivo %1 no se puede cargar; no se ha enviado nada.\n\n%2")
-                .arg(QDir::toNativeSeparators(path), ProblemsText(problems)));
+        stateLabel->setText(
+            LoadConfigurationWords::tr("Archivo rechazado; no se ha enviado nada."));
+        messages_.Error(LoadConfigurationWords::tr(
+                            "El archivo %1 no se puede cargar; no se ha enviado nada.\n\n%2")
+                            .arg(QDir::toNativeSeparators(path), ProblemsText(problems)));
         return false;
     }
     file_ = *loaded.backup;
@@ -205,19 +216,19 @@ void LoadConfigurationDialog::ReadPanel() {
     progress->setRange(0, static_cast<int>(blocks.size()));
     progress->setValue(0);
     table->setRowCount(0);
-    stateLabel->setText(QStringLiteral("Leyendo el panel…"));
+    stateLabel->setText(LoadConfigurationWords::tr("Leyendo el panel…"));
     SetWorking(true);
     worker_.Start(
         [this, panel, failure, blocks] {
             Engine engine(link_);
             Prepare(engine.options);
             const jobs::Control control = ShownSteps([](const jobs::Step& step) {
-                return QStringLiteral("Leyendo %1").arg(step.block);
+                return LoadConfigurationWords::tr("Leyendo %1").arg(step.block);
             });
             jobs::ReadOutcome r = jobs::ReadBlocks(engine, blocks, control);
             *panel = std::move(r.blocks);
             if (r.failure)
-                *failure = r.failure->cancelled ? QStringLiteral("Lectura cancelada.")
+                *failure = r.failure->cancelled ? LoadConfigurationWords::tr("Lectura cancelada.")
                                                 : JobFailureText(*r.failure);
         },
         [this, panel, failure] {
@@ -227,7 +238,8 @@ void LoadConfigurationDialog::ReadPanel() {
             if (!failure->isEmpty()) {
                 file_.reset();
                 SetWorking(false);
-                stateLabel->setText(*failure + QStringLiteral(" No se ha enviado nada."));
+                stateLabel->setText(*failure +
+                                    LoadConfigurationWords::tr(" No se ha enviado nada."));
                 messages_.Error(*failure);
                 emit ended();
                 return;
@@ -244,10 +256,11 @@ void LoadConfigurationDialog::ReadPanel() {
             }
             stateLabel->setText(
                 diffs.isEmpty()
-                    ? QStringLiteral("El panel ya tiene la configuración del archivo.")
-                    : QStringLiteral("%1 campos distintos. Marque los bloques que quiera enviar y "
-                                     "pulse «Enviar».")
-                          .arg(diffs.size()));
+                    ? LoadConfigurationWords::tr("El panel ya tiene la configuración del archivo.")
+                    : LoadConfigurationWords::tr(
+                          "%n campos distintos. Marque los bloques que quiera enviar y "
+                          "pulse «Enviar».",
+                          nullptr, static_cast<int>(diffs.size())));
             emit ended();
         });
 }
@@ -264,27 +277,29 @@ void LoadConfigurationDialog::Send() {
         }
     }
     if (blocks.empty()) {
-        messages_.Information(QStringLiteral("No hay ningún bloque marcado para enviar."),
-                              QStringLiteral("Cargar configuración"));
+        messages_.Information(
+            LoadConfigurationWords::tr("No hay ningún bloque marcado para enviar."),
+            LoadConfigurationWords::tr("Cargar configuración"));
         return;
     }
     if (comm) {
         const QList<backup::Problem> problems = backup::CheckForRestore(*file_, true);
         if (!problems.isEmpty()) {
-            messages_.Error(
-                QStringLiteral("No se ha enviado nada:\n\n%1").arg(ProblemsText(problems)));
+            messages_.Error(LoadConfigurationWords::tr("No se ha enviado nada:\n\n%1")
+                                .arg(ProblemsText(problems)));
             return;
         }
         // As the communication change screen asks, naming what the panel is to take.
         const backup::Registers& c = file_->blocks.at(Name(*comm));
         const auto baud = ExactBaudIndexOfSpeedCode(c.at(4002));
         if (!messages_.AskOkCancel(
-                QStringLiteral("Enviar configuración?.\n\nEl panel pasará a la dirección %1, "
-                               "%2; el PC le seguirá a %2.")
+                LoadConfigurationWords::tr(
+                    "Enviar configuración?.\n\nEl panel pasará a la dirección %1, "
+                    "%2; el PC le seguirá a %2.")
                     .arg(c.at(4000))
                     .arg(LineText(static_cast<int>(c.at(4001)), *baud)),
                 QString(), MessageIcon::Question)) {
-            stateLabel->setText(QStringLiteral("No se ha enviado nada."));
+            stateLabel->setText(LoadConfigurationWords::tr("No se ha enviado nada."));
             return;
         }
     }
@@ -297,14 +312,14 @@ void LoadConfigurationDialog::Send() {
     const backup::Backup file = *file_;
     progress->setRange(0, static_cast<int>(blocks.size()));
     progress->setValue(0);
-    stateLabel->setText(QStringLiteral("Enviando…"));
+    stateLabel->setText(LoadConfigurationWords::tr("Enviando…"));
     SetWorking(true);
     worker_.Start(
         [this, outcome, file, blocks] {
             Engine engine(link_);
             Prepare(engine.options);
             const jobs::Control control = ShownSteps([](const jobs::Step& step) {
-                return QStringLiteral("Enviando %1").arg(step.block);
+                return LoadConfigurationWords::tr("Enviando %1").arg(step.block);
             });
             *outcome = jobs::WriteBlocks(link_, engine, blocks, file.blocks, control,
                                          "Cargar configuración");
@@ -316,9 +331,9 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
                                         const std::vector<const BlockInfo*>& sentBlocks) {
     SetWorking(false);
     progress->setValue(static_cast<int>(outcome.written.size()));
-    progress->setFormat(QStringLiteral("%1 de %2 bloques enviados")
-                            .arg(outcome.written.size())
-                            .arg(progress->maximum()));
+    progress->setFormat(
+        LoadConfigurationWords::tr("%1 de %n bloques enviados", nullptr, progress->maximum())
+            .arg(outcome.written.size()));
     // What the panel holds now: what was read back, else what was read when the file was opened.
     for (const auto& [name, regs] : outcome.back)
         panel_[name] = regs;
@@ -336,31 +351,34 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
 
     QStringList written = outcome.written;
     if (!outcome.partBlock.isEmpty())
-        written << QStringLiteral("%1 (solo %2)")
+        written << LoadConfigurationWords::tr("%1 (solo %2)")
                        .arg(outcome.partBlock, outcome.partRanges.join(QStringLiteral(", ")));
-    const QString writtenText =
-        written.isEmpty() ? QStringLiteral("ninguno") : written.join(QStringLiteral(", "));
-    const QString unsentText = unsentDiffering.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral(" Sin enviar, distintos del archivo: %1.")
-                                         .arg(unsentDiffering.join(QStringLiteral(", ")));
+    const QString writtenText = written.isEmpty() ? LoadConfigurationWords::tr("ninguno")
+                                                  : written.join(QStringLiteral(", "));
+    const QString unsentText =
+        unsentDiffering.isEmpty()
+            ? QString()
+            : LoadConfigurationWords::tr(" Sin enviar, distintos del archivo: %1.")
+                  .arg(unsentDiffering.join(QStringLiteral(", ")));
     if (outcome.failure) {
         QStringList notWritten = outcome.notWritten;
         if (!outcome.partBlock.isEmpty()) notWritten.prepend(outcome.partBlock);
-        const QString text = QStringLiteral("%1\nBloques escritos: %2.\nSin escribir: %3.")
-                                 .arg(JobFailureText(*outcome.failure), writtenText,
-                                      notWritten.join(QStringLiteral(", ")));
+        const QString text =
+            LoadConfigurationWords::tr("%1\nBloques escritos: %2.\nSin escribir: %3.")
+                .arg(JobFailureText(*outcome.failure), writtenText,
+                     notWritten.join(QStringLiteral(", ")));
         stateLabel->setText(text);
-        messages_.Error(QStringLiteral("Envío interrumpido. ") + text);
+        messages_.Error(LoadConfigurationWords::tr("Envío interrumpido. ") + text);
     } else if (stillInSent == 0) {
-        stateLabel->setText(QStringLiteral("Enviado: %1. Releído: igual que el archivo.%2")
-                                .arg(writtenText, unsentText));
+        stateLabel->setText(
+            LoadConfigurationWords::tr("Enviado: %1. Releído: igual que el archivo.%2")
+                .arg(writtenText, unsentText));
     } else {
-        stateLabel->setText(QStringLiteral("Enviado: %1. Al releer, %2 campos no coinciden "
-                                           "con el archivo (en la tabla).%3")
-                                .arg(writtenText)
-                                .arg(stillInSent)
-                                .arg(unsentText));
+        stateLabel->setText(
+            LoadConfigurationWords::tr("Enviado: %1. Al releer, %n campos no coinciden "
+                                       "con el archivo (en la tabla).%2",
+                                       nullptr, static_cast<int>(stillInSent))
+                .arg(writtenText, unsentText));
     }
     if (outcome.comm) CommEnded(*outcome.comm);
     for (QCheckBox* box : blockBoxes)
@@ -371,21 +389,23 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
 void LoadConfigurationDialog::CommEnded(const jobs::CommOutcome& c) {
     if (c.status == jobs::CommStatus::NotOpen || c.status == jobs::CommStatus::Refused) return;
     const auto address = static_cast<int>(link_.image[4000]);
-    const QString settings = QStringLiteral("%1, dirección %2")
+    const QString settings = LoadConfigurationWords::tr("%1, dirección %2")
                                  .arg(LineText(c.after.frameFormatIndex, c.after.baudIndex))
                                  .arg(address);
     if (!c.Ok()) {
-        messages_.Error(QStringLiteral("El panel no confirmó el cambio de comunicaciones: no "
+        messages_.Error(
+            LoadConfigurationWords::tr("El panel no confirmó el cambio de comunicaciones: no "
                                        "responde con %1. Puede buscarlo con «Buscar panel».")
-                            .arg(settings));
+                .arg(settings));
         return;
     }
     if (address == link_.settings.slaveAddress) return;
-    if (messages_.AskYesNo(QStringLiteral("El panel responde ahora en la dirección %1.\n"
-                                          "¿Usar la dirección %1 en la configuración de "
-                                          "comunicaciones?")
-                               .arg(address),
-                           QStringLiteral("Cargar configuración"), MessageIcon::Question)) {
+    if (messages_.AskYesNo(
+            LoadConfigurationWords::tr("El panel responde ahora en la dirección %1.\n"
+                                       "¿Usar la dirección %1 en la configuración de "
+                                       "comunicaciones?")
+                .arg(address),
+            LoadConfigurationWords::tr("Cargar configuración"), MessageIcon::Question)) {
         link_.settings.slaveAddress = static_cast<std::uint8_t>(address);
     }
 }

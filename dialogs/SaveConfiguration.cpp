@@ -1,5 +1,6 @@
 #include "dialogs/SaveConfiguration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -11,27 +12,34 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct SaveConfigurationWords {
+    Q_DECLARE_TR_FUNCTIONS(SaveConfigurationWords)
+};
+}  // namespace
 
 SaveConfigurationDialog::SaveConfigurationDialog(Link& link, Messages& messages, FileDialogs& files,
                                                  QWidget* parent)
     : JobDialog(parent), link_(link), messages_(messages), files_(files) {
     setObjectName(QStringLiteral("SaveConfiguration"));
-    setWindowTitle(QStringLiteral("Guardar configuración"));
+    setWindowTitle(SaveConfigurationWords::tr("Guardar configuración"));
     SetFixedDialogBorder(this);
     folder_ = QDir::homePath();
 
     panelLabel = new QLabel(this);
     panelLabel->setObjectName(QStringLiteral("panelLabel"));
-    auto* intro = new QLabel(
-        QStringLiteral("Se leen todos los bloques del panel y se guardan en un archivo que\n"
+    auto* intro =
+        new QLabel(SaveConfigurationWords::tr(
+                       "Se leen todos los bloques del panel y se guardan en un archivo que\n"
                        "«Cargar configuración» y hb27ctl restore pueden volver a enviar."),
-        this);
+                   this);
     progress = MakeJobProgress(this, static_cast<int>(PanelBlocks().size()), 380);
     stateLabel = MakeStateLabel(this);
 
-    saveButton =
-        MakeSpeedButton(this, QStringLiteral("saveButton"), QStringLiteral("&Leer y guardar…"),
-                        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
+    saveButton = MakeSpeedButton(
+        this, QStringLiteral("saveButton"), SaveConfigurationWords::tr("&Leer y guardar…"),
+        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
     cancelButton = MakeCancelButton(this);
     closeButton = MakeCloseButton(this);
     auto* buttons = MakeButtonRow({saveButton, cancelButton}, {closeButton});
@@ -58,14 +66,14 @@ SaveConfigurationDialog::~SaveConfigurationDialog() {
 void SaveConfigurationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     panelLabel->setText(
-        QStringLiteral("Panel: dirección %1 en %2, %3")
+        SaveConfigurationWords::tr("Panel: dirección %1 en %2, %3")
             .arg(link_.settings.slaveAddress)
             .arg(PortText(link_.settings.portIndex))
             .arg(LineText(link_.settings.frameFormatIndex, link_.settings.baudIndex)));
     if (!Working()) {
         progress->setValue(0);
         progress->setFormat(QString());
-        stateLabel->setText(QStringLiteral("Pulse «Leer y guardar…» para empezar."));
+        stateLabel->setText(SaveConfigurationWords::tr("Pulse «Leer y guardar…» para empezar."));
         saveButton->setFocus();
     }
 }
@@ -90,7 +98,7 @@ void SaveConfigurationDialog::ReadAndSave() {
     }
     SetWorking(true);
     progress->setValue(0);
-    stateLabel->setText(QStringLiteral("Leyendo…"));
+    stateLabel->setText(SaveConfigurationWords::tr("Leyendo…"));
 
     auto read = std::make_shared<backup::Backup>();
     auto failure = std::make_shared<QString>();
@@ -100,7 +108,7 @@ void SaveConfigurationDialog::ReadAndSave() {
             Engine engine(link_);
             Prepare(engine.options);
             const jobs::Control control = ShownSteps([](const jobs::Step& step) {
-                return QStringLiteral("Leyendo %1 (%2 de %3)")
+                return SaveConfigurationWords::tr("Leyendo %1 (%2 de %3)")
                     .arg(step.block)
                     .arg(step.index + 1)
                     .arg(step.total);
@@ -117,43 +125,47 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
                                      int blocksRead) {
     SetWorking(false);
     progress->setValue(blocksRead);
-    progress->setFormat(
-        QStringLiteral("%1 de %2 bloques").arg(blocksRead).arg(progress->maximum()));
+    progress->setFormat(SaveConfigurationWords::tr("%1 de %n bloques", nullptr, progress->maximum())
+                            .arg(blocksRead));
     if (!failure.isEmpty()) {
         stateLabel->setText(failure);
         const bool cancelled = worker_.cancel;
         if (cancelled || blocksRead == 0 ||
             !messages_.AskOkCancel(
-                failure + QStringLiteral("\n\n¿Guardar de todos modos los %1 bloques leídos? El "
-                                         "archivo no tendrá los demás.")
-                              .arg(blocksRead),
-                QStringLiteral("Guardar configuración"), MessageIcon::Warning)) {
-            stateLabel->setText(failure + QStringLiteral(" No se ha guardado nada."));
+                failure + SaveConfigurationWords::tr(
+                              "\n\n¿Guardar de todos modos los %n bloques leídos? El "
+                              "archivo no tendrá los demás.",
+                              nullptr, static_cast<int>(blocksRead)),
+                SaveConfigurationWords::tr("Guardar configuración"), MessageIcon::Warning)) {
+            stateLabel->setText(failure + SaveConfigurationWords::tr(" No se ha guardado nada."));
             emit ended();
             return;
         }
     }
-    const QString path = files_.SaveFileName(this, QStringLiteral("Guardar configuración"),
-                                             ProposedPath(), ConfigurationFilter());
+    const QString path =
+        files_.SaveFileName(this, SaveConfigurationWords::tr("Guardar configuración"),
+                            ProposedPath(), ConfigurationFilter());
     if (path.isEmpty()) {
         stateLabel->setText(
-            QStringLiteral("Leído, pero no guardado: no se eligió ningún archivo."));
+            SaveConfigurationWords::tr("Leído, pero no guardado: no se eligió ningún archivo."));
         emit ended();
         return;
     }
     const QString error = backup::SaveFile(path, read);
     if (!error.isEmpty()) {
-        messages_.Error(QStringLiteral("No se pudo guardar la configuración: %1").arg(error));
-        stateLabel->setText(QStringLiteral("No se ha guardado nada."));
+        messages_.Error(
+            SaveConfigurationWords::tr("No se pudo guardar la configuración: %1").arg(error));
+        stateLabel->setText(SaveConfigurationWords::tr("No se ha guardado nada."));
         emit ended();
         return;
     }
     folder_ = QFileInfo(path).absolutePath();
     savedPath_ = path;
-    stateLabel->setText(QStringLiteral("Configuración guardada en %1 (%2 de %3 bloques).")
-                            .arg(QDir::toNativeSeparators(path))
-                            .arg(blocksRead)
-                            .arg(progress->maximum()));
+    stateLabel->setText(
+        SaveConfigurationWords::tr("Configuración guardada en %1 (%2 de %n bloques).", nullptr,
+                                   progress->maximum())
+            .arg(QDir::toNativeSeparators(path))
+            .arg(blocksRead));
     emit ended();
 }
 

@@ -60,9 +60,9 @@ std::string ValuesText(const DecodedFrame& d) {
     return text;
 }
 
-std::string RegisterText(const DecodedFrame& d) {
+std::string RegisterText(const DecodedFrame& d, const FrameWords& w) {
     std::string text = std::to_string(d.firstRegister);
-    if (!d.block.empty()) text += " " + d.block;
+    if (!d.block.empty()) text += " " + w(d.block.c_str());
     return text;
 }
 
@@ -129,59 +129,74 @@ void DecodeReply(const FrameRecord& r, const Bytes& b, DecodedFrame& d) {
     if (d.firstRegister < 0 && r.requestFunction != 0) d.firstRegister = r.requestFirst;
 }
 
-std::string Words(const FrameRecord& r, const DecodedFrame& d) {
+std::string Words(const FrameRecord& r, const DecodedFrame& d, const FrameWords& w) {
     const Bytes& b = r.bytes;
     std::string text;
     if (r.direction == FrameDirection::PortFailed || r.direction == FrameDirection::LineLost)
         return r.note;
     if (r.direction == FrameDirection::Missing) {
-        text = "sin respuesta tras " + std::to_string(r.afterMs) +
-               " ms: " + std::to_string(r.waitingBytes) + " de " +
+        text = w(QT_TRANSLATE_NOOP("hb27::FrameWords", "sin respuesta tras")) + " " +
+               std::to_string(r.afterMs) + " ms: " + std::to_string(r.waitingBytes) + " " +
+               w(QT_TRANSLATE_NOOP("hb27::FrameWords", "de")) + " " +
                std::to_string(r.expectedLength) + " bytes";
-        if (d.firstRegister >= 0) Join(text, "a " + RegisterText(d));
+        if (d.firstRegister >= 0)
+            Join(text, w(QT_TRANSLATE_NOOP("hb27::FrameWords", "a")) + " " + RegisterText(d, w));
         return text;
     }
     if (r.direction == FrameDirection::Stray) {
-        return std::to_string(b.size()) + (b.size() == 1 ? " byte suelto" : " bytes sueltos");
+        return std::to_string(b.size()) + " " +
+               (b.size() == 1 ? w(QT_TRANSLATE_NOOP("hb27::FrameWords", "byte suelto"))
+                              : w(QT_TRANSLATE_NOOP("hb27::FrameWords", "bytes sueltos")));
     }
     // Shortest first and the values last, so that a narrow column loses only values.
     if (r.direction == FrameDirection::Reply) {
-        text = "tras " + std::to_string(r.afterMs) +
-               " ms: " + (r.complete ? "completa" : "incompleta");
+        text = w(QT_TRANSLATE_NOOP("hb27::FrameWords", "tras")) + " " + std::to_string(r.afterMs) +
+               " ms: " +
+               (r.complete ? w(QT_TRANSLATE_NOOP("hb27::FrameWords", "completa"))
+                           : w(QT_TRANSLATE_NOOP("hb27::FrameWords", "incompleta")));
     }
     if (b.empty()) {
-        Join(text, "nada");
+        Join(text, w(QT_TRANSLATE_NOOP("hb27::FrameWords", "nada")));
         return text;
     }
-    Join(text, "dir. " + std::to_string(d.address));
-    if (d.otherAddress) text += " (no la pedida)";
+    Join(text, w(QT_TRANSLATE_NOOP("hb27::FrameWords", "dir.")) + " " + std::to_string(d.address));
+    if (d.otherAddress) text += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "(no la pedida)"));
     if (b.size() >= 2) {
         std::string fn = "fn " + std::to_string(d.function);
         if (d.function & 0x80) {
-            fn = "fn " + std::to_string(d.function & 0x7F) + " excepción";
+            fn = "fn " + std::to_string(d.function & 0x7F) + " " +
+                 w(QT_TRANSLATE_NOOP("hb27::FrameWords", "excepción"));
             if (b.size() >= 3)
-                fn += " " + std::to_string(d.exception) + " (" + ExceptionName(d.exception) + ")";
+                fn +=
+                    " " + std::to_string(d.exception) + " (" + ExceptionName(d.exception, w) + ")";
         } else if (r.direction == FrameDirection::Request) {
-            if (d.function == 3) fn += " leer";
-            if (d.function == 16) fn += " escribir";
+            if (d.function == 3) fn += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "leer"));
+            if (d.function == 16) fn += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "escribir"));
         }
         Join(text, fn);
     }
     if (d.isShort) {
-        std::string part = "corta: " + std::to_string(b.size());
-        if (d.frameLength > 0) part += " de " + std::to_string(d.frameLength);
+        std::string part =
+            w(QT_TRANSLATE_NOOP("hb27::FrameWords", "corta:")) + " " + std::to_string(b.size());
+        if (d.frameLength > 0)
+            part += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "de")) + " " +
+                    std::to_string(d.frameLength);
         Join(text, part + " bytes");
     } else if (d.crc == CrcState::Good) {
-        Join(text, "CRC bien");
+        Join(text, w(QT_TRANSLATE_NOOP("hb27::FrameWords", "CRC bien")));
     } else if (d.crc == CrcState::Bad) {
         const int n = d.frameLength;
         const std::uint16_t crc = ModbusCrc16(static_cast<std::size_t>(n - 3), b.data());
-        Join(text, "CRC MAL (" + Bytes2(b[n - 2], b[n - 1]) + ", debía " +
+        Join(text, w(QT_TRANSLATE_NOOP("hb27::FrameWords", "CRC MAL")) + " (" +
+                       Bytes2(b[n - 2], b[n - 1]) + ", " +
+                       w(QT_TRANSLATE_NOOP("hb27::FrameWords", "debía")) + " " +
                        Bytes2(static_cast<std::uint8_t>(crc >> 8), crc & 0xFF) + ")");
     }
-    if (d.extraBytes > 0) Join(text, "+" + std::to_string(d.extraBytes) + " bytes de más");
+    if (d.extraBytes > 0)
+        Join(text, "+" + std::to_string(d.extraBytes) + " " +
+                       w(QT_TRANSLATE_NOOP("hb27::FrameWords", "bytes de más")));
     if (d.firstRegister >= 0 && b.size() > 2 && !(d.function & 0x80)) {
-        std::string what = RegisterText(d);
+        std::string what = RegisterText(d, w);
         if (d.count >= 0) what += " ×" + std::to_string(d.count);
         if (!d.values.empty()) what += ":" + ValuesText(d);
         Join(text, what);
@@ -196,16 +211,16 @@ namespace {
 // The monitor's words for the exception codes, by code.
 constexpr auto kExceptionWords = [] {
     std::array<const char*, 12> w{};
-    w[1] = "función no admitida";
-    w[2] = "dirección de registro no válida";
-    w[3] = "valor no válido";
-    w[4] = "fallo del esclavo";
-    w[5] = "aceptada, en curso";
-    w[6] = "esclavo ocupado";
-    w[7] = "no ejecutada";
-    w[8] = "error de paridad de memoria";
-    w[10] = "pasarela sin ruta";
-    w[11] = "el equipo tras la pasarela no responde";
+    w[1] = QT_TRANSLATE_NOOP("hb27::FrameWords", "función no admitida");
+    w[2] = QT_TRANSLATE_NOOP("hb27::FrameWords", "dirección de registro no válida");
+    w[3] = QT_TRANSLATE_NOOP("hb27::FrameWords", "valor no válido");
+    w[4] = QT_TRANSLATE_NOOP("hb27::FrameWords", "fallo del esclavo");
+    w[5] = QT_TRANSLATE_NOOP("hb27::FrameWords", "aceptada, en curso");
+    w[6] = QT_TRANSLATE_NOOP("hb27::FrameWords", "esclavo ocupado");
+    w[7] = QT_TRANSLATE_NOOP("hb27::FrameWords", "no ejecutada");
+    w[8] = QT_TRANSLATE_NOOP("hb27::FrameWords", "error de paridad de memoria");
+    w[10] = QT_TRANSLATE_NOOP("hb27::FrameWords", "pasarela sin ruta");
+    w[11] = QT_TRANSLATE_NOOP("hb27::FrameWords", "el equipo tras la pasarela no responde");
     return w;
 }();
 static_assert(std::all_of(std::begin(ModbusExceptions), std::end(ModbusExceptions),
@@ -224,8 +239,9 @@ std::string BlockName(std::uint16_t reg) {
     return {};
 }
 
-std::string ExceptionName(int code) {
-    return FindException(code) ? kExceptionWords[static_cast<std::size_t>(code)] : "desconocida";
+std::string ExceptionName(int code, const FrameWords& words) {
+    return words(FindException(code) ? kExceptionWords[static_cast<std::size_t>(code)]
+                                     : QT_TRANSLATE_NOOP("hb27::FrameWords", "desconocida"));
 }
 
 std::string FloatText(float value) {
@@ -234,7 +250,7 @@ std::string FloatText(float value) {
     return std::string(text, result.ptr);
 }
 
-DecodedFrame DecodeFrame(const FrameRecord& record) {
+DecodedFrame DecodeFrame(const FrameRecord& record, const FrameWords& words) {
     DecodedFrame d;
     const Bytes& b = record.bytes;
     if (record.direction == FrameDirection::Missing) {
@@ -255,7 +271,7 @@ DecodedFrame DecodeFrame(const FrameRecord& record) {
         }
     }
     if (d.firstRegister >= 0) d.block = BlockName(static_cast<std::uint16_t>(d.firstRegister));
-    d.text = Words(record, d);
+    d.text = Words(record, d, words);
     return d;
 }
 
@@ -272,20 +288,20 @@ std::string FrameTimeText(const FrameRecord& record) {
     return text;
 }
 
-std::string FrameDirectionText(const FrameRecord& record) {
+std::string FrameDirectionText(const FrameRecord& record, const FrameWords& words) {
     switch (record.direction) {
         case FrameDirection::Request:
-            return "→ petición";
+            return words(QT_TRANSLATE_NOOP("hb27::FrameWords", "→ petición"));
         case FrameDirection::Reply:
-            return "← respuesta";
+            return words(QT_TRANSLATE_NOOP("hb27::FrameWords", "← respuesta"));
         case FrameDirection::Missing:
-            return "← sin respuesta";
+            return words(QT_TRANSLATE_NOOP("hb27::FrameWords", "← sin respuesta"));
         case FrameDirection::Stray:
-            return "← sueltos";
+            return words(QT_TRANSLATE_NOOP("hb27::FrameWords", "← sueltos"));
         case FrameDirection::PortFailed:
-            return "✗ sin puerto";
+            return words(QT_TRANSLATE_NOOP("hb27::FrameWords", "✗ sin puerto"));
         case FrameDirection::LineLost:
-            return "✗ línea perdida";
+            return words(QT_TRANSLATE_NOOP("hb27::FrameWords", "✗ línea perdida"));
     }
     return {};
 }
@@ -323,8 +339,9 @@ std::string FrameBlockName(const FrameRecord& record) {
     return record.requestFunction != 0 ? BlockName(record.requestFirst) : std::string();
 }
 
-std::string FormatFrameLine(const FrameRecord& record, const DecodedFrame& decoded) {
-    std::string direction = FrameDirectionText(record);
+std::string FormatFrameLine(const FrameRecord& record, const DecodedFrame& decoded,
+                            const FrameWords& words) {
+    std::string direction = FrameDirectionText(record, words);
     // Pad by characters, not bytes: the arrows and accents take more than one byte each.
     int width = 0;
     for (unsigned char c : direction)
@@ -336,8 +353,8 @@ std::string FormatFrameLine(const FrameRecord& record, const DecodedFrame& decod
            "  | " + decoded.text;
 }
 
-std::string FormatFrameLine(const FrameRecord& record) {
-    return FormatFrameLine(record, DecodeFrame(record));
+std::string FormatFrameLine(const FrameRecord& record, const FrameWords& words) {
+    return FormatFrameLine(record, DecodeFrame(record, words), words);
 }
 
 void FrameLinePrinter::FrameSeen(const FrameRecord& record) {
@@ -347,9 +364,9 @@ void FrameLinePrinter::FrameSeen(const FrameRecord& record) {
     if (noFrame && record.note.empty() && words_) {
         FrameRecord worded = record;
         worded.note = words_(record.port);
-        line = FormatFrameLine(worded) + "\n";
+        line = FormatFrameLine(worded, frameWords_) + "\n";
     } else {
-        line = FormatFrameLine(record) + "\n";
+        line = FormatFrameLine(record, frameWords_) + "\n";
     }
     std::fwrite(line.data(), 1, line.size(), stream_);
     std::fflush(stream_);

@@ -16,7 +16,22 @@
 #include "link/PanelMap.h"
 #include "link/RegisterImage.h"
 
+// Marks the words below for the translation tools, which find them by this name; the link itself
+// knows no translations.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) (x)
+#endif
+
 namespace hb27 {
+
+// The words frames are told in: as written here (Spanish), or each put through `translate`,
+// which gets the written words (the translations' context "hb27::FrameWords").
+struct FrameWords {
+    std::function<std::string(const char*)> translate;
+    std::string operator()(const char* written) const {
+        return translate ? translate(written) : std::string(written);
+    }
+};
 
 // The blocks the screens move, by name: each read range of the panel's table, by first register.
 struct NamedBlock {
@@ -32,15 +47,15 @@ struct RangeWords {
     const char* name;
 };
 inline constexpr RangeWords kRanges[] = {
-    {"comm", 0, "comunicación"},
-    {"bus", 0, "bus"},
-    {"lines", 0, "líneas"},
-    {"lines", 1, "alarmas de líneas"},
-    {"clock", 0, "reloj"},
-    {"brightness", 0, "brillo"},
-    {"status", 0, "estado"},
-    {"slaves", 0, "dispositivos"},
-    {"recalibration", 0, "recalibración"},
+    {"comm", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "comunicación")},
+    {"bus", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "bus")},
+    {"lines", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "líneas")},
+    {"lines", 1, QT_TRANSLATE_NOOP("hb27::FrameWords", "alarmas de líneas")},
+    {"clock", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "reloj")},
+    {"brightness", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "brillo")},
+    {"status", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "estado")},
+    {"slaves", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "dispositivos")},
+    {"recalibration", 0, QT_TRANSLATE_NOOP("hb27::FrameWords", "recalibración")},
 };
 constexpr const char* NameOf(const BlockRange& r) {
     for (const RangeWords& w : kRanges)
@@ -70,7 +85,7 @@ constexpr bool IsWideRegister(std::uint16_t reg) {
 
 // A Modbus exception code in words (every code of ModbusExceptions has them); "desconocida" for
 // a code without a meaning.
-std::string ExceptionName(int code);
+std::string ExceptionName(int code, const FrameWords& words = {});
 
 enum class CrcState { Good, Bad, None };  // None: too few bytes to hold one
 
@@ -91,11 +106,12 @@ struct DecodedFrame {
     std::string text;           // all of the above in words
 };
 
-DecodedFrame DecodeFrame(const FrameRecord& record);
+DecodedFrame DecodeFrame(const FrameRecord& record, const FrameWords& words = {});
 
 // The columns of a monitor line.
-std::string FrameTimeText(const FrameRecord& record);       // 14:03:27.512, local time
-std::string FrameDirectionText(const FrameRecord& record);  // → petición, ← respuesta, ...
+std::string FrameTimeText(const FrameRecord& record);  // 14:03:27.512, local time
+// → petición, ← respuesta, ...
+std::string FrameDirectionText(const FrameRecord& record, const FrameWords& words = {});
 // "9600 8n2"; "rfc2217://host:7001 9600 8n2"; "socket://host:4001", "modbus-tcp://host:502"
 std::string FrameLineText(const FrameRecord& record);
 std::string FrameHexText(const FrameRecord& record);  // 01 03 0F A6 00 10 27 3F
@@ -104,21 +120,23 @@ std::string FrameHexText(const FrameRecord& record);  // 01 03 0F A6 00 10 27 3F
 std::string FrameBlockName(const FrameRecord& record);
 
 // One line of the trace: time, direction, line settings, bytes, decoded, in columns.
-std::string FormatFrameLine(const FrameRecord& record);
-std::string FormatFrameLine(const FrameRecord& record, const DecodedFrame& decoded);
+std::string FormatFrameLine(const FrameRecord& record, const FrameWords& words = {});
+std::string FormatFrameLine(const FrameRecord& record, const DecodedFrame& decoded,
+                            const FrameWords& words = {});
 
 // Prints each frame's line to a stream as it is seen (the command line's --trace: stderr). A row
 // without a frame (a port that does not open, a line lost) is put into words by `words`.
 class FrameLinePrinter final : public FrameObserver {
 public:
     using PortWords = std::function<std::string(const PortDiagnosis&)>;
-    explicit FrameLinePrinter(std::FILE* stream, PortWords words = {})
-        : stream_(stream), words_(std::move(words)) {}
+    explicit FrameLinePrinter(std::FILE* stream, PortWords words = {}, FrameWords frameWords = {})
+        : stream_(stream), words_(std::move(words)), frameWords_(std::move(frameWords)) {}
     void FrameSeen(const FrameRecord& record) override;
 
 private:
     std::FILE* stream_;
     PortWords words_;
+    FrameWords frameWords_;
 };
 
 // A float as the shortest text that reads back the same, with "." as decimal point.

@@ -1,5 +1,6 @@
 #include "live/LivePoller.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QMetaObject>
 
@@ -8,6 +9,12 @@
 #include "ui/PortTexts.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct LivePollerWords {
+    Q_DECLARE_TR_FUNCTIONS(LivePollerWords)
+};
+}  // namespace
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -111,8 +118,8 @@ void LivePoller::Run() {
             post([this, holder] {
                 SetState(State::Paused,
                          holder.isEmpty()
-                             ? QStringLiteral("en pausa: la línea está pedida")
-                             : QStringLiteral("en pausa: «%1» usa la línea").arg(holder));
+                             ? LivePollerWords::tr("en pausa: la línea está pedida")
+                             : LivePollerWords::tr("en pausa: «%1» usa la línea").arg(holder));
             });
             next = now + kLook;
             continue;
@@ -151,7 +158,7 @@ void LivePoller::Run() {
         if (lost) {
             const PortDiagnosis d = DiagnosePort(link_.port.lastOpenPath, link_.port.lostError);
             why = Words(PortDiagnosisText(d));
-            if (why.isEmpty()) why = QStringLiteral("el puerto se ha cerrado");
+            if (why.isEmpty()) why = LivePollerWords::tr("el puerto se ha cerrado");
         }
         post([this, ms, registers, result, lost, why] {
             registers_ = registers;

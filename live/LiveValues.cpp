@@ -1,6 +1,7 @@
 #include "live/LiveValues.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -19,13 +20,22 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct LiveValuesWords {
+    Q_DECLARE_TR_FUNCTIONS(LiveValuesWords)
+};
+}  // namespace
+namespace {
 
 const QString kIntervalKey = QStringLiteral("live/intervalMs");
 QString ExtraKey(int address) {
     return QStringLiteral("live/extraRegisters/address%1").arg(address);
 }
 
-const char* const kLineNames[] = {"Línea I", "Línea II", "Línea III", "Línea IV"};
+const char* const kLineNames[] = {QT_TRANSLATE_NOOP("LiveValuesWords", "Línea I"),
+                                  QT_TRANSLATE_NOOP("LiveValuesWords", "Línea II"),
+                                  QT_TRANSLATE_NOOP("LiveValuesWords", "Línea III"),
+                                  QT_TRANSLATE_NOOP("LiveValuesWords", "Línea IV")};
 enum Column { kLine, kRegister, kShown, kRaw, kAlarms, kBand, kNote, kColumns };
 
 }  // namespace
@@ -38,19 +48,19 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
       settingsFile_(std::move(settingsFile)),
       poller_(link) {
     setObjectName(QStringLiteral("LiveValues"));
-    setWindowTitle(QStringLiteral("Valores en vivo"));
+    setWindowTitle(LiveValuesWords::tr("Valores en vivo"));
     chooseSaveFile = [](QWidget* owner, const QString& title, const QString& name,
                         const QString& filter) {
         return QFileDialog::getSaveFileName(owner, title, QDir::home().filePath(name), filter);
     };
 
-    SetupButton =
-        MakeSpeedButton(this, QStringLiteral("SetupButton"), QStringLiteral("Leer configuración"),
-                        ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
+    SetupButton = MakeSpeedButton(
+        this, QStringLiteral("SetupButton"), LiveValuesWords::tr("Leer configuración"),
+        ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     SetupButton->setToolTip(
-        QStringLiteral("Vuelve a leer qué muestra cada línea (4006.. y 7610..)"));
+        LiveValuesWords::tr("Vuelve a leer qué muestra cada línea (4006.. y 7610..)"));
     PollButton =
-        MakeSpeedButton(this, QStringLiteral("PollButton"), QStringLiteral("Sondear"),
+        MakeSpeedButton(this, QStringLiteral("PollButton"), LiveValuesWords::tr("Sondear"),
                         ButtonIcon(QStringLiteral("media-playback-start"), QStyle::SP_MediaPlay));
     PollButton->setCheckable(true);
     PollButton->setChecked(true);
@@ -63,52 +73,54 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
     IntervalBox->setValue(1.0);
     IntervalBox->setLocale(QLocale::c());  // "." whatever the desktop's language
     ExtraRegisters = MakeEdit(this, QStringLiteral("ExtraRegisters"), 160);
-    ExtraRegisters->setPlaceholderText(QStringLiteral("p. ej. 7520, 7530-7533"));
+    ExtraRegisters->setPlaceholderText(LiveValuesWords::tr("p. ej. 7520, 7530-7533"));
     ExtraRegisters->setToolTip(
-        QStringLiteral("Más registros de 7500 a 7649 (se recuerdan por dirección)"));
+        LiveValuesWords::tr("Más registros de 7500 a 7649 (se recuerdan por dirección)"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(SetupButton);
     top->addWidget(PollButton);
-    top->addWidget(
-        MakeLabel(this, QStringLiteral("IntervalLabel"), QStringLiteral("&Cada"), IntervalBox));
+    top->addWidget(MakeLabel(this, QStringLiteral("IntervalLabel"), LiveValuesWords::tr("&Cada"),
+                             IntervalBox));
     top->addWidget(IntervalBox);
-    top->addWidget(MakeLabel(this, QStringLiteral("ExtraLabel"), QStringLiteral("&Más registros"),
-                             ExtraRegisters));
+    top->addWidget(MakeLabel(this, QStringLiteral("ExtraLabel"),
+                             LiveValuesWords::tr("&Más registros"), ExtraRegisters));
     top->addWidget(ExtraRegisters, 1);
 
     ValueTable = new QTableWidget(0, kColumns, this);
     ValueTable->setObjectName(QStringLiteral("ValueTable"));
-    ValueTable->setHorizontalHeaderLabels({QStringLiteral("Línea"), QStringLiteral("Registro"),
-                                           QStringLiteral("En el panel"), QStringLiteral("Valor"),
-                                           QStringLiteral("Alarmas"), QStringLiteral("Banda"),
-                                           QStringLiteral("Nota")});
+    ValueTable->setHorizontalHeaderLabels(
+        {LiveValuesWords::tr("Línea"), LiveValuesWords::tr("Registro"),
+         LiveValuesWords::tr("En el panel"), LiveValuesWords::tr("Valor"),
+         LiveValuesWords::tr("Alarmas"), LiveValuesWords::tr("Banda"),
+         LiveValuesWords::tr("Nota")});
     ValueTable->verticalHeader()->setVisible(false);
     ValueTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ValueTable->horizontalHeader()->setStretchLastSection(true);
     ValueTable->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     SpanList = MakeList(this, QStringLiteral("SpanList"));
-    SpanList->addItem(QStringLiteral("Último minuto"), static_cast<int>(TrendChart::Span::Minute));
-    SpanList->addItem(QStringLiteral("Últimos 10 minutos"),
+    SpanList->addItem(LiveValuesWords::tr("Último minuto"),
+                      static_cast<int>(TrendChart::Span::Minute));
+    SpanList->addItem(LiveValuesWords::tr("Últimos 10 minutos"),
                       static_cast<int>(TrendChart::Span::TenMinutes));
-    SpanList->addItem(QStringLiteral("Última hora"), static_cast<int>(TrendChart::Span::Hour));
-    SpanList->addItem(QStringLiteral("Todo"), static_cast<int>(TrendChart::Span::All));
+    SpanList->addItem(LiveValuesWords::tr("Última hora"), static_cast<int>(TrendChart::Span::Hour));
+    SpanList->addItem(LiveValuesWords::tr("Todo"), static_cast<int>(TrendChart::Span::All));
     SpanList->setCurrentIndex(1);
     FreezeButton =
-        MakeSpeedButton(this, QStringLiteral("FreezeButton"), QStringLiteral("Pausa"),
+        MakeSpeedButton(this, QStringLiteral("FreezeButton"), LiveValuesWords::tr("Pausa"),
                         ButtonIcon(QStringLiteral("media-playback-pause"), QStyle::SP_MediaPause));
     FreezeButton->setCheckable(true);
-    FreezeButton->setToolTip(QStringLiteral("Detiene el gráfico; el sondeo sigue"));
+    FreezeButton->setToolTip(LiveValuesWords::tr("Detiene el gráfico; el sondeo sigue"));
     CsvButton =
-        MakeSpeedButton(this, QStringLiteral("CsvButton"), QStringLiteral("Exportar CSV…"),
+        MakeSpeedButton(this, QStringLiteral("CsvButton"), LiveValuesWords::tr("Exportar CSV…"),
                         ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
     PngButton =
-        MakeSpeedButton(this, QStringLiteral("PngButton"), QStringLiteral("Guardar imagen…"),
+        MakeSpeedButton(this, QStringLiteral("PngButton"), LiveValuesWords::tr("Guardar imagen…"),
                         ButtonIcon(QStringLiteral("image-x-generic"), QStyle::SP_FileIcon));
     auto* chartRow = new QHBoxLayout;
     chartRow->addWidget(
-        MakeLabel(this, QStringLiteral("SpanLabel"), QStringLiteral("&Ver"), SpanList));
+        MakeLabel(this, QStringLiteral("SpanLabel"), LiveValuesWords::tr("&Ver"), SpanList));
     chartRow->addWidget(SpanList);
     chartRow->addWidget(FreezeButton);
     chartRow->addStretch(1);
@@ -183,11 +195,12 @@ LiveValuesWindow::~LiveValuesWindow() {
 
 QString LiveValuesWindow::StatusNote() const {
     if (!poller_.Running()) return {};
-    const QString every = QStringLiteral("valores en vivo cada %1 s")
+    const QString every = LiveValuesWords::tr("valores en vivo cada %1 s")
                               .arg(QString::number(poller_.Interval().count() / 1000.0, 'g', 3));
-    if (poller_.state() == LivePoller::State::Paused) return every + QStringLiteral(" (en pausa)");
+    if (poller_.state() == LivePoller::State::Paused)
+        return every + LiveValuesWords::tr(" (en pausa)");
     if (poller_.state() == LivePoller::State::NoPort)
-        return every + QStringLiteral(" (sin puerto)");
+        return every + LiveValuesWords::tr(" (sin puerto)");
     return every;
 }
 
@@ -236,8 +249,9 @@ void LiveValuesWindow::Remember() {
 void LiveValuesWindow::TakeExtraRegisters() {
     const auto registers = jobs::ParseRegisterList(ExtraRegisters->text());
     if (!registers) {
-        messages_.Show(QStringLiteral("Registros de 7500 a 7649, por ejemplo: 7520, 7530-7533"),
-                       QStringLiteral("Error"), MessageIcon::Information);
+        messages_.Show(
+            LiveValuesWords::tr("Registros de 7500 a 7649, por ejemplo: 7520, 7530-7533"),
+            Messages::ErrorCaption(), MessageIcon::Information);
         return;
     }
     ExtraRegisters->setText(jobs::RegisterListText(*registers));
@@ -256,7 +270,7 @@ std::vector<TrendChart::Curve> LiveValuesWindow::Curves() const {
             if (line.Register() < 0 || !shown.insert(line.Register()).second) continue;
             curves.push_back({line.Register(),
                               QStringLiteral("%1 · %2")
-                                  .arg(QString::fromUtf8(kLineNames[n]))
+                                  .arg(LiveValuesWords::tr(kLineNames[n]))
                                   .arg(line.Register()),
                               line.alarmOn, line.alarm1, line.alarm2});
         }

@@ -1,5 +1,6 @@
 // The live window's table of values, its summary line and its exports.
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSaveFile>
 #include <cmath>
@@ -11,8 +12,17 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct LiveValuesRowsWords {
+    Q_DECLARE_TR_FUNCTIONS(LiveValuesRowsWords)
+};
+}  // namespace
+namespace {
 
-const char* const kLineNames[] = {"Línea I", "Línea II", "Línea III", "Línea IV"};
+const char* const kLineNames[] = {QT_TRANSLATE_NOOP("LiveValuesRowsWords", "Línea I"),
+                                  QT_TRANSLATE_NOOP("LiveValuesRowsWords", "Línea II"),
+                                  QT_TRANSLATE_NOOP("LiveValuesRowsWords", "Línea III"),
+                                  QT_TRANSLATE_NOOP("LiveValuesRowsWords", "Línea IV")};
 enum Column { kLine, kRegister, kShown, kRaw, kAlarms, kBand, kNote, kColumns };
 
 QString Raw(float value) {
@@ -27,39 +37,42 @@ struct Row {
 // What a line shows of `value` (NaN: no value came), with the notes a technician needs.
 Row LineRow(int n, const LineSetup& line, std::optional<float> value) {
     Row row;
-    row.cells[kLine] = QString::fromUtf8(kLineNames[n]);
+    row.cells[kLine] = LiveValuesRowsWords::tr(kLineNames[n]);
     const int reg = line.Register();
     row.cells[kRegister] = reg >= 0 ? QString::number(reg) : QStringLiteral("—");
     row.cells[kAlarms] = line.alarmOn
                              ? QStringLiteral("%1 <=> %2").arg(Raw(line.alarm1), Raw(line.alarm2))
-                             : QStringLiteral("desactivada");
+                             : LiveValuesRowsWords::tr("desactivada");
     QStringList notes;
     if (reg < 0)
-        notes << QStringLiteral("la línea no tiene registro (posición %1)").arg(line.position);
-    if (line.digits == 0) notes << QStringLiteral("0 dígitos: la línea no muestra nada");
-    if (line.Decimals() < 0) notes << QStringLiteral("formato desconocido (%1)").arg(line.format);
-    if (reg >= 0 && value && std::isnan(*value)) notes << QStringLiteral("registro sin lectura");
+        notes << LiveValuesRowsWords::tr("la línea no tiene registro (posición %1)")
+                     .arg(line.position);
+    if (line.digits == 0) notes << LiveValuesRowsWords::tr("0 dígitos: la línea no muestra nada");
+    if (line.Decimals() < 0)
+        notes << LiveValuesRowsWords::tr("formato desconocido (%1)").arg(line.format);
+    if (reg >= 0 && value && std::isnan(*value))
+        notes << LiveValuesRowsWords::tr("registro sin lectura");
     if (reg >= 0 && value && !std::isnan(*value)) {
         const float v = *value;
         row.cells[kRaw] = Raw(v);
         const ShownValue shown = ShowAsPanel(v, line.digits, line.format);
         row.cells[kShown] = QString::fromStdString(shown.text);
         if (shown.kind == ShownKind::Overflow)
-            notes << QStringLiteral("no cabe en %1 dígitos").arg(line.digits);
+            notes << LiveValuesRowsWords::tr("no cabe en %1 dígitos").arg(line.digits);
         if (shown.kind == ShownKind::NoNumber)
-            notes << QStringLiteral("el registro no guarda un número");
+            notes << LiveValuesRowsWords::tr("el registro no guarda un número");
         switch (BandOf(v, line)) {
             case AlarmBand::Off:
                 break;
             case AlarmBand::Inside:
-                row.cells[kBand] = QStringLiteral("dentro");
+                row.cells[kBand] = LiveValuesRowsWords::tr("dentro");
                 break;
             case AlarmBand::Below:
-                row.cells[kBand] = QStringLiteral("▼ por debajo");
+                row.cells[kBand] = LiveValuesRowsWords::tr("▼ por debajo");
                 row.outOfBand = true;
                 break;
             case AlarmBand::Above:
-                row.cells[kBand] = QStringLiteral("▲ por encima");
+                row.cells[kBand] = LiveValuesRowsWords::tr("▲ por encima");
                 row.outOfBand = true;
                 break;
         }
@@ -88,17 +101,17 @@ void LiveValuesWindow::ShowValues() {
     } else {
         Row row;
         row.cells[kLine] = QStringLiteral("—");
-        row.cells[kNote] = QStringLiteral("configuración de las líneas sin leer");
+        row.cells[kNote] = LiveValuesRowsWords::tr("configuración de las líneas sin leer");
         rows.push_back(row);
     }
     for (int reg : poller_.ExtraRegisters()) {
         if (lineRegisters.count(reg)) continue;
         Row row;
-        row.cells[kLine] = QStringLiteral("Registro");
+        row.cells[kLine] = LiveValuesRowsWords::tr("Registro");
         row.cells[kRegister] = QString::number(reg);
         const auto v = valueOf(reg);
         if (v && !std::isnan(*v)) row.cells[kRaw] = Raw(*v);
-        if (v && std::isnan(*v)) row.cells[kNote] = QStringLiteral("registro sin lectura");
+        if (v && std::isnan(*v)) row.cells[kNote] = LiveValuesRowsWords::tr("registro sin lectura");
         rows.push_back(row);
     }
     // Only what changed is touched: most polls change a few numbers, and a table laid out again
@@ -135,10 +148,10 @@ void LiveValuesWindow::ShowSummary() {
     QString state;
     switch (poller_.state()) {
         case LivePoller::State::Stopped:
-            state = QStringLiteral("sondeo detenido");
+            state = LiveValuesRowsWords::tr("sondeo detenido");
             break;
         case LivePoller::State::Polling:
-            state = QStringLiteral("sondeando cada %1 s")
+            state = LiveValuesRowsWords::tr("sondeando cada %1 s")
                         .arg(IntervalBox->text().remove(QStringLiteral(" s")));
             break;
         case LivePoller::State::Paused:
@@ -148,14 +161,14 @@ void LiveValuesWindow::ShowSummary() {
     }
     if (!poller_.SetupRead() && poller_.Polls() == 0 &&
         poller_.state() == LivePoller::State::Polling)
-        state += QStringLiteral(" · leyendo la configuración de las líneas");
-    Summary->setText(
-        QStringLiteral("%1 · %2 lecturas, %3 fallidas, %4 valores sin lectura · %5 muestras")
-            .arg(state)
-            .arg(poller_.Polls())
-            .arg(poller_.FailedPolls())
-            .arg(poller_.MissingSamples())
-            .arg(poller_.history().Total()));
+        state += LiveValuesRowsWords::tr(" · leyendo la configuración de las líneas");
+    Summary->setText(LiveValuesRowsWords::tr(
+                         "%1 · %2 lecturas, %3 fallidas, %4 valores sin lectura · %5 muestras")
+                         .arg(state)
+                         .arg(poller_.Polls())
+                         .arg(poller_.FailedPolls())
+                         .arg(poller_.MissingSamples())
+                         .arg(poller_.history().Total()));
 }
 
 bool LiveValuesWindow::ExportCsv(const QString& path, QString* error) const {
@@ -198,7 +211,7 @@ bool LiveValuesWindow::ExportCsv(const QString& path, QString* error) const {
 bool LiveValuesWindow::ExportPng(const QString& path, QString* error) {
     const QPixmap picture = Chart->grab();
     if (!picture.save(path, "PNG")) {
-        if (error) *error = QStringLiteral("no se puede escribir %1").arg(path);
+        if (error) *error = LiveValuesRowsWords::tr("no se puede escribir %1").arg(path);
         return false;
     }
     return true;
@@ -206,26 +219,28 @@ bool LiveValuesWindow::ExportPng(const QString& path, QString* error) {
 
 void LiveValuesWindow::CsvClick() {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString path = chooseSaveFile(this, QStringLiteral("Exportar los valores"),
-                                        QStringLiteral("hb27-valores-%1.csv").arg(stamp),
-                                        QStringLiteral("CSV (*.csv);;Todos los archivos (*)"));
+    const QString path =
+        chooseSaveFile(this, LiveValuesRowsWords::tr("Exportar los valores"),
+                       QStringLiteral("hb27-valores-%1.csv").arg(stamp),
+                       LiveValuesRowsWords::tr("CSV (*.csv);;Todos los archivos (*)"));
     if (path.isEmpty()) return;
     QString error;
     if (!ExportCsv(path, &error))
-        messages_.Show(QStringLiteral("No se pudo guardar %1: %2").arg(path, error),
-                       QStringLiteral("Error"), MessageIcon::Error);
+        messages_.Show(LiveValuesRowsWords::tr("No se pudo guardar %1: %2").arg(path, error),
+                       Messages::ErrorCaption(), MessageIcon::Error);
 }
 
 void LiveValuesWindow::PngClick() {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString path = chooseSaveFile(this, QStringLiteral("Guardar el gráfico"),
-                                        QStringLiteral("hb27-grafico-%1.png").arg(stamp),
-                                        QStringLiteral("PNG (*.png);;Todos los archivos (*)"));
+    const QString path =
+        chooseSaveFile(this, LiveValuesRowsWords::tr("Guardar el gráfico"),
+                       QStringLiteral("hb27-grafico-%1.png").arg(stamp),
+                       LiveValuesRowsWords::tr("PNG (*.png);;Todos los archivos (*)"));
     if (path.isEmpty()) return;
     QString error;
     if (!ExportPng(path, &error))
-        messages_.Show(QStringLiteral("No se pudo guardar %1: %2").arg(path, error),
-                       QStringLiteral("Error"), MessageIcon::Error);
+        messages_.Show(LiveValuesRowsWords::tr("No se pudo guardar %1: %2").arg(path, error),
+                       Messages::ErrorCaption(), MessageIcon::Error);
 }
 
 }  // namespace hb27

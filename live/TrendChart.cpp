@@ -1,5 +1,6 @@
 #include "live/TrendChart.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QLegendMarker>
@@ -11,6 +12,12 @@
 #include "live/History.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct TrendChartWords {
+    Q_DECLARE_TR_FUNCTIONS(TrendChartWords)
+};
+}  // namespace
 namespace {
 
 // Runs of samples drawn per curve; further gaps are bridged.
@@ -48,7 +55,7 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart, parent) {
     timeAxis_ = new QDateTimeAxis(chart);
     timeAxis_->setFormat(QStringLiteral("HH:mm:ss"));
     timeAxis_->setTickCount(6);
-    timeAxis_->setTitleText(QStringLiteral("Hora"));
+    timeAxis_->setTitleText(TrendChartWords::tr("Hora"));
     valueAxis_ = new QValueAxis(chart);
     valueAxis_->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(timeAxis_, Qt::AlignBottom);

@@ -1,6 +1,9 @@
 #include "monitor/FrameTableModel.h"
 
+#include "lang/Language.h"
+
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <algorithm>
@@ -10,9 +13,21 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct FrameTableModelWords {
+    Q_DECLARE_TR_FUNCTIONS(FrameTableModelWords)
+};
+}  // namespace
+namespace {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// The frames' words in the language of the run.
+const FrameWords& RunWords() {
+    static const FrameWords words = InstalledFrameWords();
+    return words;
 }
 
 int BlockIndex(const FrameRecord& record) {
@@ -56,13 +71,13 @@ QVariant FrameTableModel::data(const QModelIndex& index, int role) const {
                 case TimeColumn:
                     return Q(FrameTimeText(r));
                 case DirectionColumn:
-                    return Q(FrameDirectionText(r));
+                    return Q(FrameDirectionText(r, RunWords()));
                 case LineColumn:
                     return Q(FrameLineText(r));
                 case BytesColumn:
                     return Q(FrameHexText(r));
                 case DecodedColumn:
-                    return Q(DecodeFrame(r).text);
+                    return Q(DecodeFrame(r, RunWords()).text);
             }
             return {};
         case Qt::ForegroundRole:
@@ -80,15 +95,15 @@ QVariant FrameTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
         case TimeColumn:
-            return QStringLiteral("Hora");
+            return FrameTableModelWords::tr("Hora");
         case DirectionColumn:
-            return QStringLiteral("Sentido");
+            return FrameTableModelWords::tr("Sentido");
         case LineColumn:
-            return QStringLiteral("Línea");
+            return FrameTableModelWords::tr("Línea");
         case BytesColumn:
-            return QStringLiteral("Bytes");
+            return FrameTableModelWords::tr("Bytes");
         case DecodedColumn:
-            return QStringLiteral("Contenido");
+            return FrameTableModelWords::tr("Contenido");
     }
     return {};
 }

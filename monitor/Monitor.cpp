@@ -1,6 +1,9 @@
 #include "monitor/Monitor.h"
 
+#include "lang/Language.h"
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -26,6 +29,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct MonitorWords {
+    Q_DECLARE_TR_FUNCTIONS(MonitorWords)
+};
+}  // namespace
+namespace {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -36,40 +45,41 @@ QString Q(const std::string& text) {
 MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Monitor"));
-    setWindowTitle(QStringLiteral("Monitor"));
+    setWindowTitle(MonitorWords::tr("Monitor"));
 
     chooseSaveFile = [](QWidget* owner) {
         const QString name =
             QStringLiteral("hb27-trafico-%1.txt")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
         return QFileDialog::getSaveFileName(
-            owner, QStringLiteral("Guardar el tráfico"), QDir::home().filePath(name),
-            QStringLiteral("Texto (*.txt);;Todos los archivos (*)"));
+            owner, MonitorWords::tr("Guardar el tráfico"), QDir::home().filePath(name),
+            MonitorWords::tr("Texto (*.txt);;Todos los archivos (*)"));
     };
 
     PauseButton =
-        MakeSpeedButton(this, QStringLiteral("PauseButton"), QStringLiteral("Pausa"),
+        MakeSpeedButton(this, QStringLiteral("PauseButton"), MonitorWords::tr("Pausa"),
                         ButtonIcon(QStringLiteral("media-playback-pause"), QStyle::SP_MediaPause));
     PauseButton->setCheckable(true);
-    PauseButton->setToolTip(QStringLiteral("Detiene la lista; lo que llega se muestra al seguir"));
+    PauseButton->setToolTip(
+        MonitorWords::tr("Detiene la lista; lo que llega se muestra al seguir"));
     ClearButton =
-        MakeSpeedButton(this, QStringLiteral("ClearButton"), QStringLiteral("Borrar"),
+        MakeSpeedButton(this, QStringLiteral("ClearButton"), MonitorWords::tr("Borrar"),
                         ButtonIcon(QStringLiteral("edit-clear"), QStyle::SP_DialogResetButton));
     CopyButton =
-        MakeSpeedButton(this, QStringLiteral("CopyButton"), QStringLiteral("Copiar"),
+        MakeSpeedButton(this, QStringLiteral("CopyButton"), MonitorWords::tr("Copiar"),
                         ButtonIcon(QStringLiteral("edit-copy"), QStyle::SP_FileDialogContentsView));
     CopyButton->setToolTip(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText));
     SaveButton =
-        MakeSpeedButton(this, QStringLiteral("SaveButton"), QStringLiteral("Guardar…"),
+        MakeSpeedButton(this, QStringLiteral("SaveButton"), MonitorWords::tr("Guardar…"),
                         ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
-    SaveButton->setToolTip(QStringLiteral("Guarda en un archivo de texto las líneas mostradas"));
+    SaveButton->setToolTip(MonitorWords::tr("Guarda en un archivo de texto las líneas mostradas"));
 
     BlockFilter = MakeList(this, QStringLiteral("BlockFilter"));
-    BlockFilter->addItem(QStringLiteral("Todos"), -2);
+    BlockFilter->addItem(MonitorWords::tr("Todos"), -2);
     for (std::size_t i = 0; i < std::size(FrameBlocks); ++i) {
         BlockFilter->addItem(QStringLiteral("%1 %2")
                                  .arg(FrameBlocks[i].first)
-                                 .arg(QString::fromUtf8(FrameBlocks[i].name)),
+                                 .arg(Q(InstalledFrameWords()(FrameBlocks[i].name))),
                              static_cast<int>(i));
     }
     RowLimit = new QSpinBox(this);
@@ -78,14 +88,14 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     RowLimit->setSingleStep(1000);
     RowLimit->setValue(kDefaultRowLimit);
     RowLimit->setToolTip(
-        QStringLiteral("Al pasar de este número se quitan las filas más antiguas"));
+        MonitorWords::tr("Al pasar de este número se quitan las filas más antiguas"));
     Detail = new QPlainTextEdit(this);
     Detail->setObjectName(QStringLiteral("Detail"));
     Detail->setReadOnly(true);
     Detail->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Detail->setMaximumHeight(Detail->fontMetrics().height() * 4 + 12);
-    Detail->setPlaceholderText(QStringLiteral("Elija una trama para verla entera"));
-    Detail->setAccessibleName(QStringLiteral("Trama elegida"));
+    Detail->setPlaceholderText(MonitorWords::tr("Elija una trama para verla entera"));
+    Detail->setAccessibleName(MonitorWords::tr("Trama elegida"));
     Summary = new QLabel(this);
     Summary->setObjectName(QStringLiteral("Summary"));
 
@@ -115,7 +125,7 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     header->resizeSection(FrameTableModel::BytesColumn,
                           width("01 10 0F B9 00 04 08 00 50 00 0A 02 76"));
     FrameTable->setTextElideMode(Qt::ElideRight);
-    FrameTable->setAccessibleName(QStringLiteral("Tramas"));
+    FrameTable->setAccessibleName(MonitorWords::tr("Tramas"));
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(PauseButton);
@@ -123,12 +133,12 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     bar->addWidget(CopyButton);
     bar->addWidget(SaveButton);
     bar->addSpacing(12);
-    bar->addWidget(MakeLabel(this, QStringLiteral("BlockFilterLabel"), QStringLiteral("&Bloque:"),
+    bar->addWidget(MakeLabel(this, QStringLiteral("BlockFilterLabel"), MonitorWords::tr("&Bloque:"),
                              BlockFilter));
     bar->addWidget(BlockFilter);
     bar->addSpacing(12);
-    bar->addWidget(
-        MakeLabel(this, QStringLiteral("RowLimitLabel"), QStringLiteral("Máx. &filas:"), RowLimit));
+    bar->addWidget(MakeLabel(this, QStringLiteral("RowLimitLabel"),
+                             MonitorWords::tr("Máx. &filas:"), RowLimit));
     bar->addWidget(RowLimit);
     bar->addStretch(1);
     auto* layout = new QVBoxLayout(this);
@@ -227,11 +237,12 @@ void MonitorWindow::Flush() {
 }
 
 void MonitorWindow::UpdateSummary() {
-    QString text = QStringLiteral("%1 tramas").arg(model_.rowCount());
+    QString text = MonitorWords::tr("%n tramas", nullptr, model_.rowCount());
     if (filter_.rowCount() != model_.rowCount())
-        text += QStringLiteral(", %1 mostradas").arg(filter_.rowCount());
+        text += MonitorWords::tr(", %n mostradas", nullptr, filter_.rowCount());
     if (PauseButton->isChecked())
-        text += QStringLiteral(" · en pausa: %1 nuevas esperan").arg(incoming_.size());
+        text += MonitorWords::tr(" · en pausa: %n nuevas esperan", nullptr,
+                                 static_cast<int>(incoming_.size()));
     Summary->setText(text);
 }
 
@@ -248,13 +259,13 @@ void MonitorWindow::ShowDetail() {
                                : rows.front();
     const FrameRecord& r = model_.Record(filter_.mapToSource(at).row());
     std::string hex = FrameHexText(r);
-    Detail->setPlainText(Q(FrameTimeText(r) + "  " + FrameDirectionText(r) + "  " +
-                           FrameLineText(r) + (hex.empty() ? "" : "\n" + hex) + "\n" +
-                           DecodeFrame(r).text));
+    Detail->setPlainText(Q(FrameTimeText(r) + "  " + FrameDirectionText(r, InstalledFrameWords()) +
+                           "  " + FrameLineText(r) + (hex.empty() ? "" : "\n" + hex) + "\n" +
+                           DecodeFrame(r, InstalledFrameWords()).text));
 }
 
 void MonitorWindow::PauseButtonClick(bool paused) {
-    PauseButton->setText(paused ? QStringLiteral("Seguir") : QStringLiteral("Pausa"));
+    PauseButton->setText(paused ? MonitorWords::tr("Seguir") : MonitorWords::tr("Pausa"));
     if (!paused) Flush();
     UpdateSummary();
 }
@@ -270,7 +281,7 @@ QStringList MonitorWindow::ShownLines() const {
     lines.reserve(filter_.rowCount());
     for (int row = 0; row < filter_.rowCount(); ++row) {
         const int source = filter_.mapToSource(filter_.index(row, 0)).row();
-        lines << Q(FormatFrameLine(model_.Record(source)));
+        lines << Q(FormatFrameLine(model_.Record(source), InstalledFrameWords()));
     }
     return lines;
 }
@@ -282,7 +293,8 @@ void MonitorWindow::CopyButtonClick() {
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList lines;
     for (const QModelIndex& index : rows)
-        lines << Q(FormatFrameLine(model_.Record(filter_.mapToSource(index).row())));
+        lines << Q(FormatFrameLine(model_.Record(filter_.mapToSource(index).row()),
+                                   InstalledFrameWords()));
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
@@ -309,7 +321,7 @@ void MonitorWindow::SaveButtonClick() {
     if (path.isEmpty()) return;
     QString reason;
     if (!SaveTo(path, &reason)) {
-        messages_.Error(QStringLiteral("No se pudo guardar el tráfico en %1: %2")
+        messages_.Error(MonitorWords::tr("No se pudo guardar el tráfico en %1: %2")
                             .arg(QDir::toNativeSeparators(path), reason));
     }
 }

@@ -1,5 +1,6 @@
 #include "ports/PortDirectory.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,6 +10,12 @@
 #include <algorithm>
 
 namespace hb27 {
+
+// The words of this file, in the run's language.
+struct PortKindWords {
+    Q_DECLARE_TR_FUNCTIONS(PortKindWords)
+};
+
 namespace {
 
 const QString kByIdFolder = QStringLiteral("/dev/serial/by-id/");
@@ -144,15 +151,15 @@ QString RuleText(PortRule rule, int portIndex) {
     const QString com = QStringLiteral("COM %1").arg(portIndex + 1);
     switch (rule) {
         case PortRule::Environment:
-            return QStringLiteral("según la variable HB27_COM%1, que manda sobre lo elegido")
+            return PortKindWords::tr("según la variable HB27_COM%1, que manda sobre lo elegido")
                 .arg(portIndex + 1);
         case PortRule::Binding:
-            return QStringLiteral("elegido para %1").arg(com);
+            return PortKindWords::tr("elegido para %1").arg(com);
         case PortRule::SingleAdapter:
-            return QStringLiteral("el único adaptador USB conectado (nada elegido para %1)")
+            return PortKindWords::tr("el único adaptador USB conectado (nada elegido para %1)")
                 .arg(com);
         case PortRule::Default:
-            return QStringLiteral("puerto por defecto de %1").arg(com);
+            return PortKindWords::tr("puerto por defecto de %1").arg(com);
     }
     return {};
 }
@@ -160,13 +167,13 @@ QString RuleText(PortRule rule, int portIndex) {
 QString NetKindText(PortKind kind) {
     switch (kind) {
         case PortKind::Serial:
-            return QStringLiteral("dispositivo serie");
+            return PortKindWords::tr("dispositivo serie");
         case PortKind::RawTcp:
-            return QStringLiteral("TCP directo");
+            return PortKindWords::tr("TCP directo");
         case PortKind::Rfc2217:
             return QStringLiteral("RFC 2217");
         case PortKind::ModbusTcp:
-            return QStringLiteral("pasarela Modbus TCP");
+            return PortKindWords::tr("pasarela Modbus TCP");
     }
     return {};
 }

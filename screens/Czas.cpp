@@ -1,6 +1,7 @@
 #include "screens/Czas.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QShowEvent>
@@ -16,6 +17,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct CzasWords {
+    Q_DECLARE_TR_FUNCTIONS(CzasWords)
+};
+}  // namespace
+namespace {
 
 // The clock's three registers, always moved as one block: year, month × 100 + day,
 // hour × 100 + minute.
@@ -26,7 +33,9 @@ constexpr Block kWriteBlock{kYearRegister, 3, 500};
 // The read waits twice as long as the writes.
 constexpr Block kReadBlock{kYearRegister, 3, 1000};
 
-const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
+QString CommunicationErrorText() {
+    return CzasWords::tr("Error de Comunicaciones");
+}
 
 // The name the clock's write holds the line under, and how often it looks while it waits.
 constexpr const char* kClockHolder = "Reloj";
@@ -49,27 +58,27 @@ TForm5::TForm5(Link& linkContext, Messages& messageBoxes, QWidget* parent)
       messages(messageBoxes),
       clock(&QDateTime::currentDateTime) {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Fecha / Hora"));
+    setWindowTitle(CzasWords::tr("Fecha / Hora"));
     SetFixedDialogBorder(this);
 
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    MonthCalendar1->setAccessibleName(QStringLiteral("Fecha"));
+    MonthCalendar1->setAccessibleName(CzasWords::tr("Fecha"));
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalendar1->setGridVisible(false);
 
     DateTimePicker1 = new QTimeEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setAccessibleName(QStringLiteral("Hora"));
+    DateTimePicker1->setAccessibleName(CzasWords::tr("Hora"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 
-    auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Enviar"),
+    auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), CzasWords::tr("Enviar"),
                                  ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
     auto* read =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), CzasWords::tr("Leer"),
                         ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
     auto* sync =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Sincronizar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), CzasWords::tr("Sincronizar"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     connect(send, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(read, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
@@ -190,7 +199,7 @@ void TForm5::Timer1Timer() {
     // The port may have been closed since "Sincronizar" opened it: nothing can go out, which is
     // reported like a reply that never came.
     if (!link.portOpen()) {
-        messages.Error(kCommunicationError);
+        messages.Error(CommunicationErrorText());
         return;
     }
     WriteClock();

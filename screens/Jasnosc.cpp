@@ -1,5 +1,6 @@
 #include "screens/Jasnosc.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,12 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct JasnoscWords {
+    Q_DECLARE_TR_FUNCTIONS(JasnoscWords)
+};
+}  // namespace
 namespace {
 
 constexpr RegisterRange kBrightnessRange = FindBlock("brightness")->read[0];
@@ -60,35 +67,37 @@ QVBoxLayout* Stacked(QWidget* first, QWidget* second) {
 TForm6::TForm6(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form6"));
-    setWindowTitle(QStringLiteral("Brillo"));
+    setWindowTitle(JasnoscWords::tr("Brillo"));
     SetFixedDialogBorder(this);
 
     DateTimePicker1 = MakeTimePicker(this, QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = MakeTimePicker(this, QStringLiteral("DateTimePicker2"));
     Edit1 = MakeBrightnessEdit(this, QStringLiteral("Edit1"),
-                               QStringLiteral("Dla wyświetlaczy PX określa poziom jasności dla "
-                                              "dnia. Dla wyświetlaczy QM9 oznacza maksymalną "
-                                              "jasność."));
+                               JasnoscWords::tr("Dla wyświetlaczy PX określa poziom jasności dla "
+                                                "dnia. Dla wyświetlaczy QM9 oznacza maksymalną "
+                                                "jasność."));
     Edit2 = MakeBrightnessEdit(this, QStringLiteral("Edit2"),
-                               QStringLiteral("Dla wyświetlaczy PX określa poziom jasności dla "
-                                              "nocy. Dla wyświetlaczy QM9 oznacza minimalną "
-                                              "jasność."));
+                               JasnoscWords::tr("Dla wyświetlaczy PX określa poziom jasności dla "
+                                                "nocy. Dla wyświetlaczy QM9 oznacza minimalną "
+                                                "jasność."));
 
-    auto* label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Inicio del dia"),
+    auto* label1 = MakeLabel(this, QStringLiteral("Label1"), JasnoscWords::tr("Inicio del dia"),
                              DateTimePicker1);
     auto* label3 =
-        MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Brillo para dia"), Edit1);
-    auto* label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("(valor máx.)"), Edit1);
-    auto* label2 = MakeLabel(this, QStringLiteral("Label2"), QStringLiteral("Inicio de la noche"),
+        MakeLabel(this, QStringLiteral("Label3"), JasnoscWords::tr("Brillo para dia"), Edit1);
+    auto* label5 =
+        MakeLabel(this, QStringLiteral("Label5"), JasnoscWords::tr("(valor máx.)"), Edit1);
+    auto* label2 = MakeLabel(this, QStringLiteral("Label2"), JasnoscWords::tr("Inicio de la noche"),
                              DateTimePicker2);
     auto* label4 =
-        MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Brillo para noche"), Edit2);
-    auto* label6 = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("(valor min)"), Edit2);
+        MakeLabel(this, QStringLiteral("Label4"), JasnoscWords::tr("Brillo para noche"), Edit2);
+    auto* label6 =
+        MakeLabel(this, QStringLiteral("Label6"), JasnoscWords::tr("(valor min)"), Edit2);
 
-    SpeedButton1 = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Enviar"),
+    SpeedButton1 = MakeSpeedButton(this, QStringLiteral("SpeedButton1"), JasnoscWords::tr("Enviar"),
                                    ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), JasnoscWords::tr("Leer"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     connect(SpeedButton1, &QPushButton::clicked, this,
             [this] { RunReported([this] { SpeedButton1Click(); }); });
@@ -138,13 +147,13 @@ bool TForm6::StoreBrightness() {
     RegisterImage& image = link_.image;
     const auto day = Brightness(Edit1->text());
     if (!day) {
-        FieldError(messages_, Edit1, QStringLiteral("Error: Brillo para dia"));
+        FieldError(messages_, Edit1, JasnoscWords::tr("Error: Brillo para dia"));
         return false;
     }
     image[kDayBrightness] = *day;
     const auto night = Brightness(Edit2->text());
     if (!night) {
-        FieldError(messages_, Edit2, QStringLiteral("Error: Brillo para noche"));
+        FieldError(messages_, Edit2, JasnoscWords::tr("Error: Brillo para noche"));
         return false;
     }
     image[kNightBrightness] = *night;

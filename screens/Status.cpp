@@ -1,6 +1,7 @@
 #include "screens/Status.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -15,6 +16,12 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct StatusWords {
+    Q_DECLARE_TR_FUNCTIONS(StatusWords)
+};
+}  // namespace
 namespace {
 
 constexpr RegisterRange kStatusRegisters = FindBlock("status")->read.front();
@@ -42,25 +49,27 @@ constexpr struct {
     std::string_view flag;
     const char* caption;
 } kRows[] = {
-    {"service", "Modo Servicio"},
-    {"eeprom", "Error de EEPROM - Se recuperan valores de fábrica"},
-    {"rtc", "Error en parámetros de RTC."},
-    {"summerTime", "El horario de verano / invierno ha sido cambiado"},
-    {"lightSensor", "Fallo en el sensor de luz exterior"},
-    {"power", "Fallo de Alimentación"},
-    {"input1", "Error en la medida linea 1"},
-    {"input2", "Error en la medida linea 2"},
-    {"commErrors", "Hay errores de comunicaciones"},
-    {"device10", "Error en el dispositivo 10"},
-    {"device9", "Error en el dispositivo 9"},
-    {"device8", "Error en el dispositivo 8"},
-    {"device7", "Error en el dispositivo 7"},
-    {"device6", "Error en el dispositivo 6"},
-    {"device5", "Error en el dispositivo 5"},
-    {"device4", "Error en el dispositivo 4"},
-    {"device3", "Error en el dispositivo 3"},
-    {"device2", "Error en el dispositivo 2"},
-    {"device1", "Error en el dispositivo 1"},
+    {"service", QT_TRANSLATE_NOOP("StatusWords", "Modo Servicio")},
+    {"eeprom",
+     QT_TRANSLATE_NOOP("StatusWords", "Error de EEPROM - Se recuperan valores de fábrica")},
+    {"rtc", QT_TRANSLATE_NOOP("StatusWords", "Error en parámetros de RTC.")},
+    {"summerTime",
+     QT_TRANSLATE_NOOP("StatusWords", "El horario de verano / invierno ha sido cambiado")},
+    {"lightSensor", QT_TRANSLATE_NOOP("StatusWords", "Fallo en el sensor de luz exterior")},
+    {"power", QT_TRANSLATE_NOOP("StatusWords", "Fallo de Alimentación")},
+    {"input1", QT_TRANSLATE_NOOP("StatusWords", "Error en la medida linea 1")},
+    {"input2", QT_TRANSLATE_NOOP("StatusWords", "Error en la medida linea 2")},
+    {"commErrors", QT_TRANSLATE_NOOP("StatusWords", "Hay errores de comunicaciones")},
+    {"device10", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 10")},
+    {"device9", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 9")},
+    {"device8", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 8")},
+    {"device7", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 7")},
+    {"device6", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 6")},
+    {"device5", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 5")},
+    {"device4", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 4")},
+    {"device3", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 3")},
+    {"device2", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 2")},
+    {"device1", QT_TRANSLATE_NOOP("StatusWords", "Error en el dispositivo 1")},
 };
 static_assert(std::size(kRows) == std::size(PanelStatusFlags), "a row for every status flag");
 
@@ -81,17 +90,17 @@ const std::array<TForm7::Flag, 19> TForm7::Flags = MakeFlags();
 TForm7::TForm7(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("Status"));
+    setWindowTitle(StatusWords::tr("Status"));
     SetFixedDialogBorder(this);
 
     QGroupBox* groups[] = {
-        MakeGroup(this, QStringLiteral("GroupBox1"), QStringLiteral("Status")),
+        MakeGroup(this, QStringLiteral("GroupBox1"), StatusWords::tr("Status")),
         MakeGroup(this, QStringLiteral("GroupBox2"),
-                  QStringLiteral("Status de los dispositivos esclavos")),
+                  StatusWords::tr("Status de los dispositivos esclavos")),
     };
     for (std::size_t i = 0; i < Flags.size(); ++i) {
         QGroupBox* group = groups[i < kPanelFlags ? 0 : 1];
-        auto* box = new QCheckBox(QString::fromUtf8(Flags[i].caption), group);
+        auto* box = new QCheckBox(StatusWords::tr(Flags[i].caption), group);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         box->setEnabled(false);
         group->layout()->addWidget(box);
@@ -99,10 +108,10 @@ TForm7::TForm7(Link& link, Messages& messages, QWidget* parent)
     }
 
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), StatusWords::tr("Leer"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Cerrar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), StatusWords::tr("Cerrar"),
                         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm7::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm7::SpeedButton2Click);
@@ -152,10 +161,10 @@ void TForm7::SpeedButton1Click() {
     StoreStatus();
     if (!link_.journal.Known(kStatusBlock.first, kStatusBlock.count) &&
         !messages_.AskYesNo(
-            QStringLiteral("El estado no se ha leído del panel en esta sesión.\n"
-                           "Al escribirlo se borrarán en el panel todos los indicadores que "
-                           "aquí no están marcados.\n\n¿Escribir el estado de todos modos?"),
-            QStringLiteral("Cerrar"), MessageIcon::Warning)) {
+            StatusWords::tr("El estado no se ha leído del panel en esta sesión.\n"
+                            "Al escribirlo se borrarán en el panel todos los indicadores que "
+                            "aquí no están marcados.\n\n¿Escribir el estado de todos modos?"),
+            StatusWords::tr("Cerrar"), MessageIcon::Warning)) {
         restore();
         return;
     }

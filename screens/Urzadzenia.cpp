@@ -5,6 +5,7 @@
 #include "screens/Urzadzenia.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,11 +22,22 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct UrzadzeniaWords {
+    Q_DECLARE_TR_FUNCTIONS(UrzadzeniaWords)
+};
+}  // namespace
+namespace {
 
-const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
-const QString kTimeOutError = QStringLiteral("Error: Time Out");
-const QString kRangeError =
-    QStringLiteral("Parámetros erróneos en los dispositivos esclavos anadidos.");
+QString CommunicationErrorText() {
+    return UrzadzeniaWords::tr("Error de Comunicaciones");
+}
+QString TimeOutErrorText() {
+    return UrzadzeniaWords::tr("Error: Time Out");
+}
+QString RangeErrorText() {
+    return UrzadzeniaWords::tr("Parámetros erróneos en los dispositivos esclavos anadidos.");
+}
 
 // The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
 // (the link lengthens each by the reply's time on the wire).
@@ -108,8 +120,8 @@ void TForm8::ShowSlave(int k) {
     Edit5->setText(shown(kReadPeriod));
     ComboBox3->setCurrentIndex(ListIndex(image[RecordRegister(k, kRegisterType)], ComboBox3));
     Label10->setText(image[RecordRegister(k, kDeviceAddress)] != 0
-                         ? QStringLiteral("Sin lectura on")
-                         : QStringLiteral("Sin lectura off"));
+                         ? UrzadzeniaWords::tr("Sin lectura on")
+                         : UrzadzeniaWords::tr("Sin lectura off"));
 }
 
 bool TForm8::StoreShownSlave(int k) {
@@ -119,16 +131,16 @@ bool TForm8::StoreShownSlave(int k) {
         QLineEdit* edit;
         const char* message;
     } fields[] = {
-        {Edit2, "Error: Direccion del dispositivo."},
-        {Edit3, "Error: Dirección base."},
-        {Edit4, "Error: Numero de Registros."},
-        {Edit5, "Error: Frecuencia de lectura"},
+        {Edit2, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Direccion del dispositivo.")},
+        {Edit3, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Dirección base.")},
+        {Edit4, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Numero de Registros.")},
+        {Edit5, QT_TRANSLATE_NOOP("UrzadzeniaWords", "Error: Frecuencia de lectura")},
     };
     int values[4];
     for (int i = 0; i < 4; ++i) {
         const auto value = TryStrToInt(fields[i].edit->text());
         if (!value) {
-            FieldError(messages_, fields[i].edit, QString::fromUtf8(fields[i].message));
+            FieldError(messages_, fields[i].edit, UrzadzeniaWords::tr(fields[i].message));
             return false;
         }
         values[i] = *value;
@@ -148,7 +160,7 @@ bool TForm8::StoreShownSlave(int k) {
     };
     if (!inRange(deviceAddress, kDeviceAddress) || !inRange(registerCount, kRegisterCount) ||
         !inRange(readPeriod, kReadPeriod)) {
-        messages_.Error(kRangeError);
+        messages_.Error(RangeErrorText());
         return true;
     }
 
@@ -175,7 +187,7 @@ bool TForm8::StoreBusSettings() {
 
     const auto milliseconds = TryStrToInt(Edit1->text());
     if (!milliseconds) {
-        FieldError(messages_, Edit1, kTimeOutError);
+        FieldError(messages_, Edit1, TimeOutErrorText());
         return false;
     }
     // Whole hundreds, the rest dropped; a negative number is out of range as an unsigned one.
@@ -183,7 +195,7 @@ bool TForm8::StoreBusSettings() {
     const FieldInfo& timeout = *FindField(*FindBlock("bus"), "timeout");
     if (hundreds < static_cast<std::uint32_t>(timeout.min) ||
         hundreds > static_cast<std::uint32_t>(timeout.max)) {
-        FieldError(messages_, Edit1, kTimeOutError);
+        FieldError(messages_, Edit1, TimeOutErrorText());
         return false;
     }
     image[kTimeOut] = hundreds;
@@ -230,21 +242,22 @@ bool TForm8::ConfirmUnreadSend() {
     if (busKnown && slavesKnown) return true;
     QString what;
     if (!slavesKnown) {
-        what += QStringLiteral(
+        what += UrzadzeniaWords::tr(
             "los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo "
             "y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y "
             "el panel dejará de leerlos");
     }
     if (!busKnown) {
-        if (!what.isEmpty()) what += QStringLiteral(", y ");
-        what += QStringLiteral("el tipo, la velocidad y el time out del bus de medida");
+        if (!what.isEmpty()) what += UrzadzeniaWords::tr(", y ");
+        what += UrzadzeniaWords::tr("el tipo, la velocidad y el time out del bus de medida");
     }
     return messages_.AskYesNo(
-        QStringLiteral("La configuración no se ha leído del panel ni cargado de un archivo en esta "
-                       "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
-                       "todos modos?")
+        UrzadzeniaWords::tr(
+            "La configuración no se ha leído del panel ni cargado de un archivo en esta "
+            "sesión.\nSe sobrescribirán en el panel %1.\n\n¿Enviar la configuración de "
+            "todos modos?")
             .arg(what),
-        QStringLiteral("Enviar configuración"), MessageIcon::Warning);
+        UrzadzeniaWords::tr("Enviar configuración"), MessageIcon::Warning);
 }
 
 void TForm8::SpeedButton2Click() {
@@ -264,14 +277,14 @@ void TForm8::SpeedButton2Click() {
     // answer is reported and drained, and does not stop the next write.
     WriteBlocks(link_, {kBusWrite, kSlaveWrite}, WriteCheck::Function16,
                 [this](const Block&, WriteResult) {
-                    messages_.Error(kCommunicationError);
+                    messages_.Error(CommunicationErrorText());
                     return true;
                 });
 }
 
 void TForm8::GroupBox2DblClick() {
-    messages_.Show(QStringLiteral("PX was created for BRASK by PQN"), QStringLiteral("Information"),
-                   MessageIcon::None);
+    messages_.Show(UrzadzeniaWords::tr("PX was created for BRASK by PQN"),
+                   UrzadzeniaWords::tr("Information"), MessageIcon::None);
 }
 
 }  // namespace hb27

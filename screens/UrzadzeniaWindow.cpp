@@ -3,6 +3,7 @@
 // filled as the window is made. What the screen does is in Urzadzenia.cpp.
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +22,12 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct UrzadzeniaWindowWords {
+    Q_DECLARE_TR_FUNCTIONS(UrzadzeniaWindowWords)
+};
+}  // namespace
+namespace {
 
 // A field and its caption (one label, or two one above the other), as one row of a grid.
 struct FieldRow {
@@ -36,8 +43,8 @@ struct FieldRow {
 int AddFieldRows(QGridLayout* grid, QWidget* parent, std::span<const FieldRow> rows) {
     int row = 0;
     for (const FieldRow& r : rows) {
-        QLabel* caption =
-            MakeLabel(parent, QLatin1String(r.label), QString::fromUtf8(r.caption), r.field);
+        QLabel* caption = MakeLabel(parent, QLatin1String(r.label),
+                                    UrzadzeniaWindowWords::tr(r.caption), r.field);
         if (!r.noteLabel) {
             grid->addWidget(caption, row, 0);
             grid->addWidget(r.field, row, 1);
@@ -45,8 +52,8 @@ int AddFieldRows(QGridLayout* grid, QWidget* parent, std::span<const FieldRow> r
             auto* stacked = new QVBoxLayout;
             stacked->setSpacing(0);
             stacked->addWidget(caption);
-            stacked->addWidget(
-                MakeLabel(parent, QLatin1String(r.noteLabel), QString::fromUtf8(r.note), r.field));
+            stacked->addWidget(MakeLabel(parent, QLatin1String(r.noteLabel),
+                                         UrzadzeniaWindowWords::tr(r.note), r.field));
             grid->addLayout(stacked, row, 0);
             grid->addWidget(r.field, row, 1, Qt::AlignTop);
         }
@@ -60,32 +67,32 @@ int AddFieldRows(QGridLayout* grid, QWidget* parent, std::span<const FieldRow> r
 TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form8"));
-    setWindowTitle(QStringLiteral("Configurar dispositivos esclavos"));
+    setWindowTitle(UrzadzeniaWindowWords::tr("Configurar dispositivos esclavos"));
     SetFixedDialogBorder(this);
 
     // Left column: the bus settings, the note and the two buttons.
-    GroupBox1 = new QGroupBox(QStringLiteral("Configuración comunicaciones"), this);
+    GroupBox1 = new QGroupBox(UrzadzeniaWindowWords::tr("Configuración comunicaciones"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     ComboBox1 = MakeList(GroupBox1, QStringLiteral("ComboBox1"));
     ComboBox2 = MakeList(GroupBox1, QStringLiteral("ComboBox2"));
     Edit1 = MakeEdit(GroupBox1, QStringLiteral("Edit1"));
-    const QString timeOutHint =
-        QStringLiteral("Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach");
+    const QString timeOutHint = UrzadzeniaWindowWords::tr(
+        "Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach");
     Edit1->setToolTip(timeOutHint);
     Edit1->setAccessibleDescription(timeOutHint);
     const FieldRow busRows[] = {
-        {"Label1", "Tipo", ComboBox1},
-        {"Label2", "Velocidad", ComboBox2},
-        {"Label3", "Time out ", Edit1},
+        {"Label1", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Tipo"), ComboBox1},
+        {"Label2", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Velocidad"), ComboBox2},
+        {"Label3", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Time out "), Edit1},
     };
     AddFieldRows(new QGridLayout(GroupBox1), GroupBox1, busRows);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setPlainText(
-        QStringLiteral("Para anular comunicaciones con un\n"
-                       "equipo esclavo, poner en la dirección\n"
-                       "el valor 0."));
+        UrzadzeniaWindowWords::tr("Para anular comunicaciones con un\n"
+                                  "equipo esclavo, poner en la dirección\n"
+                                  "el valor 0."));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -96,11 +103,11 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 3 +
                           2 * static_cast<int>(Memo1->document()->documentMargin()) + 4);
 
-    SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Leer configuración"),
-                        ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
+    SpeedButton1 = MakeSpeedButton(
+        this, QStringLiteral("SpeedButton1"), UrzadzeniaWindowWords::tr("Leer configuración"),
+        ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
     SpeedButton2 = MakeSpeedButton(
-        this, QStringLiteral("SpeedButton2"), QStringLiteral("Enviar configuración"),
+        this, QStringLiteral("SpeedButton2"), UrzadzeniaWindowWords::tr("Enviar configuración"),
         ButtonIcon(QStringLiteral("document-send"), QStyle::SP_DialogSaveButton));
 
     auto* left = new QVBoxLayout;
@@ -111,23 +118,25 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
     left->addWidget(SpeedButton2);
 
     // Right side: the list of the ten slaves and the fields of the one selected.
-    GroupBox2 = new QGroupBox(QStringLiteral("Configurar esclavos"), this);
+    GroupBox2 = new QGroupBox(UrzadzeniaWindowWords::tr("Configurar esclavos"), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->installEventFilter(this);
 
     TreeView1 = new QTreeWidget(GroupBox2);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setAccessibleName(QStringLiteral("Configurar esclavos"));
+    TreeView1->setAccessibleName(UrzadzeniaWindowWords::tr("Configurar esclavos"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setRootIsDecorated(false);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int n = 1; n <= kSlaveCount; ++n) {
-        new QTreeWidgetItem(TreeView1, {QStringLiteral("Dispositivo no. %1").arg(n)});
+        new QTreeWidgetItem(TreeView1, {UrzadzeniaWindowWords::tr("Dispositivo no. %1").arg(n)});
     }
-    TreeView1->setFixedWidth(
-        TreeView1->fontMetrics().horizontalAdvance(QStringLiteral("Dispositivo no. 10")) + 40);
-    Label10 = MakeLabel(GroupBox2, QStringLiteral("Label10"), QStringLiteral("Sin lectura"));
+    TreeView1->setFixedWidth(TreeView1->fontMetrics().horizontalAdvance(
+                                 UrzadzeniaWindowWords::tr("Dispositivo no. 10")) +
+                             40);
+    Label10 =
+        MakeLabel(GroupBox2, QStringLiteral("Label10"), UrzadzeniaWindowWords::tr("Sin lectura"));
 
     Edit2 = MakeEdit(GroupBox2, QStringLiteral("Edit2"));
     Edit3 = MakeEdit(GroupBox2, QStringLiteral("Edit3"));
@@ -145,11 +154,12 @@ TForm8::TForm8(Link& link, Messages& messages, QWidget* parent)
 
     // One row per field of a record.
     const FieldRow recordRows[] = {
-        {"Label4", "Direccion del dispositivo", Edit2},
-        {"Label5", "Dirección base", Edit3},
-        {"Label6", "Numero de Registros", Edit4},
-        {"Label7", "Tipo de Registro", ComboBox3},
-        {"Label8", "Frecuencia de lectura", Edit5, "Label9", "en seg."},
+        {"Label4", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Direccion del dispositivo"), Edit2},
+        {"Label5", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Dirección base"), Edit3},
+        {"Label6", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Numero de Registros"), Edit4},
+        {"Label7", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Tipo de Registro"), ComboBox3},
+        {"Label8", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "Frecuencia de lectura"), Edit5,
+         "Label9", QT_TRANSLATE_NOOP("UrzadzeniaWindowWords", "en seg.")},
     };
     auto* fields = new QGridLayout;
     const int row = AddFieldRows(fields, GroupBox2, recordRows);

@@ -1,5 +1,6 @@
 #include "screens/Wspolczynniki.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,10 +19,22 @@
 
 namespace hb27 {
 namespace {
+// This file's words, for the translations.
+struct WspolczynnikiWords {
+    Q_DECLARE_TR_FUNCTIONS(WspolczynnikiWords)
+};
+}  // namespace
+namespace {
 
-const QString kCoefficientError = QStringLiteral("Error of the recalibration coefficient");
-const QString kTransmissionError = QStringLiteral("Transmision error");
-const QString kFunctionCaption = QStringLiteral("Function: y(x) = ax+b");
+QString CoefficientErrorText() {
+    return WspolczynnikiWords::tr("Error of the recalibration coefficient");
+}
+QString TransmissionErrorText() {
+    return WspolczynnikiWords::tr("Transmision error");
+}
+QString FunctionCaptionText() {
+    return WspolczynnikiWords::tr("Function: y(x) = ax+b");
+}
 // The property in which a point field keeps the text the last showing gave it.
 constexpr const char* kShownText = "hb27ShownText";
 
@@ -46,11 +59,11 @@ QGroupBox* MakePoint(QWidget* parent, const QString& objectName, const QString& 
     indicated->setParent(box);
     expected->setParent(box);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(MakeLabel(box, indicatedLabel, QStringLiteral("Indicated value"), indicated), 0,
-                    0);
+    grid->addWidget(
+        MakeLabel(box, indicatedLabel, WspolczynnikiWords::tr("Indicated value"), indicated), 0, 0);
     grid->addWidget(indicated, 0, 1);
-    grid->addWidget(MakeLabel(box, expectedLabel, QStringLiteral("Expected value"), expected), 1,
-                    0);
+    grid->addWidget(
+        MakeLabel(box, expectedLabel, WspolczynnikiWords::tr("Expected value"), expected), 1, 0);
     grid->addWidget(expected, 1, 1);
     return box;
 }
@@ -68,7 +81,7 @@ QLabel* MakeHeading(QWidget* parent, const QString& objectName, const QString& t
 TForm9::TForm9(Link& link, Messages& messages, QWidget* parent)
     : QDialog(parent), link_(link), messages_(messages) {
     setObjectName(QStringLiteral("Form9"));
-    setWindowTitle(QStringLiteral("Recalibration coefficient"));
+    setWindowTitle(WspolczynnikiWords::tr("Recalibration coefficient"));
     SetFixedDialogBorder(this);
 
     Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
@@ -82,31 +95,37 @@ TForm9::TForm9(Link& link, Messages& messages, QWidget* parent)
 
     // Input I on the left.
     auto* input1 = new QVBoxLayout;
-    input1->addWidget(MakeHeading(this, QStringLiteral("Label5"), QStringLiteral("Input I")), 0,
-                      Qt::AlignHCenter);
-    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox1"), QStringLiteral("Point I"),
-                                QStringLiteral("Label1"), Edit1, QStringLiteral("Label2"), Edit2));
-    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox2"), QStringLiteral("Point II"),
-                                QStringLiteral("Label3"), Edit3, QStringLiteral("Label4"), Edit4));
-    Label11 = MakeLabel(this, QStringLiteral("Label11"), kFunctionCaption);
+    input1->addWidget(
+        MakeHeading(this, QStringLiteral("Label5"), WspolczynnikiWords::tr("Input I")), 0,
+        Qt::AlignHCenter);
+    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox1"),
+                                WspolczynnikiWords::tr("Point I"), QStringLiteral("Label1"), Edit1,
+                                QStringLiteral("Label2"), Edit2));
+    input1->addWidget(MakePoint(this, QStringLiteral("GroupBox2"),
+                                WspolczynnikiWords::tr("Point II"), QStringLiteral("Label3"), Edit3,
+                                QStringLiteral("Label4"), Edit4));
+    Label11 = MakeLabel(this, QStringLiteral("Label11"), FunctionCaptionText());
     input1->addWidget(Label11);
 
     // Input II on the right.
     auto* input2 = new QVBoxLayout;
-    input2->addWidget(MakeHeading(this, QStringLiteral("Label10"), QStringLiteral("Input II")), 0,
-                      Qt::AlignHCenter);
-    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox3"), QStringLiteral("Point I"),
-                                QStringLiteral("Label6"), Edit5, QStringLiteral("Label7"), Edit6));
-    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox4"), QStringLiteral("Point II"),
-                                QStringLiteral("Label8"), Edit7, QStringLiteral("Label9"), Edit8));
-    Label12 = MakeLabel(this, QStringLiteral("Label12"), kFunctionCaption);
+    input2->addWidget(
+        MakeHeading(this, QStringLiteral("Label10"), WspolczynnikiWords::tr("Input II")), 0,
+        Qt::AlignHCenter);
+    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox3"),
+                                WspolczynnikiWords::tr("Point I"), QStringLiteral("Label6"), Edit5,
+                                QStringLiteral("Label7"), Edit6));
+    input2->addWidget(MakePoint(this, QStringLiteral("GroupBox4"),
+                                WspolczynnikiWords::tr("Point II"), QStringLiteral("Label8"), Edit7,
+                                QStringLiteral("Label9"), Edit8));
+    Label12 = MakeLabel(this, QStringLiteral("Label12"), FunctionCaptionText());
     input2->addWidget(Label12);
 
     SpeedButton1 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Read out"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton1"), WspolczynnikiWords::tr("Read out"),
                         ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
     SpeedButton2 =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Write"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), WspolczynnikiWords::tr("Write"),
                         ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
 
     auto* halves = new QHBoxLayout;
@@ -187,7 +206,7 @@ bool TForm9::ComputeInput(const Input& input) {
     for (int i = 0; i < 4; ++i) {
         const auto value = TryStrToSingle(fields[i]->text());
         if (!value) {
-            FieldError(messages_, fields[i], kCoefficientError);
+            FieldError(messages_, fields[i], CoefficientErrorText());
             return false;
         }
         values[i] = *value;
@@ -197,13 +216,13 @@ bool TForm9::ComputeInput(const Input& input) {
     // Two equal indicated values give no line, and neither does one steeper or further off than
     // single precision holds: the input keeps its coefficients.
     if (x2 - x1 == 0) {
-        messages_.Error(kCoefficientError);
+        messages_.Error(CoefficientErrorText());
         return true;
     }
     const float a = RoundToSingle((y2 - y1) / (x2 - x1));
     const float b = RoundToSingle(y1 - static_cast<double>(a) * x1);
     if (!std::isfinite(a) || !std::isfinite(b)) {
-        messages_.Error(kCoefficientError);
+        messages_.Error(CoefficientErrorText());
         return true;
     }
     link_.image.SetFloat(input.slopeRegister, a);
@@ -226,7 +245,7 @@ void TForm9::WriteCoefficients() {
     // Both inputs are written whatever the first answered; one message for both.
     const bool written = WriteBlocks(link_, {kInput1Block, kInput2Block}, WriteCheck::Function16,
                                      [](const Block&, WriteResult) { return true; });
-    if (!written) messages_.Error(kTransmissionError);
+    if (!written) messages_.Error(TransmissionErrorText());
 }
 
 void TForm9::SpeedButton2Click() {
@@ -241,7 +260,7 @@ void TForm9::SpeedButton1Click() {
     // A reply that arrived but is not the panel's good answer counts as missing: the controls
     // keep what they show.
     if (ReadBlock(link_, kReadBlock) != ReadResult::Stored) {
-        messages_.Error(kTransmissionError);
+        messages_.Error(TransmissionErrorText());
         return;
     }
     ShowCoefficients();

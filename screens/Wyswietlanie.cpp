@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +21,12 @@
 #include "ui/Widgets.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct WyswietlanieWords {
+    Q_DECLARE_TR_FUNCTIONS(WyswietlanieWords)
+};
+}  // namespace
 namespace {
 
 // Registers of the screen: four 16-bit and two 32-bit ones per line.
@@ -58,9 +65,15 @@ int SecondAlarmRegister(int line) {
     return FirstAlarmRegister(line) + 1;
 }
 
-const QString kCommunicationError = QStringLiteral("Error de Comunicaciones");
-const QString kDigitsError = QStringLiteral("Error en el número de digitos");
-const QString kAlarmValueError = QStringLiteral("Error en el alarma valor");
+QString CommunicationErrorText() {
+    return WyswietlanieWords::tr("Error de Comunicaciones");
+}
+QString DigitsErrorText() {
+    return WyswietlanieWords::tr("Error en el número de digitos");
+}
+QString AlarmValueErrorText() {
+    return WyswietlanieWords::tr("Error en el alarma valor");
+}
 
 // Object names of each line's controls, in the order I, II, III, IV.
 struct LineNames {
@@ -77,14 +90,14 @@ struct LineNames {
 };
 
 constexpr std::array<LineNames, TForm4::kLines> kLineNames = {{
-    {"GroupBox1", "Linea I", "Edit1", "ComboBox1", "ComboBox2", "CheckBox1", "Edit7", "Edit8",
-     "Label13", 1},
-    {"GroupBox2", "Linea II", "Edit2", "ComboBox3", "ComboBox4", "CheckBox2", "Edit5", "Edit6",
-     "Label14", 4},
-    {"GroupBox3", "Linea III", "Edit3", "ComboBox5", "ComboBox6", "CheckBox3", "Edit9", "Edit10",
-     "Label15", 7},
-    {"GroupBox4", "Linea IV", "Edit4", "ComboBox7", "ComboBox8", "CheckBox4", "Edit11", "Edit12",
-     "Label16", 10},
+    {"GroupBox1", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea I"), "Edit1", "ComboBox1",
+     "ComboBox2", "CheckBox1", "Edit7", "Edit8", "Label13", 1},
+    {"GroupBox2", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea II"), "Edit2", "ComboBox3",
+     "ComboBox4", "CheckBox2", "Edit5", "Edit6", "Label14", 4},
+    {"GroupBox3", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea III"), "Edit3", "ComboBox5",
+     "ComboBox6", "CheckBox3", "Edit9", "Edit10", "Label15", 7},
+    {"GroupBox4", QT_TRANSLATE_NOOP("WyswietlanieWords", "Linea IV"), "Edit4", "ComboBox7",
+     "ComboBox8", "CheckBox4", "Edit11", "Edit12", "Label16", 10},
 }};
 
 // Where each line's group box sits: lines I and II on the left, III and IV on the right.
@@ -118,14 +131,14 @@ bool DigitsAccepted(int line, int digits) {
 TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
     : QDialog(parent), link(linkContext), messages(messageBoxes) {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Configurar Visualización"));
+    setWindowTitle(WyswietlanieWords::tr("Configurar Visualización"));
     SetFixedDialogBorder(this);
 
     auto* grid = new QGridLayout;
     for (int n = 0; n < kLines; ++n) {
         const LineNames& names = kLineNames[n];
         LineControls& line = lines[n];
-        line.group = new QGroupBox(QLatin1String(names.caption), this);
+        line.group = new QGroupBox(WyswietlanieWords::tr(names.caption), this);
         line.group->setObjectName(QLatin1String(names.group));
 
         line.digits = MakeEdit(line.group, names.digits);
@@ -135,13 +148,13 @@ TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
         // typing a register's digits jumps to it.
         // (The style that makes such a list is set when the screen is first shown.)
         line.shownRegister->setMaxVisibleItems(20);
-        line.alarm = new QCheckBox(QStringLiteral("Activar alarma"), line.group);
+        line.alarm = new QCheckBox(WyswietlanieWords::tr("Activar alarma"), line.group);
         line.alarm->setObjectName(QLatin1String(names.alarm));
         line.firstValue = MakeEdit(line.group, names.firstValue);
         line.secondValue = MakeEdit(line.group, names.secondValue);
         // The two values have no label of their own; the sign between them says what they are.
-        line.firstValue->setAccessibleName(QStringLiteral("Alarma valor 1"));
-        line.secondValue->setAccessibleName(QStringLiteral("Alarma valor 2"));
+        line.firstValue->setAccessibleName(WyswietlanieWords::tr("Alarma valor 1"));
+        line.secondValue->setAccessibleName(WyswietlanieWords::tr("Alarma valor 2"));
 
         auto* between = MakeLabel(line.group, QLatin1String(names.between), QStringLiteral("<=>"));
         QFont bigger = between->font();
@@ -151,16 +164,17 @@ TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
 
         auto* form = new QGridLayout(line.group);
         form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel),
-                                  QStringLiteral("Numero de digitos"), line.digits),
+                                  WyswietlanieWords::tr("Numero de digitos"), line.digits),
                         0, 0);
         form->addWidget(line.digits, 0, 1);
         form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1),
-                                  QStringLiteral("Formato"), line.format),
+                                  WyswietlanieWords::tr("Formato"), line.format),
                         1, 0);
         form->addWidget(line.format, 1, 1);
-        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 2),
-                                  QStringLiteral("Registro visualizado"), line.shownRegister),
-                        2, 0);
+        form->addWidget(
+            MakeLabel(line.group, LabelName(names.firstLabel + 2),
+                      WyswietlanieWords::tr("Registro visualizado"), line.shownRegister),
+            2, 0);
         form->addWidget(line.shownRegister, 2, 1);
         form->addWidget(line.alarm, 3, 0, 1, 2);
         auto* values = new QHBoxLayout;
@@ -176,13 +190,13 @@ TForm4::TForm4(Link& linkContext, Messages& messageBoxes, QWidget* parent)
     grid->setColumnStretch(1, 1);
 
     auto* send = MakeSpeedButton(this, QStringLiteral("SpeedButton1"),
-                                 QStringLiteral("Enviar configuración"),
+                                 WyswietlanieWords::tr("Enviar configuración"),
                                  ButtonIcon(QStringLiteral("document-send"), QStyle::SP_ArrowUp));
-    auto* read =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Leer configuración"),
-                        ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
+    auto* read = MakeSpeedButton(
+        this, QStringLiteral("SpeedButton2"), WyswietlanieWords::tr("Leer configuración"),
+        ButtonIcon(QStringLiteral("document-import"), QStyle::SP_ArrowDown));
     auto* close =
-        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Cerrar"),
+        MakeSpeedButton(this, QStringLiteral("SpeedButton3"), WyswietlanieWords::tr("Cerrar"),
                         ButtonIcon(QStringLiteral("window-close"), QStyle::SP_DialogCloseButton));
     connect(send, &QPushButton::clicked, this, &TForm4::SpeedButton1Click);
     connect(read, &QPushButton::clicked, this, &TForm4::SpeedButton2Click);
@@ -257,7 +271,7 @@ bool TForm4::StoreLineSettings() {
 
         const std::optional<int> digits = TryStrToInt(line.digits->text());
         if (!digits || !DigitsAccepted(n, *digits)) {
-            FieldError(messages, line.digits, kDigitsError, MessageIcon::Information);
+            FieldError(messages, line.digits, DigitsErrorText(), MessageIcon::Information);
             return false;
         }
         image[DigitsRegister(n)] = static_cast<std::uint32_t>(*digits);
@@ -268,14 +282,14 @@ bool TForm4::StoreLineSettings() {
 
         const std::optional<float> first = AlarmValueFromText(line.firstValue->text());
         if (!first) {
-            FieldError(messages, line.firstValue, kAlarmValueError, MessageIcon::Information);
+            FieldError(messages, line.firstValue, AlarmValueErrorText(), MessageIcon::Information);
             return false;
         }
         image.SetFloat(FirstAlarmRegister(n), *first);
 
         const std::optional<float> second = AlarmValueFromText(line.secondValue->text());
         if (!second) {
-            FieldError(messages, line.secondValue, kAlarmValueError, MessageIcon::Information);
+            FieldError(messages, line.secondValue, AlarmValueErrorText(), MessageIcon::Information);
             return false;
         }
         image.SetFloat(SecondAlarmRegister(n), *second);
@@ -297,7 +311,7 @@ void TForm4::WriteLineSettings() {
     replyMissing = false;
     WriteBlocks(link, {kLineBlock, kAlarmBlock}, WriteCheck::Function16,
                 [this](const Block&, WriteResult) {
-                    messages.Error(kCommunicationError);
+                    messages.Error(CommunicationErrorText());
                     return false;
                 });
 }
@@ -314,7 +328,7 @@ bool TForm4::ReadLineSettings() {
         return false;
     }
     const bool read = ReadLineRegisters();
-    if (!read) messages.Error(kCommunicationError);
+    if (!read) messages.Error(CommunicationErrorText());
     ClosePort(link);
     return read;
 }

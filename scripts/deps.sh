@@ -8,6 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 packages+=(help2man dpkg-dev file desktop-file-utils appstream lintian binutils groff-base)
 # The device chooser lists serial devices through Qt.
 packages+=(qt6-serialport-dev)
+# The translations: lupdate and lrelease, and Qt's own Spanish for its dialogs and buttons.
+packages+=(qt6-l10n-tools qt6-translations-l10n)
 # The live values' trend chart.
 # (Its CMake package needs the OpenGL module's, which Debian ships apart.)
 packages+=(qt6-charts-dev libqt6opengl6-dev)

@@ -1,5 +1,6 @@
 #include "ui/Messages.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,6 +9,12 @@
 #include "ui/PortTexts.h"
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct MessagesWords {
+    Q_DECLARE_TR_FUNCTIONS(MessagesWords)
+};
+}  // namespace
 namespace {
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
@@ -47,29 +54,31 @@ void BoxMessages::ShowDetailed(const QString& text, const QString& caption, Mess
 
 bool BoxMessages::AskYesNo(const QString& text, const QString& caption, MessageIcon icon) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Yes | QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
+    // Our own words, without Qt's accelerators: "Sí" and "No" in Spanish.
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("hb27::Messages", "Sí"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("hb27::Messages", "No"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
-                        const QString& text) {
+                        const QString& given) {
+    const QString text = given.isEmpty() ? MessagesWords::tr("Error de Comunicaciones") : given;
     // The port that would not open, or the line lost under the open port: said with the first
     // failure, not only with the next attempt's.
     const JournalEntry last = link.journal.Last();
     std::string reason = PortDiagnosisText(last.port);
     if (reason.empty() && last.outcome == Outcome::NoPort) reason = PortFailureReason(link.port);
     if (reason.empty()) {
-        messages.Show(text, QStringLiteral("Error"), icon);
+        messages.Show(text, Messages::ErrorCaption(), icon);
     } else {
-        messages.ShowDetailed(text, QStringLiteral("Error"), icon, QString::fromStdString(reason));
+        messages.ShowDetailed(text, Messages::ErrorCaption(), icon, QString::fromStdString(reason));
     }
 }
 
 void FieldError(Messages& messages, QWidget* field, const QString& text, MessageIcon icon) {
-    messages.Show(text, QStringLiteral("Error"), icon);
+    messages.Show(text, Messages::ErrorCaption(), icon);
     if (!field) return;
     field->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();

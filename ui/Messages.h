@@ -2,6 +2,7 @@
 // Every message box of the program goes through this, so tests can record them instead of
 // blocking on a modal box.
 
+#include <QCoreApplication>
 #include <QString>
 
 class QWidget;
@@ -31,10 +32,12 @@ public:
         return false;
     }
 
-    void Error(const QString& text) { Show(text, QStringLiteral("Error"), MessageIcon::Error); }
-    void Information(const QString& text, const QString& caption = QStringLiteral("Error")) {
+    void Error(const QString& text) { Show(text, ErrorCaption(), MessageIcon::Error); }
+    void Information(const QString& text, const QString& caption = ErrorCaption()) {
         Show(text, caption, MessageIcon::Information);
     }
+    // "Error", the caption of the program's error boxes.
+    static QString ErrorCaption() { return QCoreApplication::translate("hb27::Messages", "Error"); }
 };
 
 // The real thing: QMessageBox.
@@ -47,11 +50,12 @@ public:
     bool AskYesNo(const QString& text, const QString& caption, MessageIcon icon) override;
 };
 
-// A failed exchange: `text` with caption "Error" and `icon`; when the port could not be opened or
+// A failed exchange: `text` ("Error de Comunicaciones" when none is given) with caption "Error"
+// and `icon`; when the port could not be opened or
 // the line was lost under it, the reason (no such device, permission, busy, adapter gone) goes
 // along as the box's detail text.
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon = MessageIcon::Error,
-                        const QString& text = QStringLiteral("Error de Comunicaciones"));
+                        const QString& text = {});
 
 // A box about a field's contents; afterwards the keyboard is back in that field, its text
 // selected, so the operator can type the correction at once.

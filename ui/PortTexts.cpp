@@ -1,86 +1,143 @@
 #include "ui/PortTexts.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 namespace hb27 {
+namespace {
+// This file's words, for the translations.
+struct PortTextsWords {
+    Q_DECLARE_TR_FUNCTIONS(PortTextsWords)
+};
+}  // namespace
 
 std::string PortDiagnosisText(const PortDiagnosis& d) {
     using K = PortDiagnosis::Kind;
     if (d.kind == K::None) return {};
-    if (d.path.empty()) return "Puerto desconocido.";
-    const std::string& path = d.path;
-    const std::string denied = path + ": permiso denegado";
+    if (d.path.empty()) return PortTextsWords::tr("Puerto desconocido.").toStdString();
+    const QString path = QString::fromStdString(d.path);
+    const QString group = QString::fromStdString(d.group);
+    QString text;
     switch (d.kind) {
         case K::None:
             return {};
         case K::Missing:
-            return path + ": no existe (¿adaptador desconectado?).";
+            text = PortTextsWords::tr("%1: no existe (¿adaptador desconectado?).").arg(path);
+            break;
         case K::NoDevice:
-            return path + ": no hay ningún dispositivo detrás (¿adaptador desconectado?).";
+            text = PortTextsWords::tr(
+                       "%1: no hay ningún dispositivo detrás (¿adaptador desconectado?).")
+                       .arg(path);
+            break;
         case K::LineCut:
-            return path + ": la línea se ha cortado (¿cable o adaptador desconectado?).";
+            text =
+                PortTextsWords::tr("%1: la línea se ha cortado (¿cable o adaptador desconectado?).")
+                    .arg(path);
+            break;
         case K::Denied:
-            return denied + ".";
+            text = PortTextsWords::tr("%1: permiso denegado.").arg(path);
+            break;
         case K::OwnerOnly:
-            return denied +
-                   " (sólo su propietario puede abrirlo; pida a quien administra el equipo "
-                   "acceso al dispositivo).";
+            text = PortTextsWords::tr(
+                       "%1: permiso denegado (sólo su propietario puede abrirlo; pida a quien "
+                       "administra el equipo acceso al dispositivo).")
+                       .arg(path);
+            break;
         case K::GroupNotInSession:
-            return denied + " (su usuario ya está en el grupo " + d.group +
-                   ", pero esta sesión todavía no: cierre la sesión y vuelva a entrar).";
+            text = PortTextsWords::tr(
+                       "%1: permiso denegado (su usuario ya está en el grupo %2, pero esta "
+                       "sesión todavía no: cierre la sesión y vuelva a entrar).")
+                       .arg(path, group);
+            break;
         case K::NotInGroup:
-            return denied + " (añada su usuario al grupo " + d.group + ": sudo usermod -aG " +
-                   d.group + " $USER, y vuelva a iniciar la sesión).";
-        case K::Busy: {
-            std::string holder = "otro programa";
-            if (d.holderPid > 0) {
-                const std::string number = "proceso " + std::to_string(d.holderPid);
-                holder = d.holderIsUs ? "este mismo programa (" + number + ")"
-                         : d.holderName.empty()
-                             ? "el " + number
-                             : "el programa " + d.holderName + " (" + number + ")";
+            text = PortTextsWords::tr(
+                       "%1: permiso denegado (añada su usuario al grupo %2: sudo usermod "
+                       "-aG %2 $USER, y vuelva a iniciar la sesión).")
+                       .arg(path, group);
+            break;
+        case K::Busy:
+            if (d.holderPid <= 0) {
+                text = PortTextsWords::tr("%1: ocupado por otro programa.").arg(path);
+            } else if (d.holderIsUs) {
+                text = PortTextsWords::tr("%1: ocupado por este mismo programa (proceso %2).")
+                           .arg(path)
+                           .arg(d.holderPid);
+            } else if (d.holderName.empty()) {
+                text =
+                    PortTextsWords::tr("%1: ocupado por el proceso %2.").arg(path).arg(d.holderPid);
+            } else {
+                text = PortTextsWords::tr("%1: ocupado por el programa %2 (proceso %3).")
+                           .arg(path, QString::fromStdString(d.holderName))
+                           .arg(d.holderPid);
             }
-            return path + ": ocupado por " + holder + ".";
-        }
+            break;
         case K::NotSerial:
-            return path + ": no es un puerto serie.";
+            text = PortTextsWords::tr("%1: no es un puerto serie.").arg(path);
+            break;
         case K::Refused:
-            return path +
-                   ": conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por "
-                   "otro usuario?).";
+            text = PortTextsWords::tr(
+                       "%1: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado "
+                       "por otro usuario?).")
+                       .arg(path);
+            break;
         case K::NoRoute:
-            return path + ": sin ruta hasta el servidor (¿red caída o dirección equivocada?).";
+            text = PortTextsWords::tr(
+                       "%1: sin ruta hasta el servidor (¿red caída o dirección equivocada?).")
+                       .arg(path);
+            break;
         case K::TimedOut:
-            return path +
-                   ": tiempo agotado: el servidor no contesta (¿apagado o tras un "
-                   "cortafuegos?).";
+            text = PortTextsWords::tr(
+                       "%1: tiempo agotado: el servidor no contesta (¿apagado o tras un "
+                       "cortafuegos?).")
+                       .arg(path);
+            break;
         case K::NameUnresolved:
-            return path + ": el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?).";
+            text = PortTextsWords::tr(
+                       "%1: el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?).")
+                       .arg(path);
+            break;
         case K::BadName:
-            return path +
-                   ": nombre de puerto de red incompleto (socket://HOST:PUERTO, "
-                   "rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).";
+            text = PortTextsWords::tr(
+                       "%1: nombre de puerto de red incompleto (socket://HOST:PUERTO, "
+                       "rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).")
+                       .arg(path);
+            break;
         case K::ConnectionLost:
-            return path +
-                   ": el servidor cerró la conexión (¿se reinició, u otro usuario tomó el "
-                   "puerto?).";
+            text = PortTextsWords::tr(
+                       "%1: el servidor cerró la conexión (¿se reinició, u otro usuario tomó el "
+                       "puerto?).")
+                       .arg(path);
+            break;
         case K::LineRefused:
-            return path +
-                   ": el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? "
-                   "¿admite esa velocidad?).";
+            text = PortTextsWords::tr(
+                       "%1: el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? "
+                       "¿admite esa velocidad?).")
+                       .arg(path);
+            break;
         case K::LineTimedOut:
-            return path +
-                   ": el servidor no confirmó los ajustes de la línea (¿es un puerto RFC "
-                   "2217?).";
+            text = PortTextsWords::tr(
+                       "%1: el servidor no confirmó los ajustes de la línea (¿es un puerto RFC "
+                       "2217?).")
+                       .arg(path);
+            break;
         case K::GatewayNoPath:
-            return path + ": la pasarela no encuentra la ruta (excepción 0x0A).";
+            text = PortTextsWords::tr("%1: la pasarela no encuentra la ruta (excepción 0x0A).")
+                       .arg(path);
+            break;
         case K::GatewayNoAnswer:
-            return path + ": el panel no respondió a la pasarela (excepción 0x0B).";
+            text = PortTextsWords::tr("%1: el panel no respondió a la pasarela (excepción 0x0B).")
+                       .arg(path);
+            break;
         case K::Other:
+            if (d.error < 0) {
+                text = PortTextsWords::tr("%1: error de red.").arg(path);
+            } else {
+                text = QStringLiteral("%1: %2.").arg(
+                    path, QString::fromLocal8Bit(std::strerror(d.error)));
+            }
             break;
     }
-    if (d.error < 0) return path + ": error de red.";
-    return path + ": " + std::strerror(d.error) + ".";
+    return text.toStdString();
 }
 
 std::string PortErrorReason(const std::string& path, int error) {

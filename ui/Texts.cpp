@@ -1,5 +1,6 @@
 #include "ui/Texts.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
@@ -10,13 +11,18 @@
 namespace hb27 {
 namespace {
 
+// This file's words, for the translations.
+struct TextsWords {
+    Q_DECLARE_TR_FUNCTIONS(TextsWords)
+};
+
 std::string Trimmed(const QString& text) {
     return text.trimmed().toStdString();
 }
 
-ConvertError NotValid(const QString& text, const char* what) {
-    return ConvertError(
-        QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)).toStdString());
+// `message` says what `text` is not ("'%1' no es ..."), among the texts marked below.
+ConvertError NotValid(const QString& text, const char* message) {
+    return ConvertError(TextsWords::tr(message).arg(text).toStdString());
 }
 
 }  // namespace
@@ -33,7 +39,7 @@ std::optional<int> TryStrToInt(const QString& text) {
 
 int StrToInt(const QString& text) {
     if (auto v = TryStrToInt(text)) return *v;
-    throw NotValid(text, "integer value");
+    throw NotValid(text, QT_TRANSLATE_NOOP("TextsWords", "'%1' no es un número entero válido"));
 }
 
 std::optional<double> TryStrToFloat(const QString& text) {
@@ -54,7 +60,7 @@ std::optional<double> TryStrToFloat(const QString& text) {
 
 double StrToFloat(const QString& text) {
     if (auto v = TryStrToFloat(text)) return *v;
-    throw NotValid(text, "floating point value");
+    throw NotValid(text, QT_TRANSLATE_NOOP("TextsWords", "'%1' no es un número decimal válido"));
 }
 
 QString FloatToStr(double value) {
@@ -101,7 +107,7 @@ QTime StrToTime(const QString& text) {
         const int sec = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
         if (QTime::isValid(h, min, sec)) return QTime(h, min, sec);
     }
-    throw NotValid(text, "time");
+    throw NotValid(text, QT_TRANSLATE_NOOP("TextsWords", "'%1' no es una hora válida"));
 }
 
 QDate StrToDate(const QString& text, int currentYear) {
@@ -118,7 +124,7 @@ QDate StrToDate(const QString& text, int currentYear) {
         }
         if (year >= 1 && QDate::isValid(year, month, day)) return QDate(year, month, day);
     }
-    throw NotValid(text, "date");
+    throw NotValid(text, QT_TRANSLATE_NOOP("TextsWords", "'%1' no es una fecha válida"));
 }
 
 QString DateToStr(const QDate& date) {
@@ -202,7 +208,8 @@ std::optional<float> TryStrToSingle(const QString& text) {
 
 float StrToSingle(const QString& text) {
     if (auto v = TryStrToSingle(text)) return *v;
-    throw NotValid(text, "single precision value");
+    throw NotValid(
+        text, QT_TRANSLATE_NOOP("TextsWords", "'%1' no es un número de precisión simple válido"));
 }
 
 QTime PanelTime(std::uint32_t hourMinute) {

@@ -1,6 +1,7 @@
 // hb27-configuration-screenshots: renders the find, save and load dialogs at work against a
 // simulated panel (the example configuration, at address 37, 19200 baud, 8e1), for docs/.
 // Usage: QT_QPA_PLATFORM=offscreen hb27-configuration-screenshots SOURCE_DIR OUTPUT_DIR
+//        [--lang en|es]
 
 #include <QDir>
 #include <QEventLoop>
@@ -9,11 +10,14 @@
 
 #include <cstdlib>
 
+#include <QTextStream>
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
+
+#include "tools/screenshots/ScreenshotLanguage.h"
 #include "tools/screenshots/SilentMessages.h"
 #include "ui/Application.h"
 
@@ -55,6 +59,10 @@ bool Save(QWidget* window, const QString& path, QTextStream& log) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     hb27::Application app(argc, argv);
+    {
+        QTextStream log(stderr);
+        if (!hb27::tools::TakeLanguage(argc, argv, app, log)) return 1;
+    }
     QTextStream log(stdout);
     if (argc < 3) {
         log << "usage: hb27-configuration-screenshots SOURCE_DIR OUTPUT_DIR" << Qt::endl;

@@ -1,7 +1,7 @@
 // hb27-live-screenshot: renders the live values window to a PNG after polling a simulated panel
 // whose displayed registers move (a swing across line I's alarm band, a ramp, a step past line
 // III's band), with one missing reply for a gap.
-// Usage: QT_QPA_PLATFORM=offscreen hb27-live-screenshot OUTPUT.png [SECONDS]
+// Usage: QT_QPA_PLATFORM=offscreen hb27-live-screenshot OUTPUT.png [SECONDS] [--lang en|es]
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,12 +15,17 @@
 #include "live/LiveValues.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
+#include "tools/screenshots/ScreenshotLanguage.h"
 #include "tools/screenshots/SilentMessages.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     hb27::Application app(argc, argv);
+    {
+        QTextStream log(stderr);
+        if (!hb27::tools::TakeLanguage(argc, argv, app, log)) return 1;
+    }
     const QString out =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("live-values.png");
     const int seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;

@@ -1,7 +1,7 @@
 // hb27-monitor-screenshot: renders the traffic monitor to a PNG while the display lines are read
 // from a simulated panel holding the example configuration (docs/example-panel.json) and two
 // brightness writes fail (a damaged reply, then a refusal).
-// Usage: QT_QPA_PLATFORM=offscreen hb27-monitor-screenshot OUTPUT.png
+// Usage: QT_QPA_PLATFORM=offscreen hb27-monitor-screenshot OUTPUT.png [--lang en|es]
 
 #include <QDir>
 #include <QLineEdit>
@@ -14,6 +14,7 @@
 #include "screens/Wyswietlanie.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
+#include "tools/screenshots/ScreenshotLanguage.h"
 #include "tools/screenshots/SilentMessages.h"
 #include "ui/Application.h"
 
@@ -26,6 +27,10 @@ using hb27::tools::SilentMessages;
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     hb27::Application app(argc, argv);
+    {
+        QTextStream log(stderr);
+        if (!hb27::tools::TakeLanguage(argc, argv, app, log)) return 1;
+    }
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("monitor.png");
 
     // The panel on a pty of its own, reached as COM1.

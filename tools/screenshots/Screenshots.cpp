@@ -1,5 +1,6 @@
 // hb27-screenshots: renders every window of the program to a PNG, for the pictures in docs/.
-// Usage: QT_QPA_PLATFORM=offscreen hb27-screenshots OUTPUT_DIR
+// Usage: QT_QPA_PLATFORM=offscreen hb27-screenshots OUTPUT_DIR [--lang en|es]
+// A caption that does not fit its widget is reported, and the program then ends with 3.
 
 #include <QDir>
 #include <QTextStream>
@@ -16,6 +17,7 @@
 #include "screens/Urzadzenia.h"
 #include "screens/Wspolczynniki.h"
 #include "screens/Wyswietlanie.h"
+#include "tools/screenshots/ScreenshotLanguage.h"
 #include "tools/screenshots/SilentMessages.h"
 #include "ui/Application.h"
 
@@ -57,10 +59,12 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     hb27::Application app(argc, argv);
+    QTextStream log(stdout);
+    if (!hb27::tools::TakeLanguage(argc, argv, app, log)) return 1;
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
     QDir().mkpath(out);
+    int clipped = 0;
 
-    QTextStream log(stdout);
     SilentMessages messages;
     hb27::Link link;
     hb27::TForm1 form1(link, messages);
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
         // way of opening it here is no part of the picture.
         if (window == form1.Form2) form1.Form2->Label6->hide();
         QCoreApplication::processEvents();
+        clipped += hb27::tools::ReportClipped(window, log);
         const QString path = QDir(out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
         if (!window->grab().save(path)) {
             log << "could not write " << path << Qt::endl;
@@ -102,11 +107,12 @@ int main(int argc, char** argv) {
     chooser->TreeView1->setCurrentItem(chooser->TreeView1->topLevelItem(0));
     chooser->show();
     QCoreApplication::processEvents();
+    clipped += hb27::tools::ReportClipped(chooser, log);
     const QString chooserPath = QDir(out).filePath(QStringLiteral("device-chooser.png"));
     if (!chooser->grab().save(chooserPath)) {
         log << "could not write " << chooserPath << Qt::endl;
         return 1;
     }
     log << chooserPath << Qt::endl;
-    return 0;
+    return clipped ? 3 : 0;
 }

@@ -1,0 +1,89 @@
+#include "lang/Language.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace hb27 {
+namespace {
+
+// Which translations a language needs: ours, built into the program, and Qt's own, from the
+// system's Qt (Debian: qt6-translations-l10n). Qt's texts are written in English.
+struct LanguageFiles {
+    Language language;
+    const char* code;
+    bool qtOwn;
+};
+constexpr LanguageFiles kLanguages[] = {
+    {Language::English, "en", false},
+    {Language::Spanish, "es", true},
+};
+
+const LanguageFiles& FilesOf(Language language) {
+    for (const LanguageFiles& l : kLanguages)
+        if (l.language == language) return l;
+    return kLanguages[0];
+}
+
+// The translators installed by InstallLanguage, named so the next call finds and replaces them.
+const char kTranslatorName[] = "hb27-translator";
+
+}  // namespace
+
+QString LanguageCode(Language language) {
+    return QString::fromLatin1(FilesOf(language).code);
+}
+
+std::optional<Language> LanguageOfCode(const QString& code) {
+    for (const LanguageFiles& l : kLanguages)
+        if (code == QLatin1String(l.code)) return l.language;
+    return std::nullopt;
+}
+
+QStringList LanguageCodes() {
+    QStringList codes;
+    for (const LanguageFiles& l : kLanguages)
+        codes << QString::fromLatin1(l.code);
+    codes.sort();
+    return codes;
+}
+
+QStringList InstallLanguage(QCoreApplication& app, Language language) {
+    for (QTranslator* old : app.findChildren<QTranslator*>(QString::fromLatin1(kTranslatorName),
+                                                           Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(old);
+        delete old;
+    }
+    const LanguageFiles& files = FilesOf(language);
+    const QString code = QString::fromLatin1(files.code);
+    QStringList missing;
+    auto load = [&](const QString& name, const QString& folder) {
+        auto* translator = new QTranslator(&app);
+        translator->setObjectName(QString::fromLatin1(kTranslatorName));
+        if (translator->load(name, folder)) {
+            QCoreApplication::installTranslator(translator);
+        } else {
+            missing << folder + QLatin1Char('/') + name + QStringLiteral(".qm");
+            delete translator;
+        }
+    };
+    load(QStringLiteral("hb27_") + code, QStringLiteral(":/i18n"));
+    if (files.qtOwn)
+        load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    app.setProperty("hb27Language", code);
+    return missing;
+}
+
+FrameWords InstalledFrameWords() {
+    return {[](const char* written) {
+        return QCoreApplication::translate("hb27::FrameWords", written).toStdString();
+    }};
+}
+
+Language InstalledLanguage() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return Language::Spanish;
+    return LanguageOfCode(app->property("hb27Language").toString()).value_or(Language::Spanish);
+}
+
+}  // namespace hb27

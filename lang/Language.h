@@ -1,0 +1,40 @@
+#pragma once
+// The language the program speaks in this run: hb27's own texts (from the translations built
+// into the program) and Qt's own (its dialogs' buttons, context menus), one language throughout.
+// The windows' own texts are written in Spanish and hb27ctl's in English; each language loads the
+// translation of the texts written in the other one.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "link/FrameDecode.h"
+
+class QCoreApplication;
+
+namespace hb27 {
+
+enum class Language { Spanish, English };
+
+// "es" and "en", as --lang and the settings file write them.
+QString LanguageCode(Language language);
+std::optional<Language> LanguageOfCode(const QString& code);
+// The codes known, for help texts: "en", "es".
+QStringList LanguageCodes();
+
+// The settings file's key of the language chosen in the main window.
+inline constexpr char kLanguageKey[] = "ui/language";
+
+// Loads the program's translations for `language` and Qt's own translations into `app` (the
+// translators are the application's children). Loading again replaces what the last call loaded.
+// Returns what could not be found (Qt's own translations are not installed, for instance); the
+// program then goes on with the texts it has.
+QStringList InstallLanguage(QCoreApplication& app, Language language);
+
+// The language installed last (Spanish before any is).
+Language InstalledLanguage();
+
+// The words of frames (the monitor, hb27ctl --trace) in the language installed.
+FrameWords InstalledFrameWords();
+
+}  // namespace hb27

@@ -1,0 +1,354 @@
+// One language at a time: every translation finished, every window of our own in the language
+// of the run (no text of the other one), no accelerator used twice in a window, no caption
+// wider than its widget; hb27ctl in English by default and in Spanish when asked.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QXmlStreamReader>
+#include <map>
+#include <set>
+
+#include "app/DeviceChooser.h"
+#include "app/Main.h"
+#include "app/Uart.h"
+#include "app/Zmiana.h"
+#include "dialogs/FindPanel.h"
+#include "dialogs/LoadConfiguration.h"
+#include "dialogs/SaveConfiguration.h"
+#include "lang/Language.h"
+#include "monitor/Monitor.h"
+#include "screens/Czas.h"
+#include "screens/Jasnosc.h"
+#include "screens/Status.h"
+#include "screens/Urzadzenia.h"
+#include "screens/Wspolczynniki.h"
+#include "screens/Wyswietlanie.h"
+#include "tests/common/RecordingMessages.h"
+
+namespace hb27 {
+namespace {
+
+struct Entry {
+    QString source;
+    QStringList translations;  // one, or the plural forms
+};
+
+std::vector<Entry> ReadTs(const QString& name) {
+    QFile file(QStringLiteral(HB27_SOURCE_DIR "/translations/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    QXmlStreamReader xml(&file);
+    std::vector<Entry> entries;
+    bool numerus = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto tag = xml.name();
+        if (tag == QLatin1String("message")) {
+            entries.push_back({});
+            numerus = xml.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes");
+        } else if (tag == QLatin1String("source") && !entries.empty()) {
+            entries.back().source = xml.readElementText();
+        } else if (tag == QLatin1String("translation") && !entries.empty()) {
+            EXPECT_TRUE(xml.attributes().value(QStringLiteral("type")).isEmpty())
+                << name.toStdString()
+                << ": unfinished or obsolete: " << entries.back().source.toStdString();
+            if (!numerus) entries.back().translations << xml.readElementText();
+        } else if (tag == QLatin1String("numerusform") && !entries.empty()) {
+            entries.back().translations << xml.readElementText();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
+    for (const Entry& e : entries) {
+        EXPECT_FALSE(e.translations.isEmpty())
+            << name.toStdString() << ": " << e.source.toStdString();
+        for (const QString& t : e.translations)
+            EXPECT_FALSE(t.isEmpty()) << name.toStdString() << ": " << e.source.toStdString();
+    }
+    return entries;
+}
+
+TEST(Translations, EveryTextOfEveryFileIsTranslated) {
+    for (const char* name :
+         {"hb27_en.ts", "hb27_es.ts", "hb27_en_plurals.ts", "hb27_es_plurals.ts"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ReadTs(QString::fromLatin1(name)).empty());
+    }
+}
+
+// A text as a pattern: its numbers (%1, %n) stand for anything.
+QRegularExpression Pattern(const QString& text) {
+    QString p = QRegularExpression::escape(text);
+    p.replace(QRegularExpression(QStringLiteral("%(?:\\\\)?[0-9n]")), QStringLiteral(".*"));
+    return QRegularExpression(QStringLiteral("^") + p + QStringLiteral("$"),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+// The windows' texts written in Spanish that English says otherwise, and their English.
+struct Foreign {
+    std::vector<QRegularExpression> spanishOnly, englishOnly;
+};
+Foreign ForeignTexts() {
+    std::set<QString> spanish, english;
+    for (const Entry& e : ReadTs(QStringLiteral("hb27_en.ts"))) {
+        spanish.insert(e.source);
+        for (const QString& t : e.translations)
+            english.insert(t);
+    }
+    // Words the languages share ("Error", "Monitor", "COM %1") belong to both.
+    Foreign f;
+    for (const QString& s : spanish)
+        if (!english.count(s) && s.size() > 2) f.spanishOnly.push_back(Pattern(s));
+    for (const QString& s : english)
+        if (!spanish.count(s) && s.size() > 2) f.englishOnly.push_back(Pattern(s));
+    return f;
+}
+
+struct Shown {
+    QString what;  // the widget's name and the kind of text
+    QString text;
+};
+
+// Every text a window shows of its own: captions, titles, tips, list entries, column headings.
+std::vector<Shown> TextsOf(QWidget* window) {
+    std::vector<Shown> texts;
+    auto add = [&](QWidget* w, const char* kind, const QString& text) {
+        if (!text.trimmed().isEmpty())
+            texts.push_back({window->objectName() + "/" + w->objectName() + " " + kind, text});
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        if (w->window() != window) continue;  // a window of its own, walked on its own
+        add(w, "title", w->windowTitle());
+        add(w, "tip", w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w)) add(w, "label", l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) add(w, "button", b->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) add(w, "group", g->title());
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                add(w, "item", c->itemText(i));
+        if (auto* t = qobject_cast<QTreeWidget*>(w))
+            for (int i = 0; i < t->topLevelItemCount(); ++i)
+                add(w, "item", t->topLevelItem(i)->text(0));
+        if (auto* v = qobject_cast<QTableView*>(w); v && v->model())
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                add(w, "heading", v->model()->headerData(c, Qt::Horizontal).toString());
+    }
+    return texts;
+}
+
+// The captions a window shows, each whole within its widget.
+void ExpectNothingClipped(QWidget* window) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisibleTo(window)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !l->text().isEmpty()) {
+            EXPECT_LE(l->minimumSizeHint().width(), l->width())
+                << window->objectName().toStdString() << "/" << l->objectName().toStdString()
+                << ": \"" << l->text().toStdString() << "\" is clipped";
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+            const int textWidth = b->fontMetrics().horizontalAdvance(
+                QString(b->text()).remove(QLatin1Char('&')).trimmed());
+            EXPECT_LE(textWidth, b->width())
+                << window->objectName().toStdString() << "/" << b->objectName().toStdString()
+                << ": \"" << b->text().toStdString() << "\" is clipped";
+        }
+    }
+}
+
+// Within one window each accelerator (&x) is used once.
+void ExpectAcceleratorsOnce(QWidget* window) {
+    std::map<QChar, QString> used;
+    static const QRegularExpression accel(QStringLiteral("&([^&])"));
+    for (const Shown& s : TextsOf(window)) {
+        if (!s.what.endsWith(QLatin1String("label")) && !s.what.endsWith(QLatin1String("button")) &&
+            !s.what.endsWith(QLatin1String("group")))
+            continue;
+        const auto m = accel.match(s.text);
+        if (!m.hasMatch()) continue;
+        const QChar key = m.captured(1).at(0).toLower();
+        EXPECT_FALSE(used.count(key))
+            << window->objectName().toStdString() << ": &" << QString(key).toStdString() << " in \""
+            << s.text.toStdString() << "\" and \"" << used[key].toStdString() << '"';
+        used[key] = s.text;
+    }
+}
+
+class WindowLanguage : public ::testing::TestWithParam<Language> {
+protected:
+    void TearDown() override { InstallLanguage(*QCoreApplication::instance(), Language::Spanish); }
+};
+
+TEST_P(WindowLanguage, EveryWindowSpeaksOnlyTheLanguageOfTheRun) {
+    const Language language = GetParam();
+    EXPECT_TRUE(InstallLanguage(*QCoreApplication::instance(), language).isEmpty());
+    const Foreign foreign = ForeignTexts();
+    const auto& wrong = language == Language::English ? foreign.spanishOnly : foreign.englishOnly;
+
+    test::RecordingMessages messages;
+    Link link;
+    TForm1 form1(link, messages);
+    QWidget* const windows[] = {&form1,
+                                form1.Form2,
+                                form1.Form3,
+                                form1.Form4,
+                                form1.Form5,
+                                form1.Form6,
+                                form1.Form7,
+                                form1.Form8,
+                                form1.Form9,
+                                form1.Form10,
+                                form1.Form2->Chooser(),
+                                form1.FindPanel(),
+                                form1.SaveConfiguration(),
+                                form1.LoadConfiguration(),
+                                form1.Monitor()};
+    int checked = 0;
+    for (QWidget* window : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        window->show();
+        QCoreApplication::processEvents();
+        for (const Shown& s : TextsOf(window)) {
+            ++checked;
+            for (const QRegularExpression& p : wrong)
+                EXPECT_FALSE(p.match(s.text).hasMatch())
+                    << s.what.toStdString() << ": \"" << s.text.toStdString()
+                    << "\" is of the other language (" << p.pattern().toStdString() << ")";
+        }
+        ExpectAcceleratorsOnce(window);
+        ExpectNothingClipped(window);
+        window->hide();
+    }
+    EXPECT_GT(checked, 150);
+
+    // Qt's own words: its buttons speak the language too.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("x"), QStringLiteral("x"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    const QString ok = box.button(QMessageBox::Ok)->text().remove(QLatin1Char('&'));
+    const QString cancel = box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&'));
+    if (language == Language::English) {
+        EXPECT_EQ(ok, QStringLiteral("OK"));
+        EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+    } else {
+        EXPECT_EQ(ok, QStringLiteral("Aceptar"));
+        EXPECT_EQ(cancel, QStringLiteral("Cancelar"));
+    }
+}
+
+std::string LanguageName(const ::testing::TestParamInfo<Language>& param) {
+    return param.param == Language::English ? "English" : "Spanish";
+}
+INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguage,
+                         ::testing::Values(Language::Spanish, Language::English), LanguageName);
+
+TEST(WindowLanguage, PluralsFollowTheNumber) {
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
+    const char* text = "%n tramas";
+    EXPECT_EQ(QCoreApplication::translate("MonitorWords", text, nullptr, 1), "1 trama");
+    EXPECT_EQ(QCoreApplication::translate("MonitorWords", text, nullptr, 3), "3 tramas");
+    InstallLanguage(*QCoreApplication::instance(), Language::English);
+    EXPECT_EQ(QCoreApplication::translate("MonitorWords", text, nullptr, 1), "1 frame");
+    EXPECT_EQ(QCoreApplication::translate("MonitorWords", text, nullptr, 3), "3 frames");
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
+}
+
+TEST(WindowLanguage, TheChoiceInTheMainWindowIsKeptForTheNextStart) {
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
+    test::RecordingMessages messages;
+    Link link;
+    TForm1 form1(link, messages);
+    std::vector<Language> chosen;
+    QObject::connect(&form1, &TForm1::languageChosen, [&](Language l) { chosen.push_back(l); });
+    QMenu* menu = form1.languageButton->menu();
+    ASSERT_NE(menu, nullptr);
+    auto* english = menu->findChild<QAction*>(QStringLiteral("language_en"));
+    auto* spanish = menu->findChild<QAction*>(QStringLiteral("language_es"));
+    ASSERT_TRUE(english && spanish);
+    EXPECT_TRUE(spanish->isChecked());
+    english->trigger();
+    // Said in the language chosen, for whoever chose it; the windows change at the next start.
+    ASSERT_EQ(chosen, std::vector<Language>{Language::English});
+    EXPECT_TRUE(english->isChecked());
+    EXPECT_FALSE(spanish->isChecked());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("next start")));
+    EXPECT_EQ(form1.SpeedButton3->text().trimmed(), QStringLiteral("Brillo"));
+    // Choosing the language of the run again says nothing more.
+    spanish->trigger();
+    EXPECT_EQ(chosen.back(), Language::Spanish);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// hb27ctl: what it says in each language, and what never changes with it.
+struct CtlRun {
+    int exitCode;
+    QString out, err;
+};
+CtlRun Ctl(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral(HB27CTL), arguments);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(CtlLanguage, EnglishUnlessSpanishIsAsked) {
+    const struct {
+        QStringList arguments;
+        const char* english;
+        const char* spanish;
+    } cases[] = {
+        {{QStringLiteral("--help")}, "Usage: hb27ctl", "Uso: hb27ctl"},
+        {{QStringLiteral("frobnicate")}, "unknown command", "orden desconocida"},
+        {{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("/dev/hb27-none")},
+         "/dev/hb27-none: no such device",
+         "/dev/hb27-none: no existe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CtlRun english = Ctl(c.arguments);
+        const CtlRun spanish =
+            Ctl(QStringList{QStringLiteral("--lang"), QStringLiteral("es")} + c.arguments);
+        const CtlRun askedEnglish = Ctl(QStringList{QStringLiteral("--lang=en")} + c.arguments);
+        EXPECT_TRUE((english.out + english.err).contains(QString::fromUtf8(c.english)))
+            << (english.out + english.err).toStdString();
+        EXPECT_TRUE((spanish.out + spanish.err).contains(QString::fromUtf8(c.spanish)))
+            << (spanish.out + spanish.err).toStdString();
+        EXPECT_EQ(askedEnglish.out + askedEnglish.err, english.out + english.err);
+        EXPECT_EQ(spanish.exitCode, english.exitCode);
+    }
+    // The JSON document keeps its keys, and the exit code stays, whatever the language.
+    const QStringList json = {QStringLiteral("--json"), QStringLiteral("read"),
+                              QStringLiteral("--port"), QStringLiteral("/dev/hb27-none")};
+    const CtlRun english = Ctl(json);
+    const CtlRun spanish = Ctl(QStringList{QStringLiteral("--lang"), QStringLiteral("es")} + json);
+    EXPECT_EQ(spanish.exitCode, english.exitCode);
+    static const QRegularExpression key(QStringLiteral("\"([A-Za-z]+)\":"));
+    auto keys = [](const QString& text) {
+        QStringList k;
+        for (auto it = key.globalMatch(text); it.hasNext();)
+            k << it.next().captured(1);
+        return k;
+    };
+    EXPECT_FALSE(keys(english.out).isEmpty()) << english.out.toStdString();
+    EXPECT_EQ(keys(spanish.out), keys(english.out));
+    // An unknown language is refused as any other wrong value.
+    EXPECT_EQ(
+        Ctl({QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("--help")}).exitCode,
+        1);
+}
+
+}  // namespace
+}  // namespace hb27

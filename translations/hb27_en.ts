@@ -1,0 +1,2004 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="es">
+<context>
+    <name>CzasWords</name>
+    <message>
+        <source>Fecha / Hora</source>
+        <translation>Date / Time</translation>
+    </message>
+    <message>
+        <source>Fecha</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Leer</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Sincronizar</source>
+        <translation>Synchronise</translation>
+    </message>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceChooserWords</name>
+    <message>
+        <source>Elegir dispositivo</source>
+        <translation>Choose device</translation>
+    </message>
+    <message>
+        <source>Dispositivo</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Puerto</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Descripción</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Fabricante</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Número de serie</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1</source>
+        <translation>/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1</translation>
+    </message>
+    <message>
+        <source>Ruta</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>Actualizar</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Por defecto</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Olvida lo elegido: el puerto vuelve a su regla</source>
+        <translation>Forgets the choice: the port follows its rule again</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Dispositivo de COM %1</source>
+        <translation>Device of COM %1</translation>
+    </message>
+    <message>
+        <source>Dispositivos serie conectados; COM %1 abrirá el elegido.</source>
+        <translation>Serial devices plugged in; COM %1 will open the one chosen.</translation>
+    </message>
+    <message>
+        <source> Mientras la variable HB27_COM%1 esté definida, manda ella.</source>
+        <translation> While the variable HB27_COM%1 is set, it decides.</translation>
+    </message>
+    <message>
+        <source>No se encontró ningún dispositivo serie.</source>
+        <translation>No serial device found.</translation>
+    </message>
+    <message>
+        <source>La ruta del dispositivo empieza por /, como /dev/ttyUSB0</source>
+        <translation>A device path begins with /, as /dev/ttyUSB0</translation>
+    </message>
+</context>
+<context>
+    <name>EngineTextsWords</name>
+    <message>
+        <source>sin respuesta</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>respuesta dañada (CRC incorrecto)</source>
+        <translation>damaged answer (bad CRC)</translation>
+    </message>
+    <message>
+        <source>respuesta de otra dirección</source>
+        <translation>answer from another address</translation>
+    </message>
+    <message>
+        <source>respuesta incompleta</source>
+        <translation>incomplete answer</translation>
+    </message>
+    <message>
+        <source>el puerto no está abierto</source>
+        <translation>the port is not open</translation>
+    </message>
+    <message>
+        <source>rechazado por el panel (excepción %1%2)</source>
+        <translation>refused by the panel (exception %1%2)</translation>
+    </message>
+    <message>
+        <source>COM %1</source>
+        <translation>COM %1</translation>
+    </message>
+    <message>
+        <source>No se puede abrir el puerto %1</source>
+        <translation>The port %1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>%1 x%2</source>
+        <translation>%1 x%2</translation>
+    </message>
+    <message>
+        <source>Lectura cancelada en el bloque «%1».</source>
+        <translation>Reading cancelled at the block “%1”.</translation>
+    </message>
+    <message>
+        <source>No se pudo leer el bloque «%1» (registros %2): %3.</source>
+        <translation>The block “%1” (registers %2) could not be read: %3.</translation>
+    </message>
+    <message>
+        <source>Envío cancelado al releer el bloque «%1».</source>
+        <translation>Sending cancelled while reading back the block “%1”.</translation>
+    </message>
+    <message>
+        <source>No se pudo releer el bloque «%1» (registros %2): %3.</source>
+        <translation>The block “%1” (registers %2) could not be read back: %3.</translation>
+    </message>
+    <message>
+        <source>Envío cancelado.</source>
+        <translation>Sending cancelled.</translation>
+    </message>
+    <message>
+        <source>El panel rechazó «%1»: %2.</source>
+        <translation>The panel refused “%1”: %2.</translation>
+    </message>
+    <message>
+        <source>No se pudo escribir el bloque «%1» (registros %2): %3.</source>
+        <translation>The block “%1” (registers %2) could not be written: %3.</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>correcto</source>
+        <translation>correct</translation>
+    </message>
+</context>
+<context>
+    <name>FindPanelWords</name>
+    <message>
+        <source>Buscar panel</source>
+        <translation>Find panel</translation>
+    </message>
+    <message>
+        <source>&amp;Puerto</source>
+        <translation>&amp;Port</translation>
+    </message>
+    <message>
+        <source>&amp;Direcciones desde</source>
+        <translation>A&amp;ddresses from</translation>
+    </message>
+    <message>
+        <source>&amp;hasta</source>
+        <translation>&amp;to</translation>
+    </message>
+    <message>
+        <source>Velocidades</source>
+        <translation>Speeds</translation>
+    </message>
+    <message>
+        <source>&amp;Todas</source>
+        <translation>&amp;All</translation>
+    </message>
+    <message>
+        <source>Formatos</source>
+        <translation>Formats</translation>
+    </message>
+    <message>
+        <source>T&amp;odos</source>
+        <translation>A&amp;ll</translation>
+    </message>
+    <message>
+        <source>&amp;Seguir buscando tras el primer panel encontrado</source>
+        <translation>&amp;Keep searching after the first panel found</translation>
+    </message>
+    <message>
+        <source>Elija dónde buscar y pulse «Buscar».</source>
+        <translation>Choose where to search and press “Search”.</translation>
+    </message>
+    <message>
+        <source>Paneles &amp;encontrados</source>
+        <translation>Panels &amp;found</translation>
+    </message>
+    <message>
+        <source>&amp;Buscar</source>
+        <translation>&amp;Search</translation>
+    </message>
+    <message>
+        <source>&amp;Usar este panel</source>
+        <translation>&amp;Use this panel</translation>
+    </message>
+    <message>
+        <source>Esper&amp;a de respuesta al guardar y cargar</source>
+        <translation>Answer &amp;wait when saving and loading</translation>
+    </message>
+    <message>
+        <source>Marque al menos una velocidad y un formato.</source>
+        <translation>Tick at least one speed and one format.</translation>
+    </message>
+    <message>
+        <source>Buscando…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>Búsqueda interrumpida.</source>
+        <translation>Search interrupted.</translation>
+    </message>
+    <message>
+        <source>Búsqueda cancelada.</source>
+        <translation>Search cancelled.</translation>
+    </message>
+    <message>
+        <source>Ningún panel ha respondido.</source>
+        <translation>No panel answered.</translation>
+    </message>
+    <message>
+        <source>Un panel encontrado.</source>
+        <translation>One panel found.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n paneles encontrados.</source>
+        <translation>
+            <numerusform>%n panel found.</numerusform>
+            <numerusform>%n panels found.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> %1 de %n pruebas en %2.</source>
+        <translation>
+            <numerusform> %1 of %n try in %2.</numerusform>
+            <numerusform> %1 of %n tries in %2.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Dirección %1 · %2 · quedan %3</source>
+        <translation>Address %1 · %2 · %3 left</translation>
+    </message>
+    <message>
+        <source>Dirección %1 · %2 · quedan como mucho %3</source>
+        <translation>Address %1 · %2 · at most %3 left</translation>
+    </message>
+    <message>
+        <source>Terminado</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Comunicaciones ajustadas al panel encontrado: %1, %2, dirección %3.</source>
+        <translation>Communication set to the panel found: %1, %2, address %3.</translation>
+    </message>
+    <message>
+        <source>Dirección %1 · %2 · %3</source>
+        <translation>Address %1 · %2 · %3</translation>
+    </message>
+</context>
+<context>
+    <name>FrameTableModelWords</name>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Sentido</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Línea</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>Contenido</source>
+        <translation>Contents</translation>
+    </message>
+</context>
+<context>
+    <name>InformacjeWords</name>
+    <message>
+        <source>PX7  QM9 Configuration software</source>
+        <translation>PX7  QM9 Configuration software</translation>
+    </message>
+    <message>
+        <source>Ver.: 1.0.0</source>
+        <translation>Ver.: 1.0.0</translation>
+    </message>
+    <message>
+        <source>Web address</source>
+        <translation>Web address</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>JasnoscWords</name>
+    <message>
+        <source>Brillo</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Dla wyświetlaczy PX określa poziom jasności dla dnia. Dla wyświetlaczy QM9 oznacza maksymalną jasność.</source>
+        <translation>For PX displays, the brightness by day. For QM9 displays, the maximum brightness.</translation>
+    </message>
+    <message>
+        <source>Dla wyświetlaczy PX określa poziom jasności dla nocy. Dla wyświetlaczy QM9 oznacza minimalną jasność.</source>
+        <translation>For PX displays, the brightness by night. For QM9 displays, the minimum brightness.</translation>
+    </message>
+    <message>
+        <source>Inicio del dia</source>
+        <translation>Start of day</translation>
+    </message>
+    <message>
+        <source>Brillo para dia</source>
+        <translation>Brightness by day</translation>
+    </message>
+    <message>
+        <source>(valor máx.)</source>
+        <translation>(max. value)</translation>
+    </message>
+    <message>
+        <source>Inicio de la noche</source>
+        <translation>Start of night</translation>
+    </message>
+    <message>
+        <source>Brillo para noche</source>
+        <translation>Brightness by night</translation>
+    </message>
+    <message>
+        <source>(valor min)</source>
+        <translation>(min. value)</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Leer</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Error: Brillo para dia</source>
+        <translation>Error: brightness by day</translation>
+    </message>
+    <message>
+        <source>Error: Brillo para noche</source>
+        <translation>Error: brightness by night</translation>
+    </message>
+</context>
+<context>
+    <name>JobWidgetsWords</name>
+    <message>
+        <source>Cancelando…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>Esperando a «%1»: la línea está ocupada; el trabajo sigue después…</source>
+        <translation>Waiting for “%1”: the line is busy; the job goes on afterwards…</translation>
+    </message>
+    <message>
+        <source>Lo que el panel puede tardar en responder, además del tiempo de la trama en la línea. La espera termina en cuanto llega la respuesta entera. La búsqueda de paneles usa su propio tiempo, más corto.</source>
+        <translation>What the panel may take to answer, beyond the frame’s time on the line. The wait ends as soon as the whole answer has come. The panel search uses its own, shorter time.</translation>
+    </message>
+    <message>
+        <source>&amp;Cancelar</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Es&amp;pera de respuesta</source>
+        <translation>Answer &amp;wait</translation>
+    </message>
+</context>
+<context>
+    <name>LivePollerWords</name>
+    <message>
+        <source>en pausa: la línea está pedida</source>
+        <translation>paused: the line is asked for</translation>
+    </message>
+    <message>
+        <source>en pausa: «%1» usa la línea</source>
+        <translation>paused: “%1” uses the line</translation>
+    </message>
+    <message>
+        <source>el puerto se ha cerrado</source>
+        <translation>the port has closed</translation>
+    </message>
+</context>
+<context>
+    <name>LiveValuesRowsWords</name>
+    <message>
+        <source>Línea I</source>
+        <translation>Line I</translation>
+    </message>
+    <message>
+        <source>Línea II</source>
+        <translation>Line II</translation>
+    </message>
+    <message>
+        <source>Línea III</source>
+        <translation>Line III</translation>
+    </message>
+    <message>
+        <source>Línea IV</source>
+        <translation>Line IV</translation>
+    </message>
+    <message>
+        <source>la línea no tiene registro (posición %1)</source>
+        <translation>the line has no register (position %1)</translation>
+    </message>
+    <message>
+        <source>0 dígitos: la línea no muestra nada</source>
+        <translation>0 digits: the line shows nothing</translation>
+    </message>
+    <message>
+        <source>formato desconocido (%1)</source>
+        <translation>unknown format (%1)</translation>
+    </message>
+    <message>
+        <source>registro sin lectura</source>
+        <translation>register not read</translation>
+    </message>
+    <message>
+        <source>no cabe en %1 dígitos</source>
+        <translation>does not fit in %1 digits</translation>
+    </message>
+    <message>
+        <source>el registro no guarda un número</source>
+        <translation>the register holds no number</translation>
+    </message>
+    <message>
+        <source>▼ por debajo</source>
+        <translation>▼ below</translation>
+    </message>
+    <message>
+        <source>▲ por encima</source>
+        <translation>▲ above</translation>
+    </message>
+    <message>
+        <source>configuración de las líneas sin leer</source>
+        <translation>lines’ setup not read</translation>
+    </message>
+    <message>
+        <source>Registro</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>sondeo detenido</source>
+        <translation>polling stopped</translation>
+    </message>
+    <message>
+        <source>sondeando cada %1 s</source>
+        <translation>polling every %1 s</translation>
+    </message>
+    <message>
+        <source> · leyendo la configuración de las líneas</source>
+        <translation> · reading the lines’ setup</translation>
+    </message>
+    <message>
+        <source>%1 · %2 lecturas, %3 fallidas, %4 valores sin lectura · %5 muestras</source>
+        <translation>%1 · %2 reads, %3 failed, %4 values not read · %5 samples</translation>
+    </message>
+    <message>
+        <source>no se puede escribir %1</source>
+        <translation>%1 cannot be written</translation>
+    </message>
+    <message>
+        <source>Exportar los valores</source>
+        <translation>Export the values</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;Todos los archivos (*)</source>
+        <translation>CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar %1: %2</source>
+        <translation>%1 could not be saved: %2</translation>
+    </message>
+    <message>
+        <source>Guardar el gráfico</source>
+        <translation>Save the chart</translation>
+    </message>
+    <message>
+        <source>PNG (*.png);;Todos los archivos (*)</source>
+        <translation>PNG (*.png);;All files (*)</translation>
+    </message>
+    <message>
+        <source>desactivada</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>dentro</source>
+        <translation>inside</translation>
+    </message>
+</context>
+<context>
+    <name>LiveValuesWords</name>
+    <message>
+        <source>Línea I</source>
+        <translation>Line I</translation>
+    </message>
+    <message>
+        <source>Línea II</source>
+        <translation>Line II</translation>
+    </message>
+    <message>
+        <source>Línea III</source>
+        <translation>Line III</translation>
+    </message>
+    <message>
+        <source>Línea IV</source>
+        <translation>Line IV</translation>
+    </message>
+    <message>
+        <source>Valores en vivo</source>
+        <translation>Live values</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Vuelve a leer qué muestra cada línea (4006.. y 7610..)</source>
+        <translation>Reads again what each line shows (4006.. and 7610..)</translation>
+    </message>
+    <message>
+        <source>Sondear</source>
+        <translation>Poll</translation>
+    </message>
+    <message>
+        <source>p. ej. 7520, 7530-7533</source>
+        <translation>e.g. 7520, 7530-7533</translation>
+    </message>
+    <message>
+        <source>Más registros de 7500 a 7649 (se recuerdan por dirección)</source>
+        <translation>Further registers of 7500 to 7649 (remembered per address)</translation>
+    </message>
+    <message>
+        <source>&amp;Cada</source>
+        <translation>&amp;Every</translation>
+    </message>
+    <message>
+        <source>&amp;Más registros</source>
+        <translation>&amp;More registers</translation>
+    </message>
+    <message>
+        <source>Línea</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Registro</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>En el panel</source>
+        <translation>On the panel</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Alarmas</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>Banda</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>Nota</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Último minuto</source>
+        <translation>Last minute</translation>
+    </message>
+    <message>
+        <source>Últimos 10 minutos</source>
+        <translation>Last 10 minutes</translation>
+    </message>
+    <message>
+        <source>Última hora</source>
+        <translation>Last hour</translation>
+    </message>
+    <message>
+        <source>Todo</source>
+        <translation>Everything</translation>
+    </message>
+    <message>
+        <source>Pausa</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Detiene el gráfico; el sondeo sigue</source>
+        <translation>Holds the chart; polling goes on</translation>
+    </message>
+    <message>
+        <source>Exportar CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>Guardar imagen…</source>
+        <translation>Save picture…</translation>
+    </message>
+    <message>
+        <source>&amp;Ver</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>valores en vivo cada %1 s</source>
+        <translation>live values every %1 s</translation>
+    </message>
+    <message>
+        <source> (en pausa)</source>
+        <translation> (paused)</translation>
+    </message>
+    <message>
+        <source> (sin puerto)</source>
+        <translation> (no port)</translation>
+    </message>
+    <message>
+        <source>Registros de 7500 a 7649, por ejemplo: 7520, 7530-7533</source>
+        <translation>Registers of 7500 to 7649, for example: 7520, 7530-7533</translation>
+    </message>
+</context>
+<context>
+    <name>LoadConfigurationWords</name>
+    <message>
+        <source>Cargar configuración</source>
+        <translation>Load configuration</translation>
+    </message>
+    <message>
+        <source>&amp;Abrir…</source>
+        <translation>&amp;Open…</translation>
+    </message>
+    <message>
+        <source>A&amp;rchivo</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Bloques que se envían</source>
+        <translation>Blocks to send</translation>
+    </message>
+    <message>
+        <source>El reloj y los indicadores de estado nunca se escriben desde un archivo.</source>
+        <translation>The clock and the status flags are never written from a file.</translation>
+    </message>
+    <message>
+        <source>Bloque</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>Campo</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>En el panel</source>
+        <translation>On the panel</translation>
+    </message>
+    <message>
+        <source>En el archivo</source>
+        <translation>In the file</translation>
+    </message>
+    <message>
+        <source>Campos que cambian</source>
+        <translation>Fields that change</translation>
+    </message>
+    <message>
+        <source>Abra un archivo guardado con «Guardar configuración».</source>
+        <translation>Open a file saved with “Save configuration”.</translation>
+    </message>
+    <message>
+        <source>&amp;Enviar</source>
+        <translation>&amp;Send</translation>
+    </message>
+    <message>
+        <source>Archivo rechazado; no se ha enviado nada.</source>
+        <translation>File refused; nothing was sent.</translation>
+    </message>
+    <message>
+        <source>El archivo %1 no se puede cargar; no se ha enviado nada.
+
+%2</source>
+        <translation>The file %1 cannot be loaded; nothing was sent.
+
+%2</translation>
+    </message>
+    <message>
+        <source>Leyendo el panel…</source>
+        <translation>Reading the panel…</translation>
+    </message>
+    <message>
+        <source>Leyendo %1</source>
+        <translation>Reading %1</translation>
+    </message>
+    <message>
+        <source>Lectura cancelada.</source>
+        <translation>Reading cancelled.</translation>
+    </message>
+    <message>
+        <source> No se ha enviado nada.</source>
+        <translation> Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>El panel ya tiene la configuración del archivo.</source>
+        <translation>The panel already has the file’s configuration.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n campos distintos. Marque los bloques que quiera enviar y pulse «Enviar».</source>
+        <translation>
+            <numerusform>%n field differs. Tick the blocks to send and press “Send”.</numerusform>
+            <numerusform>%n fields differ. Tick the blocks to send and press “Send”.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No hay ningún bloque marcado para enviar.</source>
+        <translation>No block is ticked for sending.</translation>
+    </message>
+    <message>
+        <source>No se ha enviado nada:
+
+%1</source>
+        <translation>Nothing was sent:
+
+%1</translation>
+    </message>
+    <message>
+        <source>Enviar configuración?.
+
+El panel pasará a la dirección %1, %2; el PC le seguirá a %2.</source>
+        <translation>Send the settings?
+
+The panel moves to address %1, %2; the PC follows it to %2.</translation>
+    </message>
+    <message>
+        <source>No se ha enviado nada.</source>
+        <translation>Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Enviando…</source>
+        <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>Enviando %1</source>
+        <translation>Sending %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 de %n bloques enviados</source>
+        <translation>
+            <numerusform>%1 of %n block sent</numerusform>
+            <numerusform>%1 of %n blocks sent</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (solo %2)</source>
+        <translation>%1 (only %2)</translation>
+    </message>
+    <message>
+        <source> Sin enviar, distintos del archivo: %1.</source>
+        <translation> Not sent, differing from the file: %1.</translation>
+    </message>
+    <message>
+        <source>%1
+Bloques escritos: %2.
+Sin escribir: %3.</source>
+        <translation>%1
+Blocks written: %2.
+Not written: %3.</translation>
+    </message>
+    <message>
+        <source>Envío interrumpido. </source>
+        <translation>Sending interrupted. </translation>
+    </message>
+    <message>
+        <source>Enviado: %1. Releído: igual que el archivo.%2</source>
+        <translation>Sent: %1. Read back: the same as the file.%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Enviado: %1. Al releer, %n campos no coinciden con el archivo (en la tabla).%2</source>
+        <translation>
+            <numerusform>Sent: %1. Read back, %n field differs from the file (in the table).%2</numerusform>
+            <numerusform>Sent: %1. Read back, %n fields differ from the file (in the table).%2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, dirección %2</source>
+        <translation>%1, address %2</translation>
+    </message>
+    <message>
+        <source>El panel no confirmó el cambio de comunicaciones: no responde con %1. Puede buscarlo con «Buscar panel».</source>
+        <translation>The panel did not confirm the communication change: it does not answer at %1. You can look for it with “Find panel”.</translation>
+    </message>
+    <message>
+        <source>El panel responde ahora en la dirección %1.
+¿Usar la dirección %1 en la configuración de comunicaciones?</source>
+        <translation>The panel now answers at address %1.
+Use address %1 in the communication settings?</translation>
+    </message>
+    <message>
+        <source>comm: dirección, formato y velocidad del panel</source>
+        <translation>comm: the panel’s address, format and speed</translation>
+    </message>
+    <message>
+        <source>bus: bus de medida</source>
+        <translation>bus: measuring bus</translation>
+    </message>
+    <message>
+        <source>lines: líneas del display</source>
+        <translation>lines: display lines</translation>
+    </message>
+    <message>
+        <source>brightness: brillo</source>
+        <translation>brightness: brightness</translation>
+    </message>
+    <message>
+        <source>slaves: dispositivos esclavos</source>
+        <translation>slaves: slave devices</translation>
+    </message>
+    <message>
+        <source>recalibration: recalibración</source>
+        <translation>recalibration: recalibration</translation>
+    </message>
+    <message numerus="yes">
+        <source>… y %n más</source>
+        <translation>
+            <numerusform>… and %n more</numerusform>
+            <numerusform>… and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ninguno</source>
+        <translation>none</translation>
+    </message>
+</context>
+<context>
+    <name>MainWords</name>
+    <message>
+        <source>Configurar Comunicaciones      </source>
+        <translation>Communication settings</translation>
+    </message>
+    <message>
+        <source>Configurar Visualización            </source>
+        <translation>Display lines</translation>
+    </message>
+    <message>
+        <source>Configurar Fecha/Hora             </source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>Brillo                                         </source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Mostrar estado                         </source>
+        <translation>Show status</translation>
+    </message>
+    <message>
+        <source>Anadir Dispositivos                  </source>
+        <translation>Add devices</translation>
+    </message>
+    <message>
+        <source>Recalibration</source>
+        <translation>Recalibration</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Todas las tramas de la línea (Ctrl+M)</source>
+        <translation>Every frame on the line (Ctrl+M)</translation>
+    </message>
+    <message>
+        <source>Buscar panel</source>
+        <translation>Find panel</translation>
+    </message>
+    <message>
+        <source>Guardar configuración</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>Cargar configuración</source>
+        <translation>Load configuration</translation>
+    </message>
+    <message>
+        <source>sin intercambios</source>
+        <translation>no exchanges</translation>
+    </message>
+    <message>
+        <source>leído</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>sin respuesta</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>respuesta errónea</source>
+        <translation>wrong answer</translation>
+    </message>
+    <message>
+        <source>puerto no disponible</source>
+        <translation>port not available</translation>
+    </message>
+    <message>
+        <source>COM %1 %2 · %3 %4 · dirección %5 · </source>
+        <translation>COM %1 %2 · %3 %4 · address %5 · </translation>
+    </message>
+    <message>
+        <source>%1: esperando a «%2»</source>
+        <translation>%1: waiting for “%2”</translation>
+    </message>
+    <message>
+        <source>Valores en vivo</source>
+        <translation>Live values</translation>
+    </message>
+    <message>
+        <source>escrito</source>
+        <translation>written</translation>
+    </message>
+</context>
+<context>
+    <name>MessagesWords</name>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+</context>
+<context>
+    <name>MonitorWords</name>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Guardar el tráfico</source>
+        <translation>Save the traffic</translation>
+    </message>
+    <message>
+        <source>Texto (*.txt);;Todos los archivos (*)</source>
+        <translation>Text (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Pausa</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Detiene la lista; lo que llega se muestra al seguir</source>
+        <translation>Stops the list; what arrives is shown on resuming</translation>
+    </message>
+    <message>
+        <source>Borrar</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Guardar…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Guarda en un archivo de texto las líneas mostradas</source>
+        <translation>Saves the lines shown in a text file</translation>
+    </message>
+    <message>
+        <source>Todos</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Al pasar de este número se quitan las filas más antiguas</source>
+        <translation>Beyond this number the oldest rows are dropped</translation>
+    </message>
+    <message>
+        <source>Elija una trama para verla entera</source>
+        <translation>Choose a frame to see it whole</translation>
+    </message>
+    <message>
+        <source>Trama elegida</source>
+        <translation>Frame chosen</translation>
+    </message>
+    <message>
+        <source>Tramas</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>&amp;Bloque:</source>
+        <translation>&amp;Block:</translation>
+    </message>
+    <message>
+        <source>Máx. &amp;filas:</source>
+        <translation>Max. &amp;rows:</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tramas</source>
+        <translation>
+            <numerusform>%n frame</numerusform>
+            <numerusform>%n frames</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n mostradas</source>
+        <translation>
+            <numerusform>, %n shown</numerusform>
+            <numerusform>, %n shown</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> · en pausa: %n nuevas esperan</source>
+        <translation>
+            <numerusform> · paused: %n new one waits</numerusform>
+            <numerusform> · paused: %n new ones wait</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Seguir</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar el tráfico en %1: %2</source>
+        <translation>The traffic could not be saved in %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PortTextsWords</name>
+    <message>
+        <source>Puerto desconocido.</source>
+        <translation>Unknown port.</translation>
+    </message>
+    <message>
+        <source>%1: no existe (¿adaptador desconectado?).</source>
+        <translation>%1: does not exist (adapter unplugged?).</translation>
+    </message>
+    <message>
+        <source>%1: no hay ningún dispositivo detrás (¿adaptador desconectado?).</source>
+        <translation>%1: no device behind it (adapter unplugged?).</translation>
+    </message>
+    <message>
+        <source>%1: la línea se ha cortado (¿cable o adaptador desconectado?).</source>
+        <translation>%1: the line was cut (cable or adapter unplugged?).</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado.</source>
+        <translation>%1: permission denied.</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo).</source>
+        <translation>%1: permission denied (only its owner may open it; ask whoever runs this machine for access to the device).</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado (su usuario ya está en el grupo %2, pero esta sesión todavía no: cierre la sesión y vuelva a entrar).</source>
+        <translation>%1: permission denied (your user is in the group %2, but this session is not yet: log out and in again).</translation>
+    </message>
+    <message>
+        <source>%1: permiso denegado (añada su usuario al grupo %2: sudo usermod -aG %2 $USER, y vuelva a iniciar la sesión).</source>
+        <translation>%1: permission denied (add your user to the group %2: sudo usermod -aG %2 $USER, then log in again).</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por otro programa.</source>
+        <translation>%1: in use by another program.</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por este mismo programa (proceso %2).</source>
+        <translation>%1: in use by this very program (process %2).</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por el proceso %2.</source>
+        <translation>%1: in use by process %2.</translation>
+    </message>
+    <message>
+        <source>%1: ocupado por el programa %2 (proceso %3).</source>
+        <translation>%1: in use by the program %2 (process %3).</translation>
+    </message>
+    <message>
+        <source>%1: no es un puerto serie.</source>
+        <translation>%1: not a serial port.</translation>
+    </message>
+    <message>
+        <source>%1: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?).</source>
+        <translation>%1: connection refused (server off, wrong TCP port, or taken by another user?).</translation>
+    </message>
+    <message>
+        <source>%1: sin ruta hasta el servidor (¿red caída o dirección equivocada?).</source>
+        <translation>%1: no route to the server (network down or wrong address?).</translation>
+    </message>
+    <message>
+        <source>%1: tiempo agotado: el servidor no contesta (¿apagado o tras un cortafuegos?).</source>
+        <translation>%1: timed out: the server does not answer (off, or behind a firewall?).</translation>
+    </message>
+    <message>
+        <source>%1: el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?).</source>
+        <translation>%1: the name does not resolve (spelt right? name server?).</translation>
+    </message>
+    <message>
+        <source>%1: nombre de puerto de red incompleto (socket://HOST:PUERTO, rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).</source>
+        <translation>%1: incomplete network port name (socket://HOST:PORT, rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT]).</translation>
+    </message>
+    <message>
+        <source>%1: el servidor cerró la conexión (¿se reinició, u otro usuario tomó el puerto?).</source>
+        <translation>%1: the server closed the connection (restarted, or another user took the port?).</translation>
+    </message>
+    <message>
+        <source>%1: el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? ¿admite esa velocidad?).</source>
+        <translation>%1: the server does not accept the line settings (is it an RFC 2217 port? does it take that speed?).</translation>
+    </message>
+    <message>
+        <source>%1: el servidor no confirmó los ajustes de la línea (¿es un puerto RFC 2217?).</source>
+        <translation>%1: the server did not confirm the line settings (is it an RFC 2217 port?).</translation>
+    </message>
+    <message>
+        <source>%1: la pasarela no encuentra la ruta (excepción 0x0A).</source>
+        <translation>%1: the gateway finds no path (exception 0x0A).</translation>
+    </message>
+    <message>
+        <source>%1: el panel no respondió a la pasarela (excepción 0x0B).</source>
+        <translation>%1: the panel did not answer the gateway (exception 0x0B).</translation>
+    </message>
+    <message>
+        <source>%1: error de red.</source>
+        <translation>%1: network error.</translation>
+    </message>
+</context>
+<context>
+    <name>SaveConfigurationWords</name>
+    <message>
+        <source>Guardar configuración</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>Se leen todos los bloques del panel y se guardan en un archivo que
+«Cargar configuración» y hb27ctl restore pueden volver a enviar.</source>
+        <translation>Every block of the panel is read and saved in a file that
+“Load configuration” and hb27ctl restore can send back.</translation>
+    </message>
+    <message>
+        <source>&amp;Leer y guardar…</source>
+        <translation>&amp;Read and save…</translation>
+    </message>
+    <message>
+        <source>Panel: dirección %1 en %2, %3</source>
+        <translation>Panel: address %1 on %2, %3</translation>
+    </message>
+    <message>
+        <source>Pulse «Leer y guardar…» para empezar.</source>
+        <translation>Press “Read and save…” to begin.</translation>
+    </message>
+    <message>
+        <source>Leyendo…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>Leyendo %1 (%2 de %3)</source>
+        <translation>Reading %1 (%2 of %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 de %n bloques</source>
+        <translation>
+            <numerusform>%1 of %n block</numerusform>
+            <numerusform>%1 of %n blocks</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+
+¿Guardar de todos modos los %n bloques leídos? El archivo no tendrá los demás.</source>
+        <translation>
+            <numerusform>
+
+Save the %n block read anyway? The file will not have the others.</numerusform>
+            <numerusform>
+
+Save the %n blocks read anyway? The file will not have the others.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> No se ha guardado nada.</source>
+        <translation> Nothing was saved.</translation>
+    </message>
+    <message>
+        <source>Leído, pero no guardado: no se eligió ningún archivo.</source>
+        <translation>Read, but not saved: no file was chosen.</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar la configuración: %1</source>
+        <translation>The configuration could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>No se ha guardado nada.</source>
+        <translation>Nothing was saved.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Configuración guardada en %1 (%2 de %n bloques).</source>
+        <translation>
+            <numerusform>Configuration saved in %1 (%2 of %n block).</numerusform>
+            <numerusform>Configuration saved in %1 (%2 of %n blocks).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StatusWords</name>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Status de los dispositivos esclavos</source>
+        <translation>Status of the slave devices</translation>
+    </message>
+    <message>
+        <source>Leer</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>El estado no se ha leído del panel en esta sesión.
+Al escribirlo se borrarán en el panel todos los indicadores que aquí no están marcados.
+
+¿Escribir el estado de todos modos?</source>
+        <translation>The status has not been read from the panel in this session.
+Writing it clears on the panel every flag not ticked here.
+
+Write the status anyway?</translation>
+    </message>
+    <message>
+        <source>Modo Servicio</source>
+        <translation>Service mode</translation>
+    </message>
+    <message>
+        <source>Error de EEPROM - Se recuperan valores de fábrica</source>
+        <translation>EEPROM error - factory values restored</translation>
+    </message>
+    <message>
+        <source>Error en parámetros de RTC.</source>
+        <translation>Error in the RTC settings.</translation>
+    </message>
+    <message>
+        <source>El horario de verano / invierno ha sido cambiado</source>
+        <translation>Summer / winter time has changed</translation>
+    </message>
+    <message>
+        <source>Fallo en el sensor de luz exterior</source>
+        <translation>Outdoor light sensor failure</translation>
+    </message>
+    <message>
+        <source>Fallo de Alimentación</source>
+        <translation>Power failure</translation>
+    </message>
+    <message>
+        <source>Error en la medida linea 1</source>
+        <translation>Measurement error on line 1</translation>
+    </message>
+    <message>
+        <source>Error en la medida linea 2</source>
+        <translation>Measurement error on line 2</translation>
+    </message>
+    <message>
+        <source>Hay errores de comunicaciones</source>
+        <translation>There are communication errors</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 10</source>
+        <translation>Error in device 10</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 9</source>
+        <translation>Error in device 9</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 8</source>
+        <translation>Error in device 8</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 7</source>
+        <translation>Error in device 7</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 6</source>
+        <translation>Error in device 6</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 5</source>
+        <translation>Error in device 5</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 4</source>
+        <translation>Error in device 4</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 3</source>
+        <translation>Error in device 3</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 2</source>
+        <translation>Error in device 2</translation>
+    </message>
+    <message>
+        <source>Error en el dispositivo 1</source>
+        <translation>Error in device 1</translation>
+    </message>
+</context>
+<context>
+    <name>TextsWords</name>
+    <message>
+        <source>&apos;%1&apos; no es un número entero válido</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es un número decimal válido</source>
+        <translation>&apos;%1&apos; is not a valid floating point value</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es una hora válida</source>
+        <translation>&apos;%1&apos; is not a valid time</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es una fecha válida</source>
+        <translation>&apos;%1&apos; is not a valid date</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; no es un número de precisión simple válido</source>
+        <translation>&apos;%1&apos; is not a valid single precision value</translation>
+    </message>
+</context>
+<context>
+    <name>TrendChartWords</name>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>UartWords</name>
+    <message>
+        <source>Configuración comunicaciones</source>
+        <translation>Communication settings</translation>
+    </message>
+    <message>
+        <source>Elegir dispositivo</source>
+        <translation>Choose device</translation>
+    </message>
+    <message>
+        <source>Elegir el dispositivo que abre este puerto</source>
+        <translation>Choose the device this port opens</translation>
+    </message>
+    <message>
+        <source>Puerto</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Enviar parámetros</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Otwiera okno dialogowe zmiany parametrów połaczenia</source>
+        <translation>Opens the window that changes the connection settings</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>COM %1</source>
+        <translation>COM %1</translation>
+    </message>
+    <message>
+        <source>Error on el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+    <message>
+        <source>Error en el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+</context>
+<context>
+    <name>UrzadzeniaWindowWords</name>
+    <message>
+        <source>Configurar dispositivos esclavos</source>
+        <translation>Slave devices</translation>
+    </message>
+    <message>
+        <source>Configuración comunicaciones</source>
+        <translation>Communication settings</translation>
+    </message>
+    <message>
+        <source>Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach</source>
+        <translation>How long to wait for a slave device to answer, in milliseconds</translation>
+    </message>
+    <message>
+        <source>Para anular comunicaciones con un
+equipo esclavo, poner en la dirección
+el valor 0.</source>
+        <translation>To stop polling a slave
+device, set its address
+to 0.</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Configurar esclavos</source>
+        <translation>Slaves</translation>
+    </message>
+    <message>
+        <source>Dispositivo no. %1</source>
+        <translation>Device no. %1</translation>
+    </message>
+    <message>
+        <source>Dispositivo no. 10</source>
+        <translation>Device no. 10</translation>
+    </message>
+    <message>
+        <source>Sin lectura</source>
+        <translation>Not polled</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Time out </source>
+        <translation>Time-out</translation>
+    </message>
+    <message>
+        <source>Direccion del dispositivo</source>
+        <translation>Device address</translation>
+    </message>
+    <message>
+        <source>Dirección base</source>
+        <translation>Base address</translation>
+    </message>
+    <message>
+        <source>Numero de Registros</source>
+        <translation>Number of registers</translation>
+    </message>
+    <message>
+        <source>Tipo de Registro</source>
+        <translation>Register type</translation>
+    </message>
+    <message>
+        <source>Frecuencia de lectura</source>
+        <translation>Polling interval</translation>
+    </message>
+    <message>
+        <source>en seg.</source>
+        <translation>in s</translation>
+    </message>
+</context>
+<context>
+    <name>UrzadzeniaWords</name>
+    <message>
+        <source>Sin lectura on</source>
+        <translation>Not polled on</translation>
+    </message>
+    <message>
+        <source>Sin lectura off</source>
+        <translation>Not polled off</translation>
+    </message>
+    <message>
+        <source>los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y el panel dejará de leerlos</source>
+        <translation>the ten slave devices (address, base address, number of registers, type and polling interval); those not edited here get address 0 and the panel stops polling them</translation>
+    </message>
+    <message>
+        <source>, y </source>
+        <translation>, and </translation>
+    </message>
+    <message>
+        <source>el tipo, la velocidad y el time out del bus de medida</source>
+        <translation>the type, speed and time-out of the measuring bus</translation>
+    </message>
+    <message>
+        <source>La configuración no se ha leído del panel ni cargado de un archivo en esta sesión.
+Se sobrescribirán en el panel %1.
+
+¿Enviar la configuración de todos modos?</source>
+        <translation>The settings have been neither read from the panel nor loaded from a file in this session.
+This overwrites on the panel %1.
+
+Send the settings anyway?</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>PX was created for BRASK by PQN</source>
+        <translation>PX was created for BRASK by PQN</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Error: Time Out</source>
+        <translation>Error: time-out</translation>
+    </message>
+    <message>
+        <source>Parámetros erróneos en los dispositivos esclavos anadidos.</source>
+        <translation>Wrong settings in the slave devices added.</translation>
+    </message>
+    <message>
+        <source>Error: Direccion del dispositivo.</source>
+        <translation>Error: device address.</translation>
+    </message>
+    <message>
+        <source>Error: Dirección base.</source>
+        <translation>Error: base address.</translation>
+    </message>
+    <message>
+        <source>Error: Numero de Registros.</source>
+        <translation>Error: number of registers.</translation>
+    </message>
+    <message>
+        <source>Error: Frecuencia de lectura</source>
+        <translation>Error: polling interval</translation>
+    </message>
+</context>
+<context>
+    <name>WspolczynnikiWords</name>
+    <message>
+        <source>Recalibration coefficient</source>
+        <translation>Recalibration coefficient</translation>
+    </message>
+    <message>
+        <source>Input I</source>
+        <translation>Input I</translation>
+    </message>
+    <message>
+        <source>Point I</source>
+        <translation>Point I</translation>
+    </message>
+    <message>
+        <source>Point II</source>
+        <translation>Point II</translation>
+    </message>
+    <message>
+        <source>Input II</source>
+        <translation>Input II</translation>
+    </message>
+    <message>
+        <source>Read out</source>
+        <translation>Read out</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Error of the recalibration coefficient</source>
+        <translation>Error in the recalibration coefficient</translation>
+    </message>
+    <message>
+        <source>Transmision error</source>
+        <translation>Transmission error</translation>
+    </message>
+    <message>
+        <source>Function: y(x) = ax+b</source>
+        <translation>Function: y(x) = ax+b</translation>
+    </message>
+    <message>
+        <source>Indicated value</source>
+        <translation>Indicated value</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Expected value</translation>
+    </message>
+</context>
+<context>
+    <name>WyswietlanieWords</name>
+    <message>
+        <source>Configurar Visualización</source>
+        <translation>Display lines</translation>
+    </message>
+    <message>
+        <source>Activar alarma</source>
+        <translation>Alarm on</translation>
+    </message>
+    <message>
+        <source>Alarma valor 1</source>
+        <translation>Alarm value 1</translation>
+    </message>
+    <message>
+        <source>Alarma valor 2</source>
+        <translation>Alarm value 2</translation>
+    </message>
+    <message>
+        <source>Numero de digitos</source>
+        <translation>Number of digits</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Registro visualizado</source>
+        <translation>Register shown</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Error en el número de digitos</source>
+        <translation>Error in the number of digits</translation>
+    </message>
+    <message>
+        <source>Error en el alarma valor</source>
+        <translation>Error in the alarm value</translation>
+    </message>
+    <message>
+        <source>Linea I</source>
+        <translation>Line I</translation>
+    </message>
+    <message>
+        <source>Linea II</source>
+        <translation>Line II</translation>
+    </message>
+    <message>
+        <source>Linea III</source>
+        <translation>Line III</translation>
+    </message>
+    <message>
+        <source>Linea IV</source>
+        <translation>Line IV</translation>
+    </message>
+</context>
+<context>
+    <name>ZmianaWords</name>
+    <message>
+        <source>Cambiar communicación</source>
+        <translation>Change communication</translation>
+    </message>
+    <message>
+        <source>Precaución: Asegurar que los parámetros</source>
+        <translation>Caution: make sure that the</translation>
+    </message>
+    <message>
+        <source>de comunicaciones sean los correctors </source>
+        <translation>communication settings are the right</translation>
+    </message>
+    <message>
+        <source>para la comunicación.</source>
+        <translation>ones for the connection.</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Cambiar</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Error en el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+    <message>
+        <source>Enviar configuración?.</source>
+        <translation>Send the settings?</translation>
+    </message>
+    <message>
+        <source>Error de Communicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Por este puerto de red el PC no puede cambiar la línea del servidor. Ajuste primero la línea del servidor al nuevo formato y velocidad, o cambie sólo la dirección. No se ha enviado nada.</source>
+        <translation>Through this network port the PC cannot change the server’s line. First set the server’s line to the new format and speed, or change only the address. Nothing was sent.</translation>
+    </message>
+    <message>
+        <source>Enviar configurción comunicaciones</source>
+        <translation>Communication settings sent</translation>
+    </message>
+    <message>
+        <source>%1, %2 baudios, dirección %3</source>
+        <translation>%1, %2 baud, address %3</translation>
+    </message>
+    <message>
+        <source>El panel no confirmó el cambio: no responde con %1. Puede buscarlo probando otros parámetros en Configurar Comunicaciones.</source>
+        <translation>The panel did not confirm the change: it does not answer at %1. You can look for it by trying other settings in Communication settings.</translation>
+    </message>
+    <message>
+        <source>El panel responde con %1.</source>
+        <translation>The panel answers at %1.</translation>
+    </message>
+    <message>
+        <source>El panel responde ahora en la dirección %1.
+¿Usar la dirección %1 en la configuración de comunicaciones?</source>
+        <translation>The panel now answers at address %1.
+Use address %1 in the communication settings?</translation>
+    </message>
+</context>
+<context>
+    <name>hb27::FrameWords</name>
+    <message>
+        <source>sin respuesta tras</source>
+        <translation>no answer after</translation>
+    </message>
+    <message>
+        <source>de</source>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>byte suelto</source>
+        <translation>stray byte</translation>
+    </message>
+    <message>
+        <source>bytes sueltos</source>
+        <translation>stray bytes</translation>
+    </message>
+    <message>
+        <source>tras</source>
+        <translation>after</translation>
+    </message>
+    <message>
+        <source>completa</source>
+        <translation>complete</translation>
+    </message>
+    <message>
+        <source>incompleta</source>
+        <translation>incomplete</translation>
+    </message>
+    <message>
+        <source>nada</source>
+        <translation>nothing</translation>
+    </message>
+    <message>
+        <source>dir.</source>
+        <translation>addr.</translation>
+    </message>
+    <message>
+        <source>(no la pedida)</source>
+        <translation>(not the one asked)</translation>
+    </message>
+    <message>
+        <source>excepción</source>
+        <translation>exception</translation>
+    </message>
+    <message>
+        <source>leer</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>escribir</source>
+        <translation>write</translation>
+    </message>
+    <message>
+        <source>corta:</source>
+        <translation>short:</translation>
+    </message>
+    <message>
+        <source>CRC bien</source>
+        <translation>CRC good</translation>
+    </message>
+    <message>
+        <source>CRC MAL</source>
+        <translation>CRC BAD</translation>
+    </message>
+    <message>
+        <source>debía</source>
+        <translation>expected</translation>
+    </message>
+    <message>
+        <source>bytes de más</source>
+        <translation>bytes too many</translation>
+    </message>
+    <message>
+        <source>función no admitida</source>
+        <translation>function not supported</translation>
+    </message>
+    <message>
+        <source>dirección de registro no válida</source>
+        <translation>register address not valid</translation>
+    </message>
+    <message>
+        <source>valor no válido</source>
+        <translation>value not valid</translation>
+    </message>
+    <message>
+        <source>fallo del esclavo</source>
+        <translation>slave failure</translation>
+    </message>
+    <message>
+        <source>aceptada, en curso</source>
+        <translation>accepted, in progress</translation>
+    </message>
+    <message>
+        <source>esclavo ocupado</source>
+        <translation>slave busy</translation>
+    </message>
+    <message>
+        <source>no ejecutada</source>
+        <translation>not executed</translation>
+    </message>
+    <message>
+        <source>error de paridad de memoria</source>
+        <translation>memory parity error</translation>
+    </message>
+    <message>
+        <source>pasarela sin ruta</source>
+        <translation>gateway without path</translation>
+    </message>
+    <message>
+        <source>el equipo tras la pasarela no responde</source>
+        <translation>the device behind the gateway does not answer</translation>
+    </message>
+    <message>
+        <source>desconocida</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>→ petición</source>
+        <translation>→ request</translation>
+    </message>
+    <message>
+        <source>← respuesta</source>
+        <translation>← reply</translation>
+    </message>
+    <message>
+        <source>← sin respuesta</source>
+        <translation>← no reply</translation>
+    </message>
+    <message>
+        <source>← sueltos</source>
+        <translation>← stray</translation>
+    </message>
+    <message>
+        <source>✗ sin puerto</source>
+        <translation>✗ no port</translation>
+    </message>
+    <message>
+        <source>✗ línea perdida</source>
+        <translation>✗ line lost</translation>
+    </message>
+    <message>
+        <source>comunicación</source>
+        <translation>communication</translation>
+    </message>
+    <message>
+        <source>bus</source>
+        <translation>bus</translation>
+    </message>
+    <message>
+        <source>líneas</source>
+        <translation>lines</translation>
+    </message>
+    <message>
+        <source>alarmas de líneas</source>
+        <translation>line alarms</translation>
+    </message>
+    <message>
+        <source>reloj</source>
+        <translation>clock</translation>
+    </message>
+    <message>
+        <source>brillo</source>
+        <translation>brightness</translation>
+    </message>
+    <message>
+        <source>estado</source>
+        <translation>status</translation>
+    </message>
+    <message>
+        <source>dispositivos</source>
+        <translation>devices</translation>
+    </message>
+    <message>
+        <source>recalibración</source>
+        <translation>recalibration</translation>
+    </message>
+</context>
+<context>
+    <name>hb27::Messages</name>
+    <message>
+        <source>Sí</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+</context>
+</TS>

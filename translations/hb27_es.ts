@@ -1,0 +1,684 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name>BackupRestoreWords</name>
+    <message>
+        <source>%1: the same as the file</source>
+        <translation>%1: igual que el archivo</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n field(s) would change</source>
+        <translation>
+            <numerusform>%1: cambiaría %n campo</numerusform>
+            <numerusform>%1: cambiarían %n campos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: backed up to %2</source>
+        <translation>%1: copiado en %2</translation>
+    </message>
+    <message>
+        <source>%1 (only %2)</source>
+        <translation>%1 (solo %2)</translation>
+    </message>
+    <message>
+        <source> (the rest)</source>
+        <translation> (el resto)</translation>
+    </message>
+    <message>
+        <source>%1; written: %2; not written: %3</source>
+        <translation>%1; escrito: %2; sin escribir: %3</translation>
+    </message>
+    <message>
+        <source>%1: restored, but the read-back differs: %2</source>
+        <translation>%1: restaurado, pero al releer difiere: %2</translation>
+    </message>
+    <message>
+        <source>%1: restored %2, read back the same</source>
+        <translation>%1: restaurado %2, releído igual</translation>
+    </message>
+</context>
+<context>
+    <name>BackupWords</name>
+    <message>
+        <source>file</source>
+        <translation>archivo</translation>
+    </message>
+    <message>
+        <source>not valid JSON (%1 at byte %2)</source>
+        <translation>JSON no válido (%1 en el byte %2)</translation>
+    </message>
+    <message>
+        <source>not an hb27 backup (no JSON object)</source>
+        <translation>no es una copia de hb27 (ningún objeto JSON)</translation>
+    </message>
+    <message>
+        <source>not an hb27 backup (&quot;format&quot; must be &quot;%1&quot;)</source>
+        <translation>no es una copia de hb27 (&quot;format&quot; debe ser &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>version %1 is not one this program reads (it reads %2)</source>
+        <translation>la versión %1 no es una que este programa lea (lee la %2)</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(ninguna)</translation>
+    </message>
+    <message>
+        <source>field savedAt</source>
+        <translation>campo savedAt</translation>
+    </message>
+    <message>
+        <source>not an ISO-8601 date and time</source>
+        <translation>no es una fecha y hora ISO-8601</translation>
+    </message>
+    <message>
+        <source>field panel</source>
+        <translation>campo panel</translation>
+    </message>
+    <message>
+        <source>must give address, format and baud</source>
+        <translation>debe dar dirección, formato y velocidad</translation>
+    </message>
+    <message>
+        <source>field blocks</source>
+        <translation>campo blocks</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>falta</translation>
+    </message>
+    <message>
+        <source>no such block (blocks: comm, bus, lines, clock, brightness, status, slaves, recalibration)</source>
+        <translation>no existe ese bloque (bloques: comm, bus, lines, clock, brightness, status, slaves, recalibration)</translation>
+    </message>
+    <message>
+        <source>field registers</source>
+        <translation>campo registers</translation>
+    </message>
+    <message>
+        <source>field %1</source>
+        <translation>campo %1</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>desconocido</translation>
+    </message>
+    <message>
+        <source>register %1</source>
+        <translation>registro %1</translation>
+    </message>
+    <message>
+        <source>not a register of this block</source>
+        <translation>no es un registro de este bloque</translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number within 0..%2</source>
+        <translation>%1 no es un número entero de 0..%2</translation>
+    </message>
+    <message>
+        <source>the value</source>
+        <translation>el valor</translation>
+    </message>
+    <message>
+        <source>field fields</source>
+        <translation>campo fields</translation>
+    </message>
+    <message>
+        <source>must be an object</source>
+        <translation>debe ser un objeto</translation>
+    </message>
+    <message>
+        <source>no such field</source>
+        <translation>no existe ese campo</translation>
+    </message>
+    <message>
+        <source>%1 disagrees with its registers, which hold %2 (edit the registers, or both)</source>
+        <translation>%1 no coincide con sus registros, que tienen %2 (edite los registros, o ambos)</translation>
+    </message>
+    <message>
+        <source>%1: too large for a backup</source>
+        <translation>%1: demasiado grande para una copia</translation>
+    </message>
+</context>
+<context>
+    <name>CliWords</name>
+    <message>
+        <source>: no such device (is the adapter plugged in?)</source>
+        <translation>: no existe (¿adaptador desconectado?)</translation>
+    </message>
+    <message>
+        <source>: no device behind it (is the adapter plugged in?)</source>
+        <translation>: no hay ningún dispositivo detrás (¿adaptador desconectado?)</translation>
+    </message>
+    <message>
+        <source>: the line was cut (cable or adapter unplugged?)</source>
+        <translation>: la línea se ha cortado (¿cable o adaptador desconectado?)</translation>
+    </message>
+    <message>
+        <source>: not a serial port</source>
+        <translation>: no es un puerto serie</translation>
+    </message>
+    <message>
+        <source>: permission denied</source>
+        <translation>: permiso denegado</translation>
+    </message>
+    <message>
+        <source>: permission denied (only its owner may open it: ask whoever runs this machine for access to the device)</source>
+        <translation>: permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo)</translation>
+    </message>
+    <message>
+        <source>: permission denied (your user is in the group %1, but this session is not yet: log out and in again)</source>
+        <translation>: permiso denegado (su usuario ya está en el grupo %1, pero esta sesión todavía no: cierre la sesión y vuelva a entrar)</translation>
+    </message>
+    <message>
+        <source>: permission denied (add yourself to the group %1: sudo usermod -aG %1 $USER, then log in again)</source>
+        <translation>: permiso denegado (añada su usuario al grupo %1: sudo usermod -aG %1 $USER, y vuelva a iniciar la sesión)</translation>
+    </message>
+    <message>
+        <source>: in use by another program</source>
+        <translation>: ocupado por otro programa</translation>
+    </message>
+    <message>
+        <source>: in use by this very program (process %1)</source>
+        <translation>: ocupado por este mismo programa (proceso %1)</translation>
+    </message>
+    <message>
+        <source>: in use by process %1</source>
+        <translation>: ocupado por el proceso %1</translation>
+    </message>
+    <message>
+        <source>: in use by the program %1 (process %2)</source>
+        <translation>: ocupado por el programa %1 (proceso %2)</translation>
+    </message>
+    <message>
+        <source>: connection refused (server off, wrong TCP port, or the port taken by another user?)</source>
+        <translation>: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?)</translation>
+    </message>
+    <message>
+        <source>: no route to the server (network down or wrong address?)</source>
+        <translation>: sin ruta hasta el servidor (¿red caída o dirección equivocada?)</translation>
+    </message>
+    <message>
+        <source>: timed out: the server does not answer (off, or behind a firewall?)</source>
+        <translation>: tiempo agotado: el servidor no contesta (¿apagado o tras un cortafuegos?)</translation>
+    </message>
+    <message>
+        <source>: the host name does not resolve (spelling? name server?)</source>
+        <translation>: el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?)</translation>
+    </message>
+    <message>
+        <source>: not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT])</source>
+        <translation>: nombre de puerto de red incompleto (socket://HOST:PUERTO, rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO])</translation>
+    </message>
+    <message>
+        <source>: the server closed the connection (restarted, or another user took the port?)</source>
+        <translation>: el servidor cerró la conexión (¿se reinició, u otro usuario tomó el puerto?)</translation>
+    </message>
+    <message>
+        <source>: the server refused the line settings (is it an RFC 2217 port? does it have that speed?)</source>
+        <translation>: el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? ¿admite esa velocidad?)</translation>
+    </message>
+    <message>
+        <source>: the server did not acknowledge the line settings (is it an RFC 2217 port?)</source>
+        <translation>: el servidor no confirmó los ajustes de la línea (¿es un puerto RFC 2217?)</translation>
+    </message>
+    <message>
+        <source>: the gateway finds no path to the panel (exception 0x0A)</source>
+        <translation>: la pasarela no encuentra la ruta al panel (excepción 0x0A)</translation>
+    </message>
+    <message>
+        <source>: the panel did not answer the gateway (exception 0x0B)</source>
+        <translation>: el panel no respondió a la pasarela (excepción 0x0B)</translation>
+    </message>
+    <message>
+        <source>reading</source>
+        <translation>al leer</translation>
+    </message>
+    <message>
+        <source>reading back</source>
+        <translation>al releer</translation>
+    </message>
+    <message>
+        <source>writing</source>
+        <translation>al escribir</translation>
+    </message>
+    <message>
+        <source>%1: %2 writing %3</source>
+        <translation>%1: %2 al escribir %3</translation>
+    </message>
+</context>
+<context>
+    <name>ClockStatusWords</name>
+    <message>
+        <source>%1: setting the clock at %2 (%3 s)</source>
+        <translation>%1: se pone el reloj a las %2 (%3 s)</translation>
+    </message>
+    <message>
+        <source>clock --set %1: give the date and time as YYYY-MM-DDTHH:MM</source>
+        <translation>clock --set %1: dé la fecha y la hora como AAAA-MM-DDTHH:MM</translation>
+    </message>
+    <message>
+        <source>%1: clock %2 %3 (PC: %4)</source>
+        <translation>%1: reloj %2 %3 (PC: %4)</translation>
+    </message>
+    <message>
+        <source>%1: the clock reads back %2, not %3</source>
+        <translation>%1: el reloj se relee %2, no %3</translation>
+    </message>
+    <message>
+        <source>status --ack: no flag &apos;%1&apos; (flags: %2)</source>
+        <translation>status --ack: no hay ningún indicador &apos;%1&apos; (indicadores: %2)</translation>
+    </message>
+    <message>
+        <source>status --ack %1: this flag cannot be cleared (the panel clears it when the device answers again)</source>
+        <translation>status --ack %1: este indicador no se puede borrar (el panel lo borra cuando el dispositivo vuelve a responder)</translation>
+    </message>
+    <message>
+        <source>%1: set again by the panel (its condition persists): %2</source>
+        <translation>%1: el panel los vuelve a poner (la causa sigue): %2</translation>
+    </message>
+    <message>
+        <source>%1: status flags set: %2</source>
+        <translation>%1: indicadores de estado puestos: %2</translation>
+    </message>
+</context>
+<context>
+    <name>CommScanWords</name>
+    <message>
+        <source>address %1, %2</source>
+        <translation>dirección %1, %2</translation>
+    </message>
+    <message>
+        <source>%1: comm reads back %2, %3, %4</source>
+        <translation>%1: comm se relee %2, %3, %4</translation>
+    </message>
+    <message>
+        <source>%1: no answer at the new settings (%2; it was at %3): find it with hb27ctl scan</source>
+        <translation>%1: sin respuesta con los ajustes nuevos (%2; estaba en %3): búsquelo con hb27ctl scan</translation>
+    </message>
+    <message>
+        <source>%1: %2 -&gt; address %3, %4; from now on: --address %3 --format %5 --baud %6</source>
+        <translation>%1: %2 -&gt; dirección %3, %4; a partir de ahora: --address %3 --format %5 --baud %6</translation>
+    </message>
+    <message>
+        <source>%1: the panel&apos;s own settings (%2, %3, %4) are not all valid: give all of --to-address, --to-format and --to-baud</source>
+        <translation>%1: los ajustes propios del panel (%2, %3, %4) no son todos válidos: dé --to-address, --to-format y --to-baud</translation>
+    </message>
+    <message>
+        <source>%1 scan %2 %3 address %4</source>
+        <translation>%1 búsqueda %2 %3 dirección %4</translation>
+    </message>
+    <message>
+        <source>%1: panel at address %2, %3 %4</source>
+        <translation>%1: panel en la dirección %2, %3 %4</translation>
+    </message>
+    <message>
+        <source> (it refused the read: exception %1)</source>
+        <translation> (rechazó la lectura: excepción %1)</translation>
+    </message>
+    <message>
+        <source>%1: no panel answered at addresses %2..%3 (%4)</source>
+        <translation>%1: ningún panel respondió en las direcciones %2..%3 (%4)</translation>
+    </message>
+</context>
+<context>
+    <name>ContextWords</name>
+    <message>
+        <source>%1 address %2</source>
+        <translation>%1 dirección %2</translation>
+    </message>
+    <message>
+        <source>%1.%2: sent %3, reads back %4</source>
+        <translation>%1.%2: enviado %3, se relee %4</translation>
+    </message>
+</context>
+<context>
+    <name>CtlMainWords</name>
+    <message>
+        <source>%1: unexpected error: %2</source>
+        <translation>%1: error inesperado: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FieldInputWords</name>
+    <message>
+        <source>&apos;%1&apos; is no number (use a point for decimals)</source>
+        <translation>&apos;%1&apos; no es un número (use un punto para los decimales)</translation>
+    </message>
+    <message>
+        <source>%1 is beyond single precision (about ±3.4E38)</source>
+        <translation>%1 supera la precisión simple (unos ±3.4E38)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a whole number within %2..%3</source>
+        <translation>&apos;%1&apos; no es un número entero de %2..%3</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not one of %2</source>
+        <translation>&apos;%1&apos; no es uno de %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no time of day HH:MM</source>
+        <translation>&apos;%1&apos; no es una hora del día HH:MM</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no date YYYY-MM-DD</source>
+        <translation>&apos;%1&apos; no es una fecha AAAA-MM-DD</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is neither on nor off</source>
+        <translation>&apos;%1&apos; no es ni on ni off</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a time-out of %2..%3 ms</source>
+        <translation>&apos;%1&apos; no es un time out de %2..%3 ms</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a register of %2..%3</source>
+        <translation>&apos;%1&apos; no es un registro de %2..%3</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a whole number within -32768..65535</source>
+        <translation>&apos;%1&apos; no es un número entero de -32768..65535</translation>
+    </message>
+    <message>
+        <source>no field &apos;%1&apos; in %2 (fields: %3)</source>
+        <translation>no hay ningún campo &apos;%1&apos; en %2 (campos: %3)</translation>
+    </message>
+</context>
+<context>
+    <name>FieldsWords</name>
+    <message>
+        <source>frame format</source>
+        <translation>formato de trama</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>velocidad</translation>
+    </message>
+    <message>
+        <source>number format</source>
+        <translation>formato de número</translation>
+    </message>
+    <message>
+        <source>value type</source>
+        <translation>tipo de valor</translation>
+    </message>
+    <message>
+        <source>? (code %1)</source>
+        <translation>? (código %1)</translation>
+    </message>
+    <message>
+        <source> (no date)</source>
+        <translation> (no es una fecha)</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>? (position %1)</source>
+        <translation>? (posición %1)</translation>
+    </message>
+    <message>
+        <source>%1 is outside %2..%3</source>
+        <translation>%1 está fuera de %2..%3</translation>
+    </message>
+    <message>
+        <source>%1 is no %2 code</source>
+        <translation>%1 no es un código de %2</translation>
+    </message>
+    <message>
+        <source>%1 is no time of day (hour × 100 + minute)</source>
+        <translation>%1 no es una hora del día (hora × 100 + minuto)</translation>
+    </message>
+    <message>
+        <source>%1 and %2 make no date</source>
+        <translation>%1 y %2 no forman una fecha</translation>
+    </message>
+    <message>
+        <source>%1 is neither 0 (off) nor 1 (on)</source>
+        <translation>%1 no es ni 0 (off) ni 1 (on)</translation>
+    </message>
+    <message>
+        <source>%1 is not a finite number</source>
+        <translation>%1 no es un número finito</translation>
+    </message>
+    <message>
+        <source>%1 is outside %2..%3 (%4..%5 ms)</source>
+        <translation>%1 está fuera de %2..%3 (%4..%5 ms)</translation>
+    </message>
+    <message>
+        <source>%1 is outside 0..%2 (registers %3..%4)</source>
+        <translation>%1 está fuera de 0..%2 (registros %3..%4)</translation>
+    </message>
+    <message>
+        <source>register %1</source>
+        <translation>registro %1</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>falta</translation>
+    </message>
+    <message>
+        <source>%1 does not fit 16 bits</source>
+        <translation>%1 no cabe en 16 bits</translation>
+    </message>
+    <message>
+        <source>register %1 (%2)</source>
+        <translation>registro %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWords</name>
+    <message>
+        <source>%1..%2 ms</source>
+        <translation>%1..%2 ms</translation>
+    </message>
+    <message>
+        <source>0 = not polled</source>
+        <translation>0 = sin lectura</translation>
+    </message>
+    <message>
+        <source>Usage: hb27ctl [OPTION]... COMMAND [ARGS]
+
+Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.
+
+Commands:
+%4
+%1
+Options:
+  --port COMn|PATH     serial port (COM1); COMn opens what it opens in hb27: $HB27_COMn,
+                       else the device chosen there, else for COM1 the one USB
+                       adapter plugged in, else /dev/ttyS&lt;n-1&gt;.
+                       Give it more than once for several ports, each in a thread.
+  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)
+  --format F           %2 (8n2)
+  --baud RATE          %3 (9600)
+  --timeout MS         answer budget beyond the wire time (1000; scan: 20)
+  --retries N          further tries after no answer or a bad CRC (1; scan: 0)
+  --json               one JSON document on standard output
+  --quiet              no progress and no notes, only results and errors
+  --trace              every frame on the line, decoded, on standard error
+  --lang en|es         the language of messages, help and trace (en); the JSON
+                       keys and the exit codes are the same in every language
+  -h, --help           this text
+  -v, --version        the version
+
+Files given to backup may hold {address} and {port}, one file per panel.
+Restoring onto another address or port is a clone.
+
+Exit codes (with several panels, the highest):
+  0  done
+  1  usage: an unknown command, block, field or option, a value out of range
+  2  the port cannot be opened
+  3  no answer (or a garbled one) from the panel
+  4  the panel refused (a Modbus exception)
+  5  a bad file: unreadable, not a backup, or values a panel must not get
+  6  a restore or write whose read-back differs
+  130  interrupted (Ctrl+C): the port is closed and unlocked
+</source>
+        <translation>Uso: hb27ctl [OPCIÓN]... ORDEN [ARGUMENTOS]
+
+Busca, lee, copia, restaura y clona paneles PX7 y QM9 por Modbus RTU.
+
+Órdenes:
+%4
+%1
+Opciones:
+  --port COMn|RUTA     puerto serie (COM1); COMn abre lo que abre en hb27: $HB27_COMn,
+                       si no el dispositivo elegido allí, si no para COM1 el único
+                       adaptador USB conectado, si no /dev/ttyS&lt;n-1&gt;.
+                       Puede darse varias veces para varios puertos, cada uno en un hilo.
+  --address LISTA      dirección(es) del panel: 5, 1,2,5 o 1-10 (1)
+  --format F           %2 (8n2)
+  --baud VELOCIDAD     %3 (9600)
+  --timeout MS         espera de respuesta además del tiempo en la línea (1000; scan: 20)
+  --retries N          intentos más tras no responder o un CRC malo (1; scan: 0)
+  --json               un documento JSON en la salida estándar
+  --quiet              sin progreso ni notas, solo resultados y errores
+  --trace              cada trama de la línea, descifrada, en la salida de errores
+  --lang en|es         el idioma de mensajes, ayuda y traza (en); las claves JSON
+                       y los códigos de salida son los mismos en todos los idiomas
+  -h, --help           este texto
+  -v, --version        la versión
+
+Los archivos de backup pueden llevar {address} y {port}: un archivo por panel.
+Restaurar en otra dirección u otro puerto es clonar.
+
+Códigos de salida (con varios paneles, el mayor):
+  0  hecho
+  1  uso: orden, bloque, campo u opción desconocidos, un valor fuera de rango
+  2  el puerto no se puede abrir
+  3  sin respuesta (o una ilegible) del panel
+  4  el panel se negó (una excepción Modbus)
+  5  un archivo malo: ilegible, no es una copia, o valores que un panel no debe recibir
+  6  un restore o write cuya relectura difiere
+  130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
+</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsWords</name>
+    <message>
+        <source>%1 is no address list (e.g. 1,2,5 or 1-10)</source>
+        <translation>%1 no es una lista de direcciones (p. ej. 1,2,5 o 1-10)</translation>
+    </message>
+    <message>
+        <source>%1: addresses go from 1 to 247</source>
+        <translation>%1: las direcciones van de 1 a 247</translation>
+    </message>
+    <message>
+        <source>--lang %1: one of %2</source>
+        <translation>--lang %1: uno de %2</translation>
+    </message>
+    <message>
+        <source>--%1 given more than once</source>
+        <translation>--%1 dado más de una vez</translation>
+    </message>
+    <message>
+        <source>unknown command %1 (commands: %2)</source>
+        <translation>orden desconocida %1 (órdenes: %2)</translation>
+    </message>
+    <message>
+        <source>--format %1: one of %2</source>
+        <translation>--format %1: uno de %2</translation>
+    </message>
+    <message>
+        <source>--baud %1: one of %2</source>
+        <translation>--baud %1: uno de %2</translation>
+    </message>
+    <message>
+        <source>--%1 belongs to %2, not to %3</source>
+        <translation>--%1 es de %2, no de %3</translation>
+    </message>
+    <message>
+        <source>write: %1 is not FIELD=VALUE</source>
+        <translation>write: %1 no es CAMPO=VALOR</translation>
+    </message>
+</context>
+<context>
+    <name>ReadWriteWords</name>
+    <message>
+        <source>read: no block &apos;%1&apos; (blocks: comm, bus, lines, clock, brightness, status, slaves, recalibration)</source>
+        <translation>read: no hay ningún bloque &apos;%1&apos; (bloques: comm, bus, lines, clock, brightness, status, slaves, recalibration)</translation>
+    </message>
+    <message>
+        <source>write: no block &apos;%1&apos;</source>
+        <translation>write: no hay ningún bloque &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>write %1: %2 is never written to the panel</source>
+        <translation>write %1: %2 nunca se escribe en el panel</translation>
+    </message>
+    <message>
+        <source>write %1: %2: %3</source>
+        <translation>write %1: %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: nothing written: the block would hold %2</source>
+        <translation>%1: nada escrito: el bloque tendría %2</translation>
+    </message>
+    <message>
+        <source>%1: read back differs: %2</source>
+        <translation>%1: al releer difiere: %2</translation>
+    </message>
+    <message>
+        <source>%1: written and read back</source>
+        <translation>%1: escrito y releído</translation>
+    </message>
+</context>
+<context>
+    <name>WatchWords</name>
+    <message>
+        <source>(no register)</source>
+        <translation>(sin registro)</translation>
+    </message>
+    <message>
+        <source>(no reply)</source>
+        <translation>(sin respuesta)</translation>
+    </message>
+    <message>
+        <source>(0 digits)</source>
+        <translation>(0 dígitos)</translation>
+    </message>
+    <message>
+        <source>(format %1?)</source>
+        <translation>(¿formato %1?)</translation>
+    </message>
+    <message>
+        <source>(not a number)</source>
+        <translation>(no es un número)</translation>
+    </message>
+    <message>
+        <source> BELOW</source>
+        <translation> DEBAJO</translation>
+    </message>
+    <message>
+        <source> ABOVE</source>
+        <translation> ENCIMA</translation>
+    </message>
+    <message>
+        <source>watch: one panel at a time (one --port, one --address)</source>
+        <translation>watch: un panel cada vez (un --port, una --address)</translation>
+    </message>
+    <message>
+        <source>%1: %2 reading the display lines&apos; setup</source>
+        <translation>%1: %2 al leer la configuración de las líneas</translation>
+    </message>
+    <message>
+        <source>time        </source>
+        <translation>hora        </translation>
+    </message>
+    <message>
+        <source>%1: the port closed</source>
+        <translation>%1: el puerto se ha cerrado</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 polls failed</source>
+        <translation>%1: fallaron %2 de %3 lecturas</translation>
+    </message>
+</context>
+</TS>
