@@ -59,10 +59,6 @@
         <translation>Serial number</translation>
     </message>
     <message>
-        <source>/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1</source>
-        <translation>/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1</translation>
-    </message>
-    <message>
         <source>Ruta</source>
         <translation>Path</translation>
     </message>
@@ -105,6 +101,50 @@
     <message>
         <source>La ruta del dispositivo empieza por /, como /dev/ttyUSB0</source>
         <translation>A device path begins with /, as /dev/ttyUSB0</translation>
+    </message>
+    <message>
+        <source>/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1, rfc2217://host:7001</source>
+        <translation>/dev/ttyUSB0, /dev/serial/by-id/…, /tmp/hb27/COM1, rfc2217://host:7001</translation>
+    </message>
+    <message>
+        <source>Por la red (servidor de puertos serie o pasarela Modbus TCP)</source>
+        <translation>Over the network (serial device server or Modbus TCP gateway)</translation>
+    </message>
+    <message>
+        <source>El PC ajusta la velocidad y el formato del servidor</source>
+        <translation>The PC sets the server’s speed and format</translation>
+    </message>
+    <message>
+        <source>192.168.1.50, armario-3.planta.local</source>
+        <translation>192.168.1.50, cabinet-3.plant.local</translation>
+    </message>
+    <message>
+        <source>Probar</source>
+        <translation>Try</translation>
+    </message>
+    <message>
+        <source>Conecta ahora con el servidor y dice cómo fue</source>
+        <translation>Connects to the server now and says how it went</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Servidor</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Puerto TCP</source>
+        <translation>TCP port</translation>
+    </message>
+    <message>
+        <source>%1: conectado.</source>
+        <translation>%1: connected.</translation>
+    </message>
+    <message>
+        <source>%1: el servidor acepta la conexión (%2).</source>
+        <translation>%1: the server accepts the connection (%2).</translation>
     </message>
 </context>
 <context>
@@ -964,10 +1004,6 @@ Use address %1 in the communication settings?</translation>
         <translation>port not available</translation>
     </message>
     <message>
-        <source>COM %1 %2 · %3 %4 · dirección %5 · </source>
-        <translation>COM %1 %2 · %3 %4 · address %5 · </translation>
-    </message>
-    <message>
         <source>%1: esperando a «%2»</source>
         <translation>%1: waiting for “%2”</translation>
     </message>
@@ -978,6 +1014,14 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>escrito</source>
         <translation>written</translation>
+    </message>
+    <message>
+        <source>línea del servidor</source>
+        <translation>server’s line</translation>
+    </message>
+    <message>
+        <source>COM %1 %2%3 · %4 · dirección %5 · </source>
+        <translation>COM %1 %2%3 · %4 · address %5 · </translation>
     </message>
 </context>
 <context>
@@ -1081,6 +1125,37 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>No se pudo guardar el tráfico en %1: %2</source>
         <translation>The traffic could not be saved in %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PortKindWords</name>
+    <message>
+        <source>según la variable HB27_COM%1, que manda sobre lo elegido</source>
+        <translation>from the variable HB27_COM%1, which overrides the choice</translation>
+    </message>
+    <message>
+        <source>elegido para %1</source>
+        <translation>chosen for %1</translation>
+    </message>
+    <message>
+        <source>el único adaptador USB conectado (nada elegido para %1)</source>
+        <translation>the only USB adapter plugged in (nothing chosen for %1)</translation>
+    </message>
+    <message>
+        <source>puerto por defecto de %1</source>
+        <translation>default port of %1</translation>
+    </message>
+    <message>
+        <source>dispositivo serie</source>
+        <translation>serial device</translation>
+    </message>
+    <message>
+        <source>TCP directo</source>
+        <translation>raw TCP</translation>
+    </message>
+    <message>
+        <source>pasarela Modbus TCP</source>
+        <translation>Modbus TCP gateway</translation>
     </message>
 </context>
 <context>

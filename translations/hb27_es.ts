@@ -141,6 +141,10 @@
         <source>%1: too large for a backup</source>
         <translation>%1: demasiado grande para una copia</translation>
     </message>
+    <message>
+        <source>port must be a port&apos;s name</source>
+        <translation>port debe ser el nombre de un puerto</translation>
+    </message>
 </context>
 <context>
     <name>CliWords</name>
