@@ -15,12 +15,22 @@ namespace {
 
 const std::string kExample = hb27::test::kExamplePanel;
 
-std::string Temp(const std::string& name, const std::string& content) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("hb27-backupfile-" + std::to_string(getpid()) + "-" + name);
-    std::ofstream(path) << content;
-    return path.string();
-}
+// A file in the temporary directory that goes away with the test.
+class Temp {
+public:
+    Temp(const std::string& name, const std::string& content)
+        : path_(std::filesystem::temp_directory_path() /
+                ("hb27-backupfile-" + std::to_string(getpid()) + "-" + name)) {
+        std::ofstream(path_) << content;
+    }
+    ~Temp() { std::filesystem::remove(path_); }
+    Temp(const Temp&) = delete;
+    Temp& operator=(const Temp&) = delete;
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 }  // namespace
 
@@ -51,7 +61,8 @@ TEST(BackupFile, ABadBackupChangesNothing) {
         std::string bad = text;
         bad.replace(bad.find(good), good.size(), fault);
         Panel panel;
-        EXPECT_FALSE(panel.Load(Temp("bad.json", bad))) << fault;
+        const Temp file("bad.json", bad);
+        EXPECT_FALSE(panel.Load(file.path())) << fault;
         EXPECT_EQ(panel.Register(4006), 0u) << fault;
         EXPECT_EQ(panel.Register(4025), 0u) << fault;
         EXPECT_EQ(panel.Register(7500), 0u) << fault;
@@ -59,8 +70,8 @@ TEST(BackupFile, ABadBackupChangesNothing) {
 }
 
 TEST(BackupFile, TheSimulatorsOwnMapStillLoads) {
-    const std::string path = Temp("own.json", "{\"registers\": {\"4025\": 55}}");
+    const Temp file("own.json", "{\"registers\": {\"4025\": 55}}");
     Panel panel;
-    EXPECT_TRUE(panel.Load(path));
+    EXPECT_TRUE(panel.Load(file.path()));
     EXPECT_EQ(panel.Register(4025), 55u);
 }
