@@ -8,6 +8,7 @@
 #include "backup/Backup.h"
 #include "dialogs/SaveConfiguration.h"
 #include "tests/common/ConfigurationTestSupport.h"
+#include "tests/common/Ser2net.h"
 
 using namespace hb27;
 using namespace std::chrono_literals;
@@ -111,4 +112,47 @@ TEST_F(SaveConfiguration, NoFileChosenSavesNothing) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(dir.isValid());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// The same job sends the same frames whichever way it reaches the panel: the window and hb27ctl,
+// on the serial line and through a serial device server (raw and RFC 2217).
+TEST_F(SaveConfiguration, EveryPathSendsTheSameFrames) {
+    if (!test::Ser2net::Installed()) GTEST_SKIP() << "ser2net is not installed";
+    test::Ser2net server(sim.path());
+    auto requests = [this] {
+        std::vector<sim::Bytes> seen;
+        for (const sim::Exchange& e : sim.line->Exchanges())
+            seen.push_back(e.request);
+        sim.line->ClearExchanges();
+        return seen;
+    };
+    auto saveWithTheCommandLine = [&](const std::string& port) {
+        QProcess ctl;
+        ctl.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList args;
+        if (!port.empty()) args << QStringLiteral("--port") << QString::fromStdString(port);
+        args << QStringLiteral("backup") << dir.filePath(QStringLiteral("ctl.json"));
+        ctl.start(QStringLiteral(HB27CTL), args);
+        EXPECT_TRUE(ctl.waitForFinished(20000));
+        EXPECT_EQ(ctl.exitCode(), 0) << ctl.readAll().toStdString();
+    };
+
+    sim.line->ClearExchanges();
+    ASSERT_TRUE(Run());
+    ASSERT_FALSE(dialog.SavedPath().isEmpty());
+    ClosePort(link);
+    const std::vector<sim::Bytes> window = requests();
+    ASSERT_GE(window.size(), PanelBlocks().size());  // a read at least for every block
+
+    {
+        // The window again, with COM1 leading to the server's raw port.
+        test::ScopedEnv com1("HB27_COM1", server.RawName());
+        ASSERT_TRUE(Run());
+        ClosePort(link);
+        EXPECT_EQ(requests(), window) << "the window through " << server.RawName();
+    }
+    saveWithTheCommandLine("");
+    EXPECT_EQ(requests(), window) << "hb27ctl on COM1";
+    saveWithTheCommandLine(server.TelnetName());
+    EXPECT_EQ(requests(), window) << "hb27ctl through " << server.TelnetName();
 }
