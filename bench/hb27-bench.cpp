@@ -24,11 +24,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench/Stats.h"
 #include "link/Modbus.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 
 namespace {
+
+using hb27::bench::Median;
+using hb27::bench::Percentile;
 
 using Clock = std::chrono::steady_clock;
 using Micros = std::chrono::duration<double, std::micro>;
@@ -69,19 +73,6 @@ struct Kind {
     int requestBytes;
     int replyBytes;
 };
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
 
 int Usage() {
     std::fputs(

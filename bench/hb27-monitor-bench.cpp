@@ -20,12 +20,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "bench/Stats.h"
 #include "link/FrameDecode.h"
 #include "link/Modbus.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 
 namespace {
+
+using hb27::bench::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -63,13 +66,6 @@ double CpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Kind {

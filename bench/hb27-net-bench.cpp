@@ -17,6 +17,7 @@
 #include <modbus.h>
 #include <unistd.h>
 
+#include "bench/Stats.h"
 #include "jobs/PanelJobs.h"
 #include "link/Engine.h"
 #include "link/Modbus.h"
@@ -27,15 +28,10 @@
 
 namespace {
 
+using hb27::bench::Median;
+
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 constexpr std::uint8_t kFormat = 1, kBaud = 7;  // 8n2, 115200
 

@@ -25,6 +25,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "bench/Stats.h"
 #include "link/Blocks.h"
 #include "link/Engine.h"
 #include "link/Modbus.h"
@@ -33,15 +34,10 @@
 
 namespace {
 
+using hb27::bench::Median;
+
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // A pty with nobody answering: what the link sends is read and dropped.
 class SilentLine {
