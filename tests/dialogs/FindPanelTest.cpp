@@ -88,6 +88,9 @@ TEST_F(FindPanel, FindsAPanelAtAnotherAddressSpeedAndFormatAndSetsTheConnection)
     QTest::mouseClick(dialog.allFormatsButton, Qt::LeftButton);
     dialog.firstAddress->setValue(30);
     dialog.lastAddress->setValue(40);
+    // Room for a busy machine: a reply to the probe at 8e1 that came after the budget would
+    // leave the panel to be found at 8n1, which a pty cannot tell from 8e1.
+    dialog.answerBudget = 60ms;
     Recorder monitor;  // as the traffic monitor watches the link
     SetObserver(link, &monitor);
 
