@@ -82,8 +82,8 @@ QString LinkStateText(const Link& link) {
             .arg(address);
     const auto [who, holder] = link.journal.Waiting();
     if (!who.empty()) {
-        return text + MainWords::tr("%1: esperando a «%2»")
-                          .arg(QString::fromStdString(who), QString::fromStdString(holder));
+        return text +
+               MainWords::tr("%1: esperando a «%2»").arg(HolderText(who), HolderText(holder));
     }
     const Outcome last = entry.outcome;
     text += OutcomeText(last);

@@ -44,7 +44,7 @@ void ShowDifferences(Context& c, bool showComm) {
         const bool onRequest = block->restoreOnRequest && !c.options.withComm;
         for (const backup::Difference& d : diffs) {
             QString line = QStringLiteral("%1.%2: %3 -> %4").arg(d.block, d.field, d.panel, d.file);
-            if (onRequest) line += "   (restored only with --with-comm)";
+            if (onRequest) line += BackupRestoreWords::tr("   (restored only with --with-comm)");
             r.output << line;
             differences.append(QJsonObject{{"block", d.block},
                                            {"field", d.field},
@@ -83,9 +83,11 @@ QString CheckBackup(const Options& o) {
     if (o.addresses.size() <= 1 && o.ports.size() <= 1) return {};
     const QString file = o.arguments.first();
     if (!file.contains("{address}") && o.addresses.size() > 1)
-        return "backup: several panels need a file name with {address}, one file each";
+        return BackupRestoreWords::tr(
+            "backup: several panels need a file name with {address}, one file each");
     if (!file.contains("{port}") && o.ports.size() > 1)
-        return "backup: several ports need a file name with {port}, one file each";
+        return BackupRestoreWords::tr(
+            "backup: several ports need a file name with {port}, one file each");
     return {};
 }
 
@@ -95,13 +97,14 @@ void RunBackup(Context& c) {
     c.ShowProgress({});
     if (read.failure) {
         const Failure f = FailureOf(c.Who(), *read.failure);
-        return c.Fail(f.exitCode, f.text + " (no file written)");
+        return c.Fail(f.exitCode, BackupRestoreWords::tr("%1 (no file written)").arg(f.text));
     }
     const backup::Backup b = jobs::MakeBackup(c.link, read.blocks);
     const QString file =
         FileForPanel(c.options.arguments.first(), c.portName, c.link.settings.slaveAddress);
     const QString error = backup::SaveFile(file, b);
-    if (!error.isEmpty()) return c.Fail(kBadFile, "cannot write " + error);
+    if (!error.isEmpty())
+        return c.Fail(kBadFile, BackupRestoreWords::tr("cannot write %1").arg(error));
     c.report.json.insert("file", file);
     c.report.json.insert("blocks", BlocksJson(b.blocks));
     c.Note(BackupRestoreWords::tr("%1: backed up to %2").arg(c.Who(), file));
@@ -133,7 +136,9 @@ void RunRestore(Context& c) {
                               ? CommFailure(c, *w.comm, before)
                               : FailureOf(c.Who(), *w.failure);
         return c.Fail(f.exitCode, BackupRestoreWords::tr("%1; written: %2; not written: %3")
-                                      .arg(f.text, written.isEmpty() ? "none" : written.join(", "),
+                                      .arg(f.text,
+                                           written.isEmpty() ? BackupRestoreWords::tr("none")
+                                                             : written.join(", "),
                                            notWritten.join(", ")));
     }
     if (w.comm && !w.comm->Ok()) return c.Fail(CommFailure(c, *w.comm, before));
@@ -152,7 +157,8 @@ void RunRestore(Context& c) {
                           .arg(c.Who(), differs.join("; ")));
     }
     c.Note(BackupRestoreWords::tr("%1: restored %2, read back the same")
-               .arg(c.Who(), written.isEmpty() ? QStringLiteral("nothing") : written.join(", ")));
+               .arg(c.Who(),
+                    written.isEmpty() ? BackupRestoreWords::tr("nothing") : written.join(", ")));
 }
 
 }  // namespace hb27::cli

@@ -27,7 +27,7 @@ std::optional<Failure> WriteClock(Context& c, const Registers& regs) {
     backup::StoreRegisters(regs, staged);
     const EngineResult w = c.engine.Write(FindBlock("clock")->read.front(), staged);
     if (w.Ok()) return std::nullopt;
-    return WriteFailure(c.Who(), w, "the clock");
+    return WriteFailure(c.Who(), w, ClockStatusWords::tr("the clock"));
 }
 
 // Waits for the full minute `at`, counting down on the progress line; false when cancelled.
@@ -65,7 +65,7 @@ std::optional<Failure> Acknowledge(Context& c, Registers& regs) {
     RegisterImage staged = c.link.image;
     backup::StoreRegisters(next, staged);
     const EngineResult w = c.engine.Write(FindBlock("status")->read.front(), staged);
-    if (!w.Ok()) return WriteFailure(c.Who(), w, "the status flags");
+    if (!w.Ok()) return WriteFailure(c.Who(), w, ClockStatusWords::tr("the status flags"));
     return ReadBlock(c, *FindBlock("status"), regs);
 }
 
@@ -160,7 +160,8 @@ void RunStatus(Context& c) {
     }
     const QStringList set = SetFlags(regs);
     c.report.output << ClockStatusWords::tr("%1: status flags set: %2")
-                           .arg(c.Who(), set.isEmpty() ? QStringLiteral("none") : set.join(", "));
+                           .arg(c.Who(),
+                                set.isEmpty() ? ClockStatusWords::tr("none") : set.join(", "));
     c.report.json.insert("blocks", BlocksJson({{"status", regs}}));
     c.report.json.insert("set", QJsonArray::fromStringList(set));
 }

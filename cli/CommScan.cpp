@@ -30,7 +30,7 @@ Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QS
             EngineResult refused;
             refused.status = EngineStatus::Exception;
             refused.exceptionCode = outcome.refusal;
-            return WriteFailure(c.Who(), refused, "comm; nothing changed");
+            return WriteFailure(c.Who(), refused, CommScanWords::tr("comm; nothing changed"));
         }
         case jobs::CommStatus::NotOpen:
         case jobs::CommStatus::ReopenFailed:
@@ -43,9 +43,9 @@ Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QS
                                                  .arg(outcome.back[2])};
         case jobs::CommStatus::LineFixed:
             return Failure{
-                kUsage, QStringLiteral("%1: %2 cannot set the server's line: set the device "
-                                       "server's line to the new format and speed first, or "
-                                       "change only the address; nothing was written")
+                kUsage, CommScanWords::tr("%1: %2 cannot set the server's line: set the device "
+                                          "server's line to the new format and speed first, or "
+                                          "change only the address; nothing was written")
                             .arg(c.Who(), QString::fromLatin1(PortKindWords(c.link.port.kind())))};
         case jobs::CommStatus::NoAnswer:
             break;

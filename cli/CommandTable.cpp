@@ -12,56 +12,66 @@ namespace {
 const Command kCommands[] = {
     {.name = "scan",
      .synopsis = "[--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]",
-     .about = "probe each address (1..247) at each speed and format asked (the current\n"
-              "ones unless given); stop at the first panel unless --all",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "probe each address (1..247) at each speed and format asked (the current\n"
+         "ones unless given); stop at the first panel unless --all"),
      .run = RunScan,
      .perPort = true},
     {.name = "read",
      .synopsis = "[BLOCK...]",
-     .about = "show blocks (all when none is named)",
+     .about = QT_TRANSLATE_NOOP("CommandTableWords", "show blocks (all when none is named)"),
      .check = CheckRead,
      .run = RunRead},
     {.name = "write",
      .synopsis = "BLOCK FIELD=VALUE...",
-     .about = "change fields of one block, as named by read",
+     .about =
+         QT_TRANSLATE_NOOP("CommandTableWords", "change fields of one block, as named by read"),
      .check = CheckWrite,
      .run = RunWrite},
     {.name = "backup",
      .synopsis = "FILE",
-     .about = "every block into one JSON file",
+     .about = QT_TRANSLATE_NOOP("CommandTableWords", "every block into one JSON file"),
      .check = CheckBackup,
      .run = RunBackup},
     {.name = "restore",
      .synopsis = "FILE [--with-comm] [--dry-run]",
-     .about = "check the whole file, then write bus, lines, brightness, slaves and\n"
-              "recalibration (comm only with --with-comm, and last), read each back",
+     .about =
+         QT_TRANSLATE_NOOP("CommandTableWords",
+                           "check the whole file, then write bus, lines, brightness, slaves and\n"
+                           "recalibration (comm only with --with-comm, and last), read each back"),
      .run = RunRestore,
      .readsFile = true},
     {.name = "diff",
      .synopsis = "FILE",
-     .about = "what a restore would change, field by field",
+     .about = QT_TRANSLATE_NOOP("CommandTableWords", "what a restore would change, field by field"),
      .run = RunDiff,
      .readsFile = true},
     {.name = "clock",
      .synopsis = "[--sync | --set YYYY-MM-DDTHH:MM]",
-     .about = "show the panel's clock, set it at the PC's next full minute, or set it",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "show the panel's clock, set it at the PC's next full minute, or set it"),
      .check = CheckClock,
      .run = RunClock},
     {.name = "status",
      .synopsis = "[--ack FLAG...]",
-     .about = "show the status flags, or clear flags",
+     .about = QT_TRANSLATE_NOOP("CommandTableWords", "show the status flags, or clear flags"),
      .check = CheckStatus,
      .run = RunStatus},
     {.name = "change-comm",
      .synopsis = "[--to-address N] [--to-format F] [--to-baud RATE]",
-     .about = "change the panel's own address, format and speed; the PC follows",
+     .about = QT_TRANSLATE_NOOP("CommandTableWords",
+                                "change the panel's own address, format and speed; the PC follows"),
      .run = RunChangeComm},
     {.name = "watch",
      .synopsis = "[--interval S] [--count N] [--registers LIST] [--csv]",
-     .about = "read the display lines' setup, then poll the values they show (and the\n"
-              "registers of LIST, 7500..7649) every S seconds (0.2..60, 1 by default), one row\n"
-              "a poll as the panel shows them, with alarm marks; N polls (until Ctrl+C when\n"
-              "not given); --csv writes time,register,value rows",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "read the display lines' setup, then poll the values they show (and the\n"
+         "registers of LIST, 7500..7649) every S seconds (0.2..60, 1 by default), one row\n"
+         "a poll as the panel shows them, with alarm marks; N polls (until Ctrl+C when\n"
+         "not given); --csv writes time,register,value rows"),
      .check = CheckWatch,
      .run = RunWatch},
 };
@@ -91,7 +101,7 @@ QString CommandsHelp() {
         const QString tag =
             "  " + QString::fromLatin1(command.name) + " " + QString::fromLatin1(command.synopsis);
         text += HelpItem(tag,
-                         QString::fromLatin1(command.about)
+                         QCoreApplication::translate("CommandTableWords", command.about)
                              .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
                          false);
     }

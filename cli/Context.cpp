@@ -27,8 +27,9 @@ void Context::Fail(int code, const QString& text) {
 
 void Context::Interrupted() {
     report.exitCode = kInterrupted;
-    report.errors << "interrupted";
-    report.json.insert("error", "interrupted");
+    const QString text = ContextWords::tr("interrupted");
+    report.errors << text;
+    report.json.insert("error", text);
 }
 
 std::optional<Failure> ReadBlock(Context& c, const BlockInfo& block, backup::Registers& out) {

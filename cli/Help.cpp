@@ -159,8 +159,8 @@ QString BlocksHelp() {
     QStringList names;
     for (const BlockInfo& b : PanelBlocks())
         names << Text(b.name);
-    QString text = "Blocks: " + names.join(", ") + ".\n\n";
-    text += "Fields of each block (as read shows them and write takes them):\n";
+    QString text = HelpWords::tr("Blocks: %1.").arg(names.join(", ")) + "\n\n";
+    text += HelpWords::tr("Fields of each block (as read shows them and write takes them):") + "\n";
     for (const BlockInfo& b : PanelBlocks()) {
         QString head;
         const QStringList fields = BlockFieldsText(b, head);

@@ -147,7 +147,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
                        json,   quiet,   trace, addresses, bauds,     formats,  all,     withComm,
                        dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud,  lang});
     parser.addOptions({interval, count, registers, csv});
-    if (!parser.parse(arguments)) return usage(parser.errorText() + " (see hb27ctl --help)");
+    if (!parser.parse(arguments))
+        return usage(OptionsWords::tr("%1 (see hb27ctl --help)").arg(parser.errorText()));
     if (parser.isSet(lang) && !LanguageOfCode(parser.value(lang)))
         return usage(OptionsWords::tr("--lang %1: one of %2")
                          .arg(parser.value(lang), LanguageCodes().join(QStringLiteral(", "))));
@@ -170,7 +171,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
 
     Options o;
     const QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) return usage("no command given (see hb27ctl --help)");
+    if (positional.isEmpty())
+        return usage(OptionsWords::tr("no command given (see hb27ctl --help)"));
     o.command = positional.first();
     if (!FindCommand(o.command))
         return usage(OptionsWords::tr("unknown command %1 (commands: %2)")
@@ -181,14 +183,15 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     if (o.ports.isEmpty()) o.ports = {"COM1"};
     o.ports.removeDuplicates();
     for (const QString& p : o.ports)
-        if (p.isEmpty()) return usage("--port needs a port name or a device path");
-    if (o.ports.size() > 8) return usage("at most 8 ports at once");
+        if (p.isEmpty())
+            return usage(OptionsWords::tr("--port needs a port name or a device path"));
+    if (o.ports.size() > 8) return usage(OptionsWords::tr("at most 8 ports at once"));
 
     QString error;
     o.addresses = {1};
     if (parser.isSet(address)) {
         o.addresses = ParseAddressList(parser.value(address), error);
-        if (o.addresses.empty()) return usage("--address: " + error);
+        if (o.addresses.empty()) return usage(OptionsWords::tr("--address: %1").arg(error));
     }
     if (parser.isSet(format)) {
         const auto f = FormatIndexOf(parser.value(format));
@@ -206,11 +209,11 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(timeout)) {
         o.timeoutMs = WholeNumber(parser.value(timeout), 1, 60000);
-        if (!o.timeoutMs) return usage("--timeout: milliseconds, 1..60000");
+        if (!o.timeoutMs) return usage(OptionsWords::tr("--timeout: milliseconds, 1..60000"));
     }
     if (parser.isSet(retries)) {
         o.retries = WholeNumber(parser.value(retries), 0, 10);
-        if (!o.retries) return usage("--retries: 0..10");
+        if (!o.retries) return usage(OptionsWords::tr("--retries: 0..10"));
     }
     o.json = parser.isSet(json);
     o.quiet = parser.isSet(quiet);
@@ -238,82 +241,92 @@ Parsed ParseCommandLine(const QStringList& arguments) {
 
     const qsizetype n = o.arguments.size();
     if (o.command == "scan") {
-        if (n) return usage("scan takes no arguments, only options");
+        if (n) return usage(OptionsWords::tr("scan takes no arguments, only options"));
         if (parser.isSet(address))
-            return usage("scan: give the addresses to probe with --addresses");
+            return usage(OptionsWords::tr("scan: give the addresses to probe with --addresses"));
         for (int a = 1; a <= 247; ++a)
             o.scanAddresses.push_back(a);
         if (parser.isSet(addresses)) {
             o.scanAddresses = ParseAddressList(parser.value(addresses), error);
-            if (o.scanAddresses.empty()) return usage("--addresses: " + error);
+            if (o.scanAddresses.empty())
+                return usage(OptionsWords::tr("--addresses: %1").arg(error));
         }
         o.scanBauds = {o.baudIndex};
         if (parser.isSet(bauds)) {
             const auto list = IndexList(parser.value(bauds), BaudRates.size(), BaudIndexOf);
-            if (!list) return usage("--bauds: a list such as 9600,19200, or all");
+            if (!list) return usage(OptionsWords::tr("--bauds: a list such as 9600,19200, or all"));
             o.scanBauds = *list;
         }
         o.scanFormats = {o.formatIndex};
         if (parser.isSet(formats)) {
             const auto list = IndexList(parser.value(formats), FrameFormats.size(), FormatIndexOf);
-            if (!list) return usage("--formats: a list such as 8n1,8n2, or all");
+            if (!list) return usage(OptionsWords::tr("--formats: a list such as 8n1,8n2, or all"));
             o.scanFormats = *list;
         }
         o.scanAll = parser.isSet(all);
     } else if (o.command == "write") {
-        if (n < 2) return usage("write: give a block and at least one FIELD=VALUE");
+        if (n < 2)
+            return usage(OptionsWords::tr("write: give a block and at least one FIELD=VALUE"));
         for (const QString& a : o.arguments.mid(1))
             if (!a.contains('='))
                 return usage(OptionsWords::tr("write: %1 is not FIELD=VALUE").arg(Quoted(a)));
     } else if (o.command == "backup" || o.command == "restore" || o.command == "diff") {
-        if (n != 1) return usage(o.command + ": give exactly one FILE");
+        if (n != 1) return usage(OptionsWords::tr("%1: give exactly one FILE").arg(o.command));
         o.withComm = parser.isSet(withComm);
         o.dryRun = parser.isSet(dryRun);
     } else if (o.command == "clock") {
-        if (n) return usage("clock takes no arguments; --sync or --set YYYY-MM-DDTHH:MM");
+        if (n)
+            return usage(
+                OptionsWords::tr("clock takes no arguments; --sync or --set YYYY-MM-DDTHH:MM"));
         o.sync = parser.isSet(sync);
         o.setTime = parser.value(set);
-        if (o.sync && parser.isSet(set)) return usage("clock: --sync or --set, not both");
+        if (o.sync && parser.isSet(set))
+            return usage(OptionsWords::tr("clock: --sync or --set, not both"));
     } else if (o.command == "status") {
         o.ack = parser.isSet(ack);
-        if (o.ack && !n) return usage("status --ack: name the flags to clear");
-        if (!o.ack && n) return usage("status: flags are cleared with --ack FLAG...");
+        if (o.ack && !n) return usage(OptionsWords::tr("status --ack: name the flags to clear"));
+        if (!o.ack && n)
+            return usage(OptionsWords::tr("status: flags are cleared with --ack FLAG..."));
     } else if (o.command == "change-comm") {
-        if (n) return usage("change-comm takes only options");
+        if (n) return usage(OptionsWords::tr("change-comm takes only options"));
         if (parser.isSet(toAddress)) {
             o.toAddress = WholeNumber(parser.value(toAddress), 1, 247);
-            if (!o.toAddress) return usage("--to-address: 1..247");
+            if (!o.toAddress) return usage(OptionsWords::tr("--to-address: 1..247"));
         }
         if (parser.isSet(toFormat)) {
             o.toFormat = FormatIndexOf(parser.value(toFormat));
             if (!o.toFormat)
-                return usage("--to-format: one of " + FormatNames(QStringLiteral(", ")));
+                return usage(OptionsWords::tr("--to-format: one of %1")
+                                 .arg(FormatNames(QStringLiteral(", "))));
         }
         if (parser.isSet(toBaud)) {
             o.toBaud = BaudIndexOf(parser.value(toBaud));
-            if (!o.toBaud) return usage("--to-baud: one of 2400 .. 115200 the PC link has");
+            if (!o.toBaud)
+                return usage(OptionsWords::tr("--to-baud: one of 2400 .. 115200 the PC link has"));
         }
         if (!o.toAddress && !o.toFormat && !o.toBaud)
-            return usage("change-comm: give --to-address, --to-format or --to-baud");
+            return usage(
+                OptionsWords::tr("change-comm: give --to-address, --to-format or --to-baud"));
     }
     if (o.command == "watch") {
-        if (n) return usage("watch takes only options");
+        if (n) return usage(OptionsWords::tr("watch takes only options"));
         if (parser.isSet(interval)) {
             bool ok = false;
             const double seconds = parser.value(interval).toDouble(&ok);  // "." always
             if (!ok || seconds < 0.2 || seconds > 60)
-                return usage("--interval: seconds, 0.2..60 (e.g. 0.5)");
+                return usage(OptionsWords::tr("--interval: seconds, 0.2..60 (e.g. 0.5)"));
             o.watchIntervalMs = static_cast<int>(seconds * 1000 + 0.5);
         }
         if (parser.isSet(count)) {
             const auto c = WholeNumber(parser.value(count), 1, 100000000);
-            if (!c) return usage("--count: 1 or more polls");
+            if (!c) return usage(OptionsWords::tr("--count: 1 or more polls"));
             o.watchCount = *c;
         }
         if (parser.isSet(registers)) {
             const auto list = jobs::ParseRegisterList(parser.value(registers));
             if (!list || list->empty())
-                return usage("--registers: registers of 7500..7649, e.g. 7520,7530-7533");
+                return usage(
+                    OptionsWords::tr("--registers: registers of 7500..7649, e.g. 7520,7530-7533"));
             o.watchRegisters.assign(list->begin(), list->end());
         }
         o.csv = parser.isSet(csv);
@@ -322,8 +335,9 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const bool changesComm =
         o.command == "change-comm" || (o.command == "restore" && o.withComm && !o.dryRun);
     if (changesComm && (o.addresses.size() > 1 || o.ports.size() > 1))
-        return usage(o.command + (o.command == "restore" ? " --with-comm" : "") +
-                     ": one panel at a time (it changes the panel's address and speed)");
+        return usage(OptionsWords::tr("%1: one panel at a time (it changes the panel's address "
+                                      "and speed)")
+                         .arg(o.command + (o.command == "restore" ? " --with-comm" : "")));
     result.options = std::move(o);
     return result;
 }

@@ -37,7 +37,7 @@ void Table(PanelReport& r, const BlockInfo& block, const Registers& regs) {
         width = std::max(width, static_cast<int>(f.name.size()));
     for (const auto& f : fields) {
         QString line = QStringLiteral("  %1  %2").arg(f.name.leftJustified(width), f.text);
-        if (!f.valid) line += "   (not a value the screens send)";
+        if (!f.valid) line += ReadWriteWords::tr("   (not a value the screens send)");
         r.output << line;
     }
 }
@@ -75,9 +75,10 @@ QString CheckWrite(const Options& o) {
     const QString name = o.arguments.first();
     const BlockInfo* block = BlockNamed(name);
     if (!block) return ReadWriteWords::tr("write: no block '%1'").arg(name);
-    if (name == "comm") return "write comm: use change-comm, so that the PC follows";
-    if (name == "clock") return "write clock: use clock --set or clock --sync";
-    if (name == "status") return "write status: use status --ack FLAG...";
+    if (name == "comm")
+        return ReadWriteWords::tr("write comm: use change-comm, so that the PC follows");
+    if (name == "clock") return ReadWriteWords::tr("write clock: use clock --set or clock --sync");
+    if (name == "status") return ReadWriteWords::tr("write status: use status --ack FLAG...");
     Registers scratch;
     for (const RegisterRange& r : block->read)
         for (int reg = r.first; reg < r.first + r.count; ++reg)

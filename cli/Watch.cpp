@@ -12,6 +12,7 @@
 
 #include "cli/PanelCommands.h"
 #include "jobs/Polling.h"
+#include "lang/Language.h"
 #include "link/DisplayValue.h"
 
 namespace hb27::cli {
@@ -74,7 +75,7 @@ void RunWatch(Context& c) {
     const EngineResult setup = jobs::ReadLineSetup(c.engine);
     if (!setup.Ok()) {
         c.Fail(ExitCodeOf(setup), WatchWords::tr("%1: %2 reading the display lines' setup")
-                                      .arg(c.Who(), QString::fromStdString(Describe(setup))));
+                                      .arg(c.Who(), ResultText(setup)));
         return;
     }
     std::set<int> extra(o.watchRegisters.begin(), o.watchRegisters.end());

@@ -1,9 +1,9 @@
 #include "cli/Words.h"
 
 #include <QCoreApplication>
-#include <cstring>
 
 #include "cli/Options.h"
+#include "lang/Language.h"
 #include "link/LinkSettings.h"
 
 namespace hb27::cli {
@@ -97,7 +97,8 @@ QString PortProblemText(const PortDiagnosis& d) {
         case K::Other:
             break;
     }
-    return path + ": " + QString::fromLocal8Bit(std::strerror(d.error));
+    return path + CliWords::tr(": system error (%1)")
+                      .arg(QString::fromStdString(SystemErrorText(d.error)));
 }
 
 QString PortFailureLine(const QString& portName, const ModbusPort& port) {
@@ -130,19 +131,18 @@ int ExitCodeOf(const EngineResult& r) {
 }
 
 Failure FailureOf(const QString& who, const jobs::Failure& f) {
-    if (f.cancelled) return Failure{kInterrupted, "interrupted"};
+    if (f.cancelled) return Failure{kInterrupted, CliWords::tr("interrupted")};
     const QString doing = f.during == jobs::During::Reading       ? CliWords::tr("reading")
                           : f.during == jobs::During::ReadingBack ? CliWords::tr("reading back")
                                                                   : CliWords::tr("writing");
-    return Failure{ExitCodeOf(f.result), QStringLiteral("%1: %2 %3 %4 (%5)")
-                                             .arg(who, QString::fromStdString(Describe(f.result)),
-                                                  doing, f.block, RangeText(f.range))};
+    return Failure{ExitCodeOf(f.result),
+                   QStringLiteral("%1: %2 %3 %4 (%5)")
+                       .arg(who, ResultText(f.result), doing, f.block, RangeText(f.range))};
 }
 
 Failure WriteFailure(const QString& who, const EngineResult& result, const QString& what) {
-    return Failure{
-        ExitCodeOf(result),
-        CliWords::tr("%1: %2 writing %3").arg(who, QString::fromStdString(Describe(result)), what)};
+    return Failure{ExitCodeOf(result),
+                   CliWords::tr("%1: %2 writing %3").arg(who, ResultText(result), what)};
 }
 
 }  // namespace hb27::cli

@@ -87,7 +87,8 @@ int Run(int argc, char** argv) {
         if (loaded.backup) problems = hb27::backup::CheckForRestore(*loaded.backup, o.withComm);
         if (!problems.isEmpty()) {
             // The first line says it all; any further problems follow, one a line.
-            Err(path + ": " + problems.first().Text() + " (nothing written)");
+            Err(path + ": " +
+                CtlMainWords::tr("%1 (nothing written)").arg(problems.first().Text()));
             for (qsizetype i = 1; i < problems.size(); ++i)
                 Err(path + ": " + problems[i].Text());
             return kBadFile;
@@ -103,7 +104,7 @@ int Run(int argc, char** argv) {
         for (std::size_t n = 0; n < hb27::PortNames.size(); ++n) {
             if (o.ports[i].compare(QLatin1String(hb27::PortNames[n]), Qt::CaseInsensitive) == 0) {
                 if (taken[n]) {
-                    Err("--port " + o.ports[i] + " given twice");
+                    Err(CtlMainWords::tr("--port %1 given twice").arg(o.ports[i]));
                     return kUsage;
                 }
                 indices[i] = static_cast<std::uint8_t>(n);

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "link/FrameDecode.h"
 #include "ui/PortTexts.h"
 
 namespace hb27 {
@@ -16,34 +15,6 @@ struct EngineTextsWords {
     Q_DECLARE_TR_FUNCTIONS(EngineTextsWords)
 };
 }  // namespace
-
-QString ResultText(const EngineResult& result) {
-    switch (result.status) {
-        case EngineStatus::Stored:
-            return EngineTextsWords::tr("correcto");
-        case EngineStatus::NoAnswer:
-            return EngineTextsWords::tr("sin respuesta");
-        case EngineStatus::BadCrc:
-            return EngineTextsWords::tr("respuesta dañada (CRC incorrecto)");
-        case EngineStatus::WrongAddress:
-            return EngineTextsWords::tr("respuesta de otra dirección");
-        case EngineStatus::Short:
-            return EngineTextsWords::tr("respuesta incompleta");
-        case EngineStatus::NotOpen:
-            return EngineTextsWords::tr("el puerto no está abierto");
-        case EngineStatus::Exception:
-            break;
-    }
-    // The same words as the monitor's decoding of the exception reply.
-    const QString words =
-        FindException(result.exceptionCode)
-            ? QStringLiteral(": ") +
-                  QString::fromStdString(ExceptionName(result.exceptionCode, InstalledFrameWords()))
-            : QString();
-    return EngineTextsWords::tr("rechazado por el panel (excepción %1%2)")
-        .arg(result.exceptionCode)
-        .arg(words);
-}
 
 QString PortText(int portIndex) {
     return EngineTextsWords::tr("COM %1").arg(portIndex + 1);

@@ -1,17 +1,15 @@
 #pragma once
 // How the dialogs that work at the speed of the wire (find, save, load) say things: an engine's
-// result, the line settings and the port, in Spanish.
+// result (ResultText, lang/Language.h), the line settings and the port, in the run's language.
 
 #include <QString>
 
 #include "jobs/PanelJobs.h"
+#include "lang/Language.h"
 #include "link/Engine.h"
 #include "link/Modbus.h"
 
 namespace hb27 {
-
-// "sin respuesta", "rechazado por el panel (excepción 2: dirección de registro no válida)", ...
-QString ResultText(const EngineResult& result);
 
 // "COM 1" as the connection settings show it.
 QString PortText(int portIndex);

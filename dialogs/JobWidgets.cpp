@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QSpinBox>
 
+#include "lang/Language.h"
 #include "ui/Widgets.h"
 
 namespace hb27 {
@@ -95,7 +96,7 @@ void JobDialog::ShareLine(EngineOptions& options) {
         const QString text =
             JobWidgetsWords::tr(
                 "Esperando a «%1»: la línea está ocupada; el trabajo sigue después…")
-                .arg(QString::fromStdString(holder));
+                .arg(HolderText(holder));
         worker_.Post([this, text] { stateLabel->setText(text); });
     };
 }

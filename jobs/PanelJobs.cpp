@@ -228,7 +228,7 @@ ScanOutcome Scan(Link& link, const ScanPlan& plan, const std::atomic<bool>* canc
     };
     double estimatedDone = 0;
 
-    LineHold hold(link.line, "Buscar panel");
+    LineHold hold(link.line, kFindPanelHolder);
     bool stop = false;
     for (std::size_t i = 0; i < settings.size() && !stop && !cancelled(); ++i) {
         const ScanSetting s = settings[i];

@@ -1,5 +1,7 @@
 #include "lang/Language.h"
 
+#include "link/LineOwner.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -78,6 +80,14 @@ FrameWords InstalledFrameWords() {
     return {[](const char* written) {
         return QCoreApplication::translate("hb27::FrameWords", written).toStdString();
     }};
+}
+
+QString ResultText(const EngineResult& result) {
+    return QString::fromStdString(Describe(result, InstalledFrameWords()));
+}
+
+QString HolderText(const std::string& holder) {
+    return QCoreApplication::translate(kHolderContext, holder.c_str());
 }
 
 Language InstalledLanguage() {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "link/Engine.h"
 #include "link/FrameDecode.h"
 
 class QCoreApplication;
@@ -36,5 +37,12 @@ Language InstalledLanguage();
 
 // The words of frames (the monitor, hb27ctl --trace) in the language installed.
 FrameWords InstalledFrameWords();
+
+// An engine's outcome in the language installed: "sin respuesta" / "no answer", ...
+QString ResultText(const EngineResult& result);
+
+// The name the line is held under (link/LineOwner.h: the program's own holders, a job's window
+// title, "hb27ctl") in the language installed; a name without a translation as it is.
+QString HolderText(const std::string& holder);
 
 }  // namespace hb27

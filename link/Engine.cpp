@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "link/FrameDecode.h"
 #include "link/FrameTrace.h"
 #include "link/LineTiming.h"
 #include "link/Modbus.h"
@@ -202,52 +203,38 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
     link_.observer->FrameSeen(reply);
 }
 
-std::string Describe(const EngineResult& result) {
+std::string Describe(const EngineResult& result, const FrameWords& w) {
     switch (result.status) {
         case EngineStatus::Stored:
-            return "done";
+            return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "correcto"));
         case EngineStatus::NoAnswer:
             if (result.gatewayException == 0x0A)
-                return "no answer (the gateway finds no path to the panel)";
+                return w(QT_TRANSLATE_NOOP(
+                    "hb27::FrameWords", "sin respuesta (la pasarela no encuentra ruta al panel)"));
             if (result.gatewayException == 0x0B)
-                return "no answer (the panel did not answer the gateway)";
-            return "no answer";
+                return w(QT_TRANSLATE_NOOP("hb27::FrameWords",
+                                           "sin respuesta (el panel no respondió a la pasarela)"));
+            return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "sin respuesta"));
         case EngineStatus::BadCrc:
-            return "a garbled reply (bad CRC)";
+            return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "respuesta dañada (CRC incorrecto)"));
         case EngineStatus::WrongAddress:
-            return "a reply from another address";
+            return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "respuesta de otra dirección"));
         case EngineStatus::Short:
-            return "a reply cut short";
+            return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "respuesta incompleta"));
         case EngineStatus::NotOpen:
-            return "the port is not open";
+            return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "el puerto no está abierto"));
         case EngineStatus::Exception:
             break;
     }
-    std::string text = "refused by the panel (exception " + std::to_string(result.exceptionCode);
-    if (const char* words = ExceptionWords(result.exceptionCode)) return text + ", " + words + ")";
-    return text + ")";
-}
-
-const char* ExceptionWords(int code) {
-    static constexpr struct {
-        int code;
-        const char* words;
-    } kExceptionWords[] = {
-        {1, "illegal function"},
-        {2, "illegal data address"},
-        {3, "illegal data value"},
-        {4, "device failure"},
-        {5, "acknowledged, still working"},
-        {6, "device busy"},
-        {7, "negative acknowledge"},
-        {8, "memory parity error"},
-        {10, "gateway path unavailable"},
-        {11, "gateway target failed to respond"},
-    };
-    if (FindException(code))
-        for (const auto& w : kExceptionWords)
-            if (w.code == code) return w.words;
-    return nullptr;
+    const std::string code = std::to_string(result.exceptionCode);
+    // A code the panel does not use has no words of its own.
+    if (!FindException(result.exceptionCode))
+        return FillWords(
+            w(QT_TRANSLATE_NOOP("hb27::FrameWords", "rechazado por el panel (excepción %1)")),
+            {code});
+    return FillWords(
+        w(QT_TRANSLATE_NOOP("hb27::FrameWords", "rechazado por el panel (excepción %1: %2)")),
+        {code, ExceptionName(result.exceptionCode, w)});
 }
 
 }  // namespace hb27

@@ -20,7 +20,7 @@
 //   r = engine.Write({4025, 4}, values);      // sends another image's cells; once confirmed,
 //                                             // link.image takes them (the panel holds them)
 //   r.status: Stored, Exception (r.exceptionCode), NoAnswer, BadCrc, WrongAddress, Short,
-//             NotOpen; r.attempts, r.elapsed.  Describe(r) gives it in words.
+//             NotOpen; r.attempts, r.elapsed.  Describe(r, words) gives it in words.
 //
 // One engine per link and thread; it keeps no state: the time the line last carried a byte is
 // the link's.
@@ -32,6 +32,7 @@
 #include <string>
 
 #include "link/Blocks.h"
+#include "link/FrameWords.h"
 #include "link/RegisterImage.h"
 
 namespace hb27 {
@@ -117,11 +118,9 @@ private:
     Link& link_;
 };
 
-// "stored", "exception 2 (illegal data address)", "no answer", "bad CRC", ...
-std::string Describe(const EngineResult& result);
-
-// The English words for one of the panel's exception codes ("illegal data address"), as hb27ctl
-// and the simulated panel's log give them; nullptr for a code the panel does not use.
-const char* ExceptionWords(int code);
+// The outcome in words, written once for the windows and hb27ctl: "correcto", "sin respuesta",
+// "rechazado por el panel (excepción 2: dirección de registro no válida)", ... as written, or in
+// the run's language through `words` (the exception's words are the monitor's).
+std::string Describe(const EngineResult& result, const FrameWords& words = {});
 
 }  // namespace hb27

@@ -13,25 +13,11 @@
 #include <vector>
 
 #include "link/FrameObserver.h"
+#include "link/FrameWords.h"
 #include "link/PanelMap.h"
 #include "link/RegisterImage.h"
 
-// Marks the words below for the translation tools, which find them by this name; the link itself
-// knows no translations.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, x) (x)
-#endif
-
 namespace hb27 {
-
-// The words frames are told in: as written here (Spanish), or each put through `translate`,
-// which gets the written words (the translations' context "hb27::FrameWords").
-struct FrameWords {
-    std::function<std::string(const char*)> translate;
-    std::string operator()(const char* written) const {
-        return translate ? translate(written) : std::string(written);
-    }
-};
 
 // The blocks the screens move, by name: each read range of the panel's table, by first register.
 struct NamedBlock {

@@ -18,7 +18,22 @@
 #include <string_view>
 #include <thread>
 
+#include "link/FrameWords.h"
+
 namespace hb27 {
+
+// The names the program's own holders give, written once and marked for the translations (the
+// context below): whoever shows a holder's name puts it into the run's language at that moment
+// (lang/Language.h, HolderText). A job holds the line under its window's title, hb27ctl under
+// its own name.
+inline constexpr char kHolderContext[] = "hb27::LineHolders";
+inline constexpr const char* kProgramHolder = "HB-27";  // the screens' own exchanges
+inline constexpr const char* kMonitorHolder = QT_TRANSLATE_NOOP("hb27::LineHolders", "Monitor");
+inline constexpr const char* kFindPanelHolder =
+    QT_TRANSLATE_NOOP("hb27::LineHolders", "Buscar panel");
+inline constexpr const char* kClockHolder = QT_TRANSLATE_NOOP("hb27::LineHolders", "Reloj");
+inline constexpr const char* kLiveValuesHolder =
+    QT_TRANSLATE_NOOP("hb27::LineHolders", "Valores en vivo");
 
 class LineOwner {
 public:

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <vector>
 
+#include <cstring>
+
 #include <grp.h>
+#include <locale.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +155,15 @@ PortDiagnosis DiagnosePort(const std::string& path, int error) {
             d.kind = K::Other;
             return d;
     }
+}
+
+std::string SystemErrorText(int error) {
+    // The "C" locale's words: the same on every desktop, not the desktop's LC_MESSAGES.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (c == static_cast<locale_t>(nullptr)) return "error " + std::to_string(error);
+    std::string text = strerror_l(error, c);
+    freelocale(c);
+    return text;
 }
 
 }  // namespace hb27

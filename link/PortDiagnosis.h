@@ -48,4 +48,8 @@ struct PortDiagnosis {
 // whether joining it would help. Kind::None for 0.
 PortDiagnosis DiagnosePort(const std::string& path, int error);
 
+// The system's own words for an errno value, whatever the desktop's language ("Input/output
+// error"): for errors without words of their own, inside a sentence of the run's language.
+std::string SystemErrorText(int error);
+
 }  // namespace hb27

@@ -73,7 +73,7 @@ Writable WaitWritable(int fd, int timeoutMs) {
 int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
              std::uint8_t baudIndex) {
     ModbusPort& port = link.port;
-    LineHold hold(link.line, "HB-27");  // opening is driving the line too
+    LineHold hold(link.line, kProgramHolder);  // opening is driving the line too
     if (port.isOpen()) ClosePort(link);
 
     auto fail = [&](int fd, int error) {

@@ -12,7 +12,7 @@ namespace hb27 {
 namespace {
 
 // The name the screens' own exchanges hold the line under.
-constexpr std::string_view kHolder = "HB-27";
+constexpr std::string_view kHolder = kProgramHolder;
 
 }  // namespace
 

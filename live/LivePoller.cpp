@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "jobs/Polling.h"
+#include "lang/Language.h"
 #include "link/Modbus.h"
 #include "ui/PortTexts.h"
 
@@ -114,7 +115,7 @@ void LivePoller::Run() {
         // Somebody else has the line or waits for it: stay away until they have let it be.
         if (!link_.line.TryAcquire(kOwner)) {
             busySeen = now;
-            const QString holder = Words(link_.line.Holder());
+            const QString holder = HolderText(link_.line.Holder());
             post([this, holder] {
                 SetState(State::Paused,
                          holder.isEmpty()

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/LineOwner.h"
 #include "link/RegisterImage.h"
 #include "live/History.h"
 
@@ -32,7 +33,7 @@ class LivePoller final : public QObject {
     Q_OBJECT
 public:
     // The name the polls hold the line under; others see it as the line's holder.
-    static constexpr const char* kOwner = "Valores en vivo";
+    static constexpr const char* kOwner = kLiveValuesHolder;
     static constexpr std::chrono::milliseconds kShortest{200}, kLongest{60000};
     // The line must have been left alone this long before polls come back after a pause, so
     // that a job's run of exchanges is not cut into.

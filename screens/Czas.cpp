@@ -37,8 +37,7 @@ QString CommunicationErrorText() {
     return CzasWords::tr("Error de Comunicaciones");
 }
 
-// The name the clock's write holds the line under, and how often it looks while it waits.
-constexpr const char* kClockHolder = "Reloj";
+// How often the clock's write looks at the line while it waits for it.
 constexpr std::chrono::milliseconds kLinePoll{20};
 
 }  // namespace

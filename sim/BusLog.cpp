@@ -40,9 +40,28 @@ std::string Values(const Bytes& b, std::size_t at, int first, int count, int wid
     return out;
 }
 
+// The log's own words for the exception codes the panel uses: the usual English names, as a
+// technician reading the log alongside other Modbus tools knows them.
 const char* ExceptionText(int code) {
-    const char* words = ExceptionWords(code);
-    return words ? words : "exception";
+    static constexpr struct {
+        int code;
+        const char* words;
+    } kExceptionWords[] = {
+        {1, "illegal function"},
+        {2, "illegal data address"},
+        {3, "illegal data value"},
+        {4, "device failure"},
+        {5, "acknowledged, still working"},
+        {6, "device busy"},
+        {7, "negative acknowledge"},
+        {8, "memory parity error"},
+        {10, "gateway path unavailable"},
+        {11, "gateway target failed to respond"},
+    };
+    if (FindException(code))
+        for (const auto& w : kExceptionWords)
+            if (w.code == code) return w.words;
+    return "exception";
 }
 
 }  // namespace

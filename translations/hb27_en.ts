@@ -150,30 +150,6 @@
 <context>
     <name>EngineTextsWords</name>
     <message>
-        <source>sin respuesta</source>
-        <translation>no answer</translation>
-    </message>
-    <message>
-        <source>respuesta dañada (CRC incorrecto)</source>
-        <translation>damaged answer (bad CRC)</translation>
-    </message>
-    <message>
-        <source>respuesta de otra dirección</source>
-        <translation>answer from another address</translation>
-    </message>
-    <message>
-        <source>respuesta incompleta</source>
-        <translation>incomplete answer</translation>
-    </message>
-    <message>
-        <source>el puerto no está abierto</source>
-        <translation>the port is not open</translation>
-    </message>
-    <message>
-        <source>rechazado por el panel (excepción %1%2)</source>
-        <translation>refused by the panel (exception %1%2)</translation>
-    </message>
-    <message>
         <source>COM %1</source>
         <translation>COM %1</translation>
     </message>
@@ -220,10 +196,6 @@
     <message>
         <source>%1 min %2 s</source>
         <translation>%1 min %2 s</translation>
-    </message>
-    <message>
-        <source>correcto</source>
-        <translation>correct</translation>
     </message>
 </context>
 <context>
@@ -1256,6 +1228,10 @@ Use address %1 in the communication settings?</translation>
         <source>%1: error de red.</source>
         <translation>%1: network error.</translation>
     </message>
+    <message>
+        <source>%1: error del sistema (%2).</source>
+        <translation>%1: system error (%2).</translation>
+    </message>
 </context>
 <context>
     <name>SaveConfigurationWords</name>
@@ -1958,31 +1934,31 @@ Use address %1 in the communication settings?</translation>
     </message>
     <message>
         <source>función no admitida</source>
-        <translation>function not supported</translation>
+        <translation>illegal function</translation>
     </message>
     <message>
         <source>dirección de registro no válida</source>
-        <translation>register address not valid</translation>
+        <translation>illegal data address</translation>
     </message>
     <message>
         <source>valor no válido</source>
-        <translation>value not valid</translation>
+        <translation>illegal data value</translation>
     </message>
     <message>
         <source>fallo del esclavo</source>
-        <translation>slave failure</translation>
+        <translation>device failure</translation>
     </message>
     <message>
         <source>aceptada, en curso</source>
-        <translation>accepted, in progress</translation>
+        <translation>acknowledged, still working</translation>
     </message>
     <message>
         <source>esclavo ocupado</source>
-        <translation>slave busy</translation>
+        <translation>device busy</translation>
     </message>
     <message>
         <source>no ejecutada</source>
-        <translation>not executed</translation>
+        <translation>negative acknowledge</translation>
     </message>
     <message>
         <source>error de paridad de memoria</source>
@@ -1990,11 +1966,11 @@ Use address %1 in the communication settings?</translation>
     </message>
     <message>
         <source>pasarela sin ruta</source>
-        <translation>gateway without path</translation>
+        <translation>gateway path unavailable</translation>
     </message>
     <message>
         <source>el equipo tras la pasarela no responde</source>
-        <translation>the device behind the gateway does not answer</translation>
+        <translation>gateway target failed to respond</translation>
     </message>
     <message>
         <source>desconocida</source>
@@ -2059,6 +2035,65 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>recalibración</source>
         <translation>recalibration</translation>
+    </message>
+    <message>
+        <source>correcto</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>sin respuesta (la pasarela no encuentra ruta al panel)</source>
+        <translation>no answer (the gateway finds no path to the panel)</translation>
+    </message>
+    <message>
+        <source>sin respuesta (el panel no respondió a la pasarela)</source>
+        <translation>no answer (the panel did not answer the gateway)</translation>
+    </message>
+    <message>
+        <source>sin respuesta</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>respuesta dañada (CRC incorrecto)</source>
+        <translation>a garbled reply (bad CRC)</translation>
+    </message>
+    <message>
+        <source>respuesta de otra dirección</source>
+        <translation>a reply from another address</translation>
+    </message>
+    <message>
+        <source>respuesta incompleta</source>
+        <translation>a reply cut short</translation>
+    </message>
+    <message>
+        <source>el puerto no está abierto</source>
+        <translation>the port is not open</translation>
+    </message>
+    <message>
+        <source>rechazado por el panel (excepción %1)</source>
+        <translation>refused by the panel (exception %1)</translation>
+    </message>
+    <message>
+        <source>rechazado por el panel (excepción %1: %2)</source>
+        <translation>refused by the panel (exception %1, %2)</translation>
+    </message>
+</context>
+<context>
+    <name>hb27::LineHolders</name>
+    <message>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Buscar panel</source>
+        <translation>Find panel</translation>
+    </message>
+    <message>
+        <source>Reloj</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Valores en vivo</source>
+        <translation>Live values</translation>
     </message>
 </context>
 <context>

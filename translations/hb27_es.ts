@@ -38,6 +38,34 @@
         <source>%1: restored %2, read back the same</source>
         <translation>%1: restaurado %2, releído igual</translation>
     </message>
+    <message>
+        <source>   (restored only with --with-comm)</source>
+        <translation>   (se restaura solo con --with-comm)</translation>
+    </message>
+    <message>
+        <source>backup: several panels need a file name with {address}, one file each</source>
+        <translation>backup: varios paneles necesitan un nombre de archivo con {address}, un archivo cada uno</translation>
+    </message>
+    <message>
+        <source>backup: several ports need a file name with {port}, one file each</source>
+        <translation>backup: varios puertos necesitan un nombre de archivo con {port}, un archivo cada uno</translation>
+    </message>
+    <message>
+        <source>%1 (no file written)</source>
+        <translation>%1 (no se ha escrito ningún archivo)</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>no se puede escribir %1</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
+    <message>
+        <source>nothing</source>
+        <translation>nada</translation>
+    </message>
 </context>
 <context>
     <name>BackupWords</name>
@@ -252,6 +280,14 @@
         <source>%1: %2 writing %3</source>
         <translation>%1: %2 al escribir %3</translation>
     </message>
+    <message>
+        <source>: system error (%1)</source>
+        <translation>: error del sistema (%1)</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>interrumpido</translation>
+    </message>
 </context>
 <context>
     <name>ClockStatusWords</name>
@@ -286,6 +322,18 @@
     <message>
         <source>%1: status flags set: %2</source>
         <translation>%1: indicadores de estado puestos: %2</translation>
+    </message>
+    <message>
+        <source>the clock</source>
+        <translation>el reloj</translation>
+    </message>
+    <message>
+        <source>the status flags</source>
+        <translation>los indicadores de estado</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
     </message>
 </context>
 <context>
@@ -326,6 +374,67 @@
         <source>%1: no panel answered at addresses %2..%3 (%4)</source>
         <translation>%1: ningún panel respondió en las direcciones %2..%3 (%4)</translation>
     </message>
+    <message>
+        <source>comm; nothing changed</source>
+        <translation>comm; nada cambió</translation>
+    </message>
+    <message>
+        <source>%1: %2 cannot set the server&apos;s line: set the device server&apos;s line to the new format and speed first, or change only the address; nothing was written</source>
+        <translation>%1: %2 no puede ajustar la línea del servidor: ajuste primero la línea del servidor de puertos al nuevo formato y velocidad, o cambie solo la dirección; no se ha escrito nada</translation>
+    </message>
+</context>
+<context>
+    <name>CommandTableWords</name>
+    <message>
+        <source>probe each address (1..247) at each speed and format asked (the current
+ones unless given); stop at the first panel unless --all</source>
+        <translation>prueba cada dirección (1..247) a cada velocidad y formato pedidos (los actuales
+si no se dan); se detiene en el primer panel salvo con --all</translation>
+    </message>
+    <message>
+        <source>show blocks (all when none is named)</source>
+        <translation>muestra bloques (todos si no se nombra ninguno)</translation>
+    </message>
+    <message>
+        <source>change fields of one block, as named by read</source>
+        <translation>cambia campos de un bloque, con los nombres que da read</translation>
+    </message>
+    <message>
+        <source>every block into one JSON file</source>
+        <translation>todos los bloques en un archivo JSON</translation>
+    </message>
+    <message>
+        <source>check the whole file, then write bus, lines, brightness, slaves and
+recalibration (comm only with --with-comm, and last), read each back</source>
+        <translation>comprueba el archivo entero, luego escribe bus, lines, brightness, slaves y
+recalibration (comm solo con --with-comm, y al final), y relee cada uno</translation>
+    </message>
+    <message>
+        <source>what a restore would change, field by field</source>
+        <translation>lo que cambiaría un restore, campo a campo</translation>
+    </message>
+    <message>
+        <source>show the panel&apos;s clock, set it at the PC&apos;s next full minute, or set it</source>
+        <translation>muestra el reloj del panel, lo pone en hora en el siguiente minuto entero del PC, o lo ajusta</translation>
+    </message>
+    <message>
+        <source>show the status flags, or clear flags</source>
+        <translation>muestra los indicadores de estado, o borra indicadores</translation>
+    </message>
+    <message>
+        <source>change the panel&apos;s own address, format and speed; the PC follows</source>
+        <translation>cambia la dirección, el formato y la velocidad del propio panel; el PC los sigue</translation>
+    </message>
+    <message>
+        <source>read the display lines&apos; setup, then poll the values they show (and the
+registers of LIST, 7500..7649) every S seconds (0.2..60, 1 by default), one row
+a poll as the panel shows them, with alarm marks; N polls (until Ctrl+C when
+not given); --csv writes time,register,value rows</source>
+        <translation>lee la configuración de las líneas de visualización y consulta los valores que muestran (y
+los registros de LISTA, 7500..7649) cada S segundos (0.2..60, 1 por defecto), una fila
+por consulta como los muestra el panel, con marcas de alarma; N consultas (hasta Ctrl+C
+si no se da); --csv escribe filas time,register,value</translation>
+    </message>
 </context>
 <context>
     <name>ContextWords</name>
@@ -337,12 +446,24 @@
         <source>%1.%2: sent %3, reads back %4</source>
         <translation>%1.%2: enviado %3, se relee %4</translation>
     </message>
+    <message>
+        <source>interrupted</source>
+        <translation>interrumpido</translation>
+    </message>
 </context>
 <context>
     <name>CtlMainWords</name>
     <message>
         <source>%1: unexpected error: %2</source>
         <translation>%1: error inesperado: %2</translation>
+    </message>
+    <message>
+        <source>%1 (nothing written)</source>
+        <translation>%1 (no se ha escrito nada)</translation>
+    </message>
+    <message>
+        <source>--port %1 given twice</source>
+        <translation>--port %1 dado dos veces</translation>
     </message>
 </context>
 <context>
@@ -563,6 +684,14 @@ Códigos de salida (con varios paneles, el mayor):
   130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
 </translation>
     </message>
+    <message>
+        <source>Blocks: %1.</source>
+        <translation>Bloques: %1.</translation>
+    </message>
+    <message>
+        <source>Fields of each block (as read shows them and write takes them):</source>
+        <translation>Campos de cada bloque (como los muestra read y los toma write):</translation>
+    </message>
 </context>
 <context>
     <name>OptionsWords</name>
@@ -602,6 +731,118 @@ Códigos de salida (con varios paneles, el mayor):
         <source>write: %1 is not FIELD=VALUE</source>
         <translation>write: %1 no es CAMPO=VALOR</translation>
     </message>
+    <message>
+        <source>%1 (see hb27ctl --help)</source>
+        <translation>%1 (vea hb27ctl --help)</translation>
+    </message>
+    <message>
+        <source>no command given (see hb27ctl --help)</source>
+        <translation>no se ha dado ninguna orden (vea hb27ctl --help)</translation>
+    </message>
+    <message>
+        <source>--port needs a port name or a device path</source>
+        <translation>--port necesita un nombre de puerto o la ruta de un dispositivo</translation>
+    </message>
+    <message>
+        <source>at most 8 ports at once</source>
+        <translation>como mucho 8 puertos a la vez</translation>
+    </message>
+    <message>
+        <source>--address: %1</source>
+        <translation>--address: %1</translation>
+    </message>
+    <message>
+        <source>--timeout: milliseconds, 1..60000</source>
+        <translation>--timeout: milisegundos, 1..60000</translation>
+    </message>
+    <message>
+        <source>--retries: 0..10</source>
+        <translation>--retries: 0..10</translation>
+    </message>
+    <message>
+        <source>scan takes no arguments, only options</source>
+        <translation>scan no admite argumentos, solo opciones</translation>
+    </message>
+    <message>
+        <source>scan: give the addresses to probe with --addresses</source>
+        <translation>scan: indique las direcciones que probar con --addresses</translation>
+    </message>
+    <message>
+        <source>--addresses: %1</source>
+        <translation>--addresses: %1</translation>
+    </message>
+    <message>
+        <source>--bauds: a list such as 9600,19200, or all</source>
+        <translation>--bauds: una lista como 9600,19200, o all</translation>
+    </message>
+    <message>
+        <source>--formats: a list such as 8n1,8n2, or all</source>
+        <translation>--formats: una lista como 8n1,8n2, o all</translation>
+    </message>
+    <message>
+        <source>write: give a block and at least one FIELD=VALUE</source>
+        <translation>write: indique un bloque y al menos un CAMPO=VALOR</translation>
+    </message>
+    <message>
+        <source>%1: give exactly one FILE</source>
+        <translation>%1: indique exactamente un ARCHIVO</translation>
+    </message>
+    <message>
+        <source>clock takes no arguments; --sync or --set YYYY-MM-DDTHH:MM</source>
+        <translation>clock no admite argumentos; --sync o --set AAAA-MM-DDTHH:MM</translation>
+    </message>
+    <message>
+        <source>clock: --sync or --set, not both</source>
+        <translation>clock: --sync o --set, no ambos</translation>
+    </message>
+    <message>
+        <source>status --ack: name the flags to clear</source>
+        <translation>status --ack: nombre los indicadores que borrar</translation>
+    </message>
+    <message>
+        <source>status: flags are cleared with --ack FLAG...</source>
+        <translation>status: los indicadores se borran con --ack INDICADOR...</translation>
+    </message>
+    <message>
+        <source>change-comm takes only options</source>
+        <translation>change-comm solo admite opciones</translation>
+    </message>
+    <message>
+        <source>--to-address: 1..247</source>
+        <translation>--to-address: 1..247</translation>
+    </message>
+    <message>
+        <source>--to-format: one of %1</source>
+        <translation>--to-format: uno de %1</translation>
+    </message>
+    <message>
+        <source>--to-baud: one of 2400 .. 115200 the PC link has</source>
+        <translation>--to-baud: una de las velocidades 2400 .. 115200 del enlace del PC</translation>
+    </message>
+    <message>
+        <source>change-comm: give --to-address, --to-format or --to-baud</source>
+        <translation>change-comm: indique --to-address, --to-format o --to-baud</translation>
+    </message>
+    <message>
+        <source>watch takes only options</source>
+        <translation>watch solo admite opciones</translation>
+    </message>
+    <message>
+        <source>--interval: seconds, 0.2..60 (e.g. 0.5)</source>
+        <translation>--interval: segundos, 0.2..60 (p. ej. 0.5)</translation>
+    </message>
+    <message>
+        <source>--count: 1 or more polls</source>
+        <translation>--count: 1 o más consultas</translation>
+    </message>
+    <message>
+        <source>--registers: registers of 7500..7649, e.g. 7520,7530-7533</source>
+        <translation>--registers: registros de 7500..7649, p. ej. 7520,7530-7533</translation>
+    </message>
+    <message>
+        <source>%1: one panel at a time (it changes the panel&apos;s address and speed)</source>
+        <translation>%1: un panel cada vez (cambia la dirección y la velocidad del panel)</translation>
+    </message>
 </context>
 <context>
     <name>ReadWriteWords</name>
@@ -632,6 +873,22 @@ Códigos de salida (con varios paneles, el mayor):
     <message>
         <source>%1: written and read back</source>
         <translation>%1: escrito y releído</translation>
+    </message>
+    <message>
+        <source>   (not a value the screens send)</source>
+        <translation>   (no es un valor que envíen las pantallas)</translation>
+    </message>
+    <message>
+        <source>write comm: use change-comm, so that the PC follows</source>
+        <translation>write comm: use change-comm, para que el PC lo siga</translation>
+    </message>
+    <message>
+        <source>write clock: use clock --set or clock --sync</source>
+        <translation>write clock: use clock --set o clock --sync</translation>
+    </message>
+    <message>
+        <source>write status: use status --ack FLAG...</source>
+        <translation>write status: use status --ack INDICADOR...</translation>
     </message>
 </context>
 <context>

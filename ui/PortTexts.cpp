@@ -1,7 +1,6 @@
 #include "ui/PortTexts.h"
 
 #include <QCoreApplication>
-#include <cstring>
 
 namespace hb27 {
 namespace {
@@ -132,8 +131,8 @@ std::string PortDiagnosisText(const PortDiagnosis& d) {
             if (d.error < 0) {
                 text = PortTextsWords::tr("%1: error de red.").arg(path);
             } else {
-                text = QStringLiteral("%1: %2.").arg(
-                    path, QString::fromLocal8Bit(std::strerror(d.error)));
+                text = PortTextsWords::tr("%1: error del sistema (%2).")
+                           .arg(path, QString::fromStdString(SystemErrorText(d.error)));
             }
             break;
     }

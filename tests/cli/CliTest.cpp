@@ -320,6 +320,49 @@ TEST_F(Cli, AFaultMidBackupWritesNoFile) {
     }
 }
 
+// One language a run: what the panel did is said in the words of the run, the same outcome
+// and exit code in either; English as it always was.
+TEST_F(Cli, AFailedExchangeIsSaidInTheLanguageOfTheRun) {
+    const struct {
+        const char* name;
+        Fault fault;
+        int exitCode;
+        const char* english;
+        const char* spanish;
+    } cases[] = {
+        {"no answer",
+         {K::NoReply, -1},
+         3,
+         "COM1 address 1: no answer reading clock (4022 x3)",
+         "sin respuesta al leer clock (4022 x3)"},
+        {"exception",
+         {K::Exception, -1, 4},
+         4,
+         "refused by the panel (exception 4, device failure) reading clock",
+         "rechazado por el panel (excepción 4: fallo del esclavo) al leer clock"},
+        {"bad CRC",
+         {K::BadCrc, -1},
+         3,
+         "a garbled reply (bad CRC) reading clock",
+         "respuesta dañada (CRC incorrecto) al leer clock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.panel.ClearFaults();
+        FaultAfter(0, c.fault);
+        const Ran english = Hb27ctl({"--timeout", "100", "read", "clock"});
+        sim.panel.ClearFaults();
+        FaultAfter(0, c.fault);
+        const Ran spanish = Hb27ctl({"--lang", "es", "--timeout", "100", "read", "clock"});
+        EXPECT_EQ(english.exitCode, c.exitCode) << english.err;
+        EXPECT_EQ(spanish.exitCode, c.exitCode) << spanish.err;
+        EXPECT_NE(english.err.find(c.english), std::string::npos) << english.err;
+        EXPECT_NE(spanish.err.find(c.spanish), std::string::npos) << spanish.err;
+        for (const char* word : {"no answer", "refused", "reading", "garbled"})
+            EXPECT_EQ(spanish.err.find(word), std::string::npos) << spanish.err;
+    }
+}
+
 TEST_F(Cli, AFaultMidRestoreSaysWhatWasWrittenAndWhatWasNot) {
     const std::string file = folder / "panel.json";
     ASSERT_EQ(Hb27ctl({"backup", file}).exitCode, 0);

@@ -25,6 +25,7 @@
 #include "app/Main.h"
 #include "app/Uart.h"
 #include "app/Zmiana.h"
+#include "dialogs/EngineTexts.h"
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
@@ -289,6 +290,53 @@ TEST(WindowLanguage, TheChoiceInTheMainWindowIsKeptForTheNextStart) {
     spanish->trigger();
     EXPECT_EQ(chosen.back(), Language::Spanish);
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// Words written once, below the windows (the engine's outcomes, the names the line is held
+// under), are said in the language of the run wherever they are shown.
+TEST(WindowLanguage, OutcomesAndLineHoldersFollowTheLanguage) {
+    const struct {
+        Language language;
+        const char* noAnswer;
+        const char* refused;
+        const char* gateway;
+        const char* waiting;
+        const char* live;
+    } cases[] = {
+        {Language::Spanish, "sin respuesta",
+         "rechazado por el panel (excepción 2: dirección de registro no válida)",
+         "sin respuesta (la pasarela no encuentra ruta al panel)",
+         "Reloj: esperando a «Buscar panel»", "Valores en vivo"},
+        {Language::English, "no answer", "refused by the panel (exception 2, illegal data address)",
+         "no answer (the gateway finds no path to the panel)", "Clock: waiting for “Find panel”",
+         "Live values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LanguageCode(c.language).toStdString());
+        InstallLanguage(*QCoreApplication::instance(), c.language);
+        EXPECT_EQ(ResultText({EngineStatus::NoAnswer}), QString::fromUtf8(c.noAnswer));
+        EXPECT_EQ(ResultText({EngineStatus::Exception, 2}), QString::fromUtf8(c.refused));
+        EXPECT_EQ(ResultText({EngineStatus::NoAnswer, 0, 0x0A}), QString::fromUtf8(c.gateway));
+        // A job's failure carries the outcome inside its own sentence.
+        jobs::Failure failure;
+        failure.block = QStringLiteral("clock");
+        failure.range = {4022, 3};
+        failure.result = {EngineStatus::NoAnswer};
+        EXPECT_TRUE(JobFailureText(failure).contains(QString::fromUtf8(c.noAnswer)));
+
+        // The clock waits for the search: the status line names both in the run's language.
+        test::RecordingMessages messages;
+        Link link;
+        TForm1 form1(link, messages);
+        link.journal.SetWaiting(kClockHolder, kFindPanelHolder);
+        EXPECT_TRUE(LinkStateText(link).endsWith(QString::fromUtf8(c.waiting)))
+            << LinkStateText(link).toStdString();
+        // The live values' polls, as a job that waits for them names them.
+        EXPECT_EQ(HolderText(kLiveValuesHolder), QString::fromUtf8(c.live));
+        // A job's own name (its window's title) is already in the run's language.
+        EXPECT_EQ(HolderText("Save configuration"), QStringLiteral("Save configuration"));
+    }
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
 }
 
 // hb27ctl: what it says in each language, and what never changes with it.

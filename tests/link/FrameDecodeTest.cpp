@@ -362,5 +362,22 @@ TEST(FloatText, ShortestTextWithAPoint) {
     EXPECT_EQ(FloatText(1e-7f), "1e-07");
 }
 
+// Translated words keep their place holders: each is filled where the translation put it.
+TEST(FrameWordsTest, PlaceHoldersAreFilledWhereverTheyStand) {
+    const struct {
+        const char* pattern;
+        std::initializer_list<std::string_view> args;
+        const char* filled;
+    } cases[] = {
+        {"excepción %1: %2", {"2", "x"}, "excepción 2: x"},
+        {"%2, then %1", {"a", "b"}, "b, then a"},
+        {"100% of %1, %3 stays", {"it"}, "100% of it, %3 stays"},
+        {"%1%2", {"4", ""}, "4"},
+        {"ends with %", {}, "ends with %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FillWords(c.pattern, c.args), c.filled) << c.pattern;
+}
+
 }  // namespace
 }  // namespace hb27

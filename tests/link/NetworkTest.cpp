@@ -282,8 +282,8 @@ TEST_F(ThroughGateway, GatewayExceptionsAreNoAnswerWithTheirNames) {
         DK kind;
         const char* words;
     } cases[] = {
-        {10, 0x0A, DK::GatewayNoPath, "no answer (the gateway finds no path to the panel)"},
-        {11, 0x0B, DK::GatewayNoAnswer, "no answer (the panel did not answer the gateway)"},
+        {10, 0x0A, DK::GatewayNoPath, "sin respuesta (la pasarela no encuentra ruta al panel)"},
+        {11, 0x0B, DK::GatewayNoAnswer, "sin respuesta (el panel no respondió a la pasarela)"},
     };
     ASSERT_TRUE(EnsurePortOpen(link));
     Engine engine(link);

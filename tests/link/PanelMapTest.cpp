@@ -150,8 +150,8 @@ TEST(PanelMap, EveryStatusFlagIsABitOfTheStatusBlock) {
     EXPECT_EQ(FieldsOf(status).size(), std::size(PanelStatusFlags));
 }
 
-// Every code has words in the windows' and the monitor's Spanish and in hb27ctl's English; a
-// code without a meaning has none.
+// Every code has words, and the engine's outcome gives the monitor's words for it (the windows
+// and hb27ctl say the outcome from the same words); a code without a meaning has none.
 TEST(PanelMap, EveryExceptionCodeHasWordsInBothFrontEnds) {
     std::set<std::string_view> keys;
     for (const ExceptionInfo& e : ModbusExceptions) {
@@ -159,22 +159,49 @@ TEST(PanelMap, EveryExceptionCodeHasWordsInBothFrontEnds) {
         EXPECT_FALSE(e.key.empty());
         EXPECT_TRUE(keys.insert(e.key).second);
         EXPECT_NE(ExceptionName(e.code), "desconocida");
-        const std::string english = Describe({EngineStatus::Exception, e.code});
-        const std::string bare = "refused by the panel (exception " + std::to_string(e.code) + ")";
-        EXPECT_NE(english, bare);
-        EXPECT_EQ(
-            english.rfind("refused by the panel (exception " + std::to_string(e.code) + ", ", 0),
-            0u)
-            << english;
+        EXPECT_EQ(Describe({EngineStatus::Exception, e.code}),
+                  "rechazado por el panel (excepción " + std::to_string(e.code) + ": " +
+                      ExceptionName(e.code) + ")");
     }
     for (int code : {0, 9, 12, 255}) {
         EXPECT_EQ(FindException(code), nullptr) << code;
         EXPECT_EQ(ExceptionName(code), "desconocida") << code;
         EXPECT_EQ(Describe({EngineStatus::Exception, code}),
-                  "refused by the panel (exception " + std::to_string(code) + ")");
+                  "rechazado por el panel (excepción " + std::to_string(code) + ")");
     }
     EXPECT_EQ(Describe({EngineStatus::Exception, 10}),
-              "refused by the panel (exception 10, gateway path unavailable)");
+              "rechazado por el panel (excepción 10: pasarela sin ruta)");
+}
+
+// Every word of an outcome goes through the words it is told in, the exception's own included:
+// a translation gets each, and nothing of the written language is left over.
+TEST(PanelMap, EveryOutcomeIsSaidThroughTheWordsGiven) {
+    const FrameWords marked{[](const char* written) { return "<" + std::string(written) + ">"; }};
+    const struct {
+        EngineResult result;
+        const char* says;
+    } cases[] = {
+        {{EngineStatus::Stored}, "<correcto>"},
+        {{EngineStatus::NoAnswer}, "<sin respuesta>"},
+        {{EngineStatus::NoAnswer, 0, 0x0A},
+         "<sin respuesta (la pasarela no encuentra ruta al panel)>"},
+        {{EngineStatus::NoAnswer, 0, 0x0B},
+         "<sin respuesta (el panel no respondió a la pasarela)>"},
+        {{EngineStatus::BadCrc}, "<respuesta dañada (CRC incorrecto)>"},
+        {{EngineStatus::WrongAddress}, "<respuesta de otra dirección>"},
+        {{EngineStatus::Short}, "<respuesta incompleta>"},
+        {{EngineStatus::NotOpen}, "<el puerto no está abierto>"},
+        {{EngineStatus::Exception, 4},
+         "<rechazado por el panel (excepción 4: <fallo del esclavo>)>"},
+        {{EngineStatus::Exception, 9}, "<rechazado por el panel (excepción 9)>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Describe(c.result, marked), c.says);
+        // Unmarked: as written.
+        std::string bare = c.says;
+        std::erase_if(bare, [](char ch) { return ch == '<' || ch == '>'; });
+        EXPECT_EQ(Describe(c.result), bare);
+    }
 }
 
 // The speeds a screen or a restore writes as codes come back as the same speed: the panel's own

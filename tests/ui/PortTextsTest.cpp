@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include "ui/PortTexts.h"
@@ -71,8 +70,9 @@ TEST(PortDiagnosisText, NamesTheCauseAndWhatToDo) {
         {"group not in this session", OfGroup(K::GroupNotInSession, "uucp"),
          "/dev/ttyS0: permiso denegado (su usuario ya está en el grupo uucp, pero esta sesión "
          "todavía no: cierre la sesión y vuelva a entrar)."},
+        // The system's words for it, the same on every desktop, inside a sentence of ours.
         {"another error", Facts(K::Other, "/dev/ttyS0", EINVAL),
-         std::string("/dev/ttyS0: ") + std::strerror(EINVAL) + "."},
+         "/dev/ttyS0: error del sistema (Invalid argument)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
