@@ -12,7 +12,7 @@
 
 #include "app/Uart.h"
 #include "app/Zmiana.h"
-#include "dialogs/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "backup/Backup.h"
-#include "dialogs/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "dialogs/JobWidgets.h"
 #include "jobs/PanelJobs.h"
 #include "link/Modbus.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "backup/Backup.h"
-#include "dialogs/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "dialogs/JobWidgets.h"
 #include "link/Modbus.h"
 #include "ui/Messages.h"

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSaveFile>
@@ -16,6 +15,7 @@
 #include "jobs/Polling.h"
 #include "link/DisplayValue.h"
 #include "link/Modbus.h"
+#include "ui/FileDialogs.h"
 #include "ui/Widgets.h"
 
 namespace hb27 {
@@ -51,7 +51,8 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
     setWindowTitle(LiveValuesWords::tr("Valores en vivo"));
     chooseSaveFile = [](QWidget* owner, const QString& title, const QString& name,
                         const QString& filter) {
-        return QFileDialog::getSaveFileName(owner, title, QDir::home().filePath(name), filter);
+        return StandardFileDialogs().SaveFileName(owner, title, QDir::home().filePath(name),
+                                                  filter);
     };
 
     SetupButton = MakeSpeedButton(

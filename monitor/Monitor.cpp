@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include "link/FrameDecode.h"
 #include "link/FrameTrace.h"
 #include "link/Modbus.h"
+#include "ui/FileDialogs.h"
 #include "ui/PortTexts.h"
 #include "ui/Widgets.h"
 
@@ -51,7 +51,7 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
         const QString name =
             QStringLiteral("hb27-trafico-%1.txt")
                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        return QFileDialog::getSaveFileName(
+        return StandardFileDialogs().SaveFileName(
             owner, MonitorWords::tr("Guardar el tráfico"), QDir::home().filePath(name),
             MonitorWords::tr("Texto (*.txt);;Todos los archivos (*)"));
     };

@@ -199,6 +199,13 @@
     </message>
 </context>
 <context>
+    <name>FileDialogsWords</name>
+    <message>
+        <source>Configuración de panel (*.json);;Todos los archivos (*)</source>
+        <translation>Panel configuration (*.json);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>FindPanelWords</name>
     <message>
         <source>Buscar panel</source>

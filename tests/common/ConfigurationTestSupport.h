@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialogs/FileDialogs.h"
+#include "ui/FileDialogs.h"
 #include "link/Modbus.h"
 #include "tests/common/BelievablePanel.h"
 #include "tests/common/RecordingMessages.h"

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <map>
@@ -38,6 +42,7 @@
 #include "screens/Wspolczynniki.h"
 #include "screens/Wyswietlanie.h"
 #include "tests/common/RecordingMessages.h"
+#include "ui/FileDialogs.h"
 
 namespace hb27 {
 namespace {
@@ -336,6 +341,51 @@ TEST(WindowLanguage, OutcomesAndLineHoldersFollowTheLanguage) {
         // A job's own name (its window's title) is already in the run's language.
         EXPECT_EQ(HolderText("Save configuration"), QStringLiteral("Save configuration"));
     }
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
+}
+
+// The file dialogs are Qt's own, not the desktop's, so they speak the language of the run
+// whatever the desktop speaks: their buttons, labels and our file types.
+TEST(WindowLanguage, TheFileDialogsSpeakTheLanguageOfTheRun) {
+    const struct {
+        Language language;
+        const char* save;
+        const char* filter;
+    } cases[] = {
+        {Language::Spanish, "Guardar", "Configuración de panel (*.json)"},
+        {Language::English, "Save", "Panel configuration (*.json)"},
+    };
+    QString fileNameLabel[2];
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(LanguageCode(c.language).toStdString());
+        InstallLanguage(*QCoreApplication::instance(), c.language);
+        QString save, label;
+        QStringList filters;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            seen = true;
+            filters = dialog->nameFilters();
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                if (QAbstractButton* b = buttons->button(QDialogButtonBox::Save))
+                    save = b->text().remove(QLatin1Char('&'));
+            if (auto* l = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel")))
+                label = l->text().remove(QLatin1Char('&'));
+            dialog->reject();
+        });
+        const QString chosen = StandardFileDialogs().SaveFileName(
+            nullptr, QStringLiteral("x"), QStringLiteral("panel.json"), ConfigurationFilter());
+        EXPECT_TRUE(chosen.isEmpty());
+        ASSERT_TRUE(seen) << "no file dialog of Qt's own";
+        EXPECT_EQ(save, QString::fromUtf8(c.save));
+        ASSERT_FALSE(filters.isEmpty());
+        EXPECT_EQ(filters.first(), QString::fromUtf8(c.filter));
+        fileNameLabel[i] = label;
+    }
+    EXPECT_FALSE(fileNameLabel[0].isEmpty());
+    EXPECT_NE(fileNameLabel[0], fileNameLabel[1]) << fileNameLabel[0].toStdString();
     InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The standard file dialogs behind a seam, so tests can answer them instead of blocking.
+// The file dialogs behind a seam, so tests can answer them instead of blocking.
 
-#include <QFileDialog>
 #include <QString>
+
+class QWidget;
 
 namespace hb27 {
 
@@ -16,22 +17,17 @@ public:
                                  const QString& filter) = 0;
 };
 
-// The real thing: the desktop's standard dialogs.
+// The real thing: Qt's own file dialogs rather than the desktop's, so that they speak the
+// language of the program's windows (the desktop's dialogs speak the desktop's).
 class StandardFileDialogs final : public FileDialogs {
 public:
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
-                         const QString& filter) override {
-        return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
-    }
+                         const QString& filter) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
-                         const QString& filter) override {
-        return QFileDialog::getOpenFileName(parent, caption, folder, filter);
-    }
+                         const QString& filter) override;
 };
 
 // What the configuration files are called in the dialogs.
-inline QString ConfigurationFilter() {
-    return QStringLiteral("Configuración de panel (*.json);;Todos los archivos (*)");
-}
+QString ConfigurationFilter();
 
 }  // namespace hb27
