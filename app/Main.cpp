@@ -12,7 +12,6 @@
 
 #include "app/Uart.h"
 #include "app/Zmiana.h"
-#include "ui/FileDialogs.h"
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
@@ -24,6 +23,7 @@
 #include "screens/Urzadzenia.h"
 #include "screens/Wspolczynniki.h"
 #include "screens/Wyswietlanie.h"
+#include "ui/FileDialogs.h"
 #include "ui/Widgets.h"
 
 namespace hb27 {
