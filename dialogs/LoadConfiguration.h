@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "backup/Backup.h"
-#include "ui/FileDialogs.h"
 #include "dialogs/JobWidgets.h"
 #include "jobs/PanelJobs.h"
 #include "link/Modbus.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 
 namespace hb27 {

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "backup/Backup.h"
-#include "ui/FileDialogs.h"
 #include "dialogs/JobWidgets.h"
 #include "link/Modbus.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 
 namespace hb27 {

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/FileDialogs.h"
 #include "link/Modbus.h"
 #include "tests/common/BelievablePanel.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/SimulatedPanel.h"
+#include "ui/FileDialogs.h"
 
 namespace hb27::test {
 
