@@ -11,7 +11,9 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -106,7 +108,13 @@ int main(int argc, char** argv) {
         const int polls0 = live.poller().Polls();
         QElapsedTimer wall;
         wall.start();
-        QTest::qWait(20000);
+        {
+            // The program's own event loop, which sleeps until something is due (QTest::qWait
+            // would wake every 10 ms and count its own wakes).
+            QEventLoop loop;
+            QTimer::singleShot(20000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         const double cpu = CpuSeconds() - cpu0;
         const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
         std::printf(
