@@ -334,14 +334,21 @@ void TForm1::ChooseLanguage(Language language) {
                            QStringLiteral("language_") + LanguageCode(language));
     emit languageChosen(language);
     if (language == InstalledLanguage()) return;
-    // Said in the language chosen, which the operator reads; the windows are built in the one
-    // of this run.
+    // Said in both languages, the one chosen first: the operator reads that one, and the box's
+    // own button speaks the language of this run, whose windows stay as they are until then.
+    const QString english = language == Language::English
+                                ? QStringLiteral("HB27 will speak English from its next start.")
+                                : QStringLiteral("HB27 will speak Spanish from its next start.");
+    const QString spanish =
+        language == Language::English
+            ? QStringLiteral("HB27 hablará inglés a partir del próximo inicio.")
+            : QStringLiteral("HB27 hablará español a partir del próximo inicio.");
     if (language == Language::English) {
-        messages_.Show(QStringLiteral("HB27 will speak English from its next start."),
-                       QStringLiteral("Language"), MessageIcon::Information);
+        messages_.Show(english + QLatin1Char('\n') + spanish, QStringLiteral("Language / Idioma"),
+                       MessageIcon::Information);
     } else {
-        messages_.Show(QStringLiteral("HB27 hablará español a partir del próximo inicio."),
-                       QStringLiteral("Idioma"), MessageIcon::Information);
+        messages_.Show(spanish + QLatin1Char('\n') + english, QStringLiteral("Idioma / Language"),
+                       MessageIcon::Information);
     }
 }
 

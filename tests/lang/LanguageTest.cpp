@@ -284,12 +284,15 @@ TEST(WindowLanguage, TheChoiceInTheMainWindowIsKeptForTheNextStart) {
     ASSERT_TRUE(english && spanish);
     EXPECT_TRUE(spanish->isChecked());
     english->trigger();
-    // Said in the language chosen, for whoever chose it; the windows change at the next start.
+    // Said in the language chosen first, for whoever chose it, then in the run's, whose button
+    // the box has; the windows change at the next start.
     ASSERT_EQ(chosen, std::vector<Language>{Language::English});
     EXPECT_TRUE(english->isChecked());
     EXPECT_FALSE(spanish->isChecked());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("next start")));
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("HB27 will speak English from its next start.\n"
+                             "HB27 hablará inglés a partir del próximo inicio."));
     EXPECT_EQ(form1.SpeedButton3->text().trimmed(), QStringLiteral("Brillo"));
     // Choosing the language of the run again says nothing more.
     spanish->trigger();
