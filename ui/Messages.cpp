@@ -47,8 +47,9 @@ bool BoxMessages::AskOkCancel(const QString& text, const QString& caption, Messa
 
 void BoxMessages::ShowDetailed(const QString& text, const QString& caption, MessageIcon icon,
                                const QString& detail) {
+    // The reason stands under the text, where it is read at once, not behind a button.
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
-    box.setDetailedText(detail);
+    box.setInformativeText(detail);
     box.exec();
 }
 

@@ -20,7 +20,7 @@ public:
     virtual void Show(const QString& text, const QString& caption, MessageIcon icon) = 0;
     // A modal box with OK and Cancel; true for OK.
     virtual bool AskOkCancel(const QString& text, const QString& caption, MessageIcon icon) = 0;
-    // As Show, with a further text the box shows on request ("Show Details...").
+    // As Show, with a further text (the reason) shown under the text.
     virtual void ShowDetailed(const QString& text, const QString& caption, MessageIcon icon,
                               const QString& detail) {
         (void)detail;
@@ -53,7 +53,7 @@ public:
 // A failed exchange: `text` ("Error de Comunicaciones" when none is given) with caption "Error"
 // and `icon`; when the port could not be opened or
 // the line was lost under it, the reason (no such device, permission, busy, adapter gone) goes
-// along as the box's detail text.
+// along, shown under the text.
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon = MessageIcon::Error,
                         const QString& text = {});
 
