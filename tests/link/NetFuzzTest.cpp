@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "link/Frames.h"
@@ -18,14 +19,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A read reply in the MBAP form, for transaction `id` and `unit`.
 Bytes MbapReply(std::uint16_t id, std::uint8_t unit, const Bytes& pdu) {
-    Bytes out = {static_cast<std::uint8_t>(id >> 8),
-                 static_cast<std::uint8_t>(id),
-                 0,
-                 0,
-                 static_cast<std::uint8_t>((pdu.size() + 1) >> 8),
-                 static_cast<std::uint8_t>(pdu.size() + 1),
-                 unit};
-    out.insert(out.end(), pdu.begin(), pdu.end());
+    Bytes out(7 + pdu.size());
+    out[0] = static_cast<std::uint8_t>(id >> 8);
+    out[1] = static_cast<std::uint8_t>(id);
+    out[4] = static_cast<std::uint8_t>((pdu.size() + 1) >> 8);
+    out[5] = static_cast<std::uint8_t>(pdu.size() + 1);
+    out[6] = unit;
+    std::copy(pdu.begin(), pdu.end(), out.begin() + 7);
     return out;
 }
 
