@@ -18,11 +18,8 @@
 #include "app/Uart.h"
 #include "app/Zmiana.h"
 #include "tests/common/Pty.h"
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include "tests/common/RecordingMessages.h"
+#include "tests/common/Ser2net.h"
 
 using namespace hb27;
 
@@ -372,15 +369,7 @@ TEST_F(ConnectionDevices, ANetworkPortIsChosenByKindHostAndPortAndRemembered) {
 TEST_F(ConnectionDevices, ANetworkPortsFailuresAreTheNetworksOwn) {
     // A TCP port nobody listens on: the connection is refused, and so says the screen after an
     // open, and "Probar" at once.
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length), 0);
-    close(probe);
-    const QString refused = QStringLiteral("socket://127.0.0.1:%1").arg(ntohs(a.sin_port));
+    const QString refused = QStringLiteral("socket://127.0.0.1:%1").arg(test::FreeTcpPort());
     const QString refusedWords =
         refused + QStringLiteral(
                       ": conexión rechazada (¿servidor apagado, puerto TCP equivocado "
