@@ -46,11 +46,20 @@ std::vector<PanelReport> PortJob::Run() {
                        .cancel = shared_.cancel};
     };
 
+    // A panel heard only after its answer budget is named slow, with what to do about it.
+    auto tellLate = [&](Context& c) {
+        const LateAnswers late = link.journal.TakeLate();
+        if (late.count == 0) return;
+        c.report.errors << SlowPanelLine(c.Who(), late.slowestMs, engine.options.answerBudget);
+        c.report.json.insert("slowestAnswerMs", late.slowestMs);
+    };
+
     if (command && command->perPort) {
         PanelReport r;
         r.port = portName_;
         Context c = contextFor(r);
         command->run(c);
+        tellLate(c);
         r.path = path;
         r.json.insert("port", portName_);
         r.json.insert("path", path);
@@ -73,6 +82,7 @@ std::vector<PanelReport> PortJob::Run() {
             c.Interrupted();
         } else if (command) {
             command->run(c);
+            tellLate(c);
         }
         shared_.progress.Set(slot_, {});
         r.json.insert("port", portName_);

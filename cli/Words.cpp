@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 #include "cli/Options.h"
 #include "lang/Language.h"
 #include "link/LinkSettings.h"
@@ -143,6 +145,13 @@ Failure FailureOf(const QString& who, const jobs::Failure& f) {
 Failure WriteFailure(const QString& who, const EngineResult& result, const QString& what) {
     return Failure{ExitCodeOf(result),
                    CliWords::tr("%1: %2 writing %3").arg(who, ResultText(result), what)};
+}
+
+QString SlowPanelLine(const QString& who, int slowestMs, std::chrono::milliseconds budget) {
+    const QString seconds = QString::number(std::round(slowestMs / 100.0) / 10.0, 'f', 1);
+    return CliWords::tr("%1: the panel answers after %2 s; raise --timeout (now %3 ms)")
+        .arg(who, seconds)
+        .arg(budget.count());
 }
 
 }  // namespace hb27::cli

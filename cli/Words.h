@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 #include "jobs/PanelJobs.h"
@@ -21,6 +22,10 @@ QString PortFailureLine(const QString& portName, const ModbusPort& port);
 
 // "9600 8n2".
 QString LineText(std::uint8_t formatIndex, std::uint8_t baudIndex);
+
+// A panel that answered later than the answer budget, heard in the grace after it: "COM1
+// address 1: the panel answers after 1.5 s; raise --timeout (now 1000 ms)".
+QString SlowPanelLine(const QString& who, int slowestMs, std::chrono::milliseconds budget);
 
 // "4006 x16".
 QString RangeText(RegisterRange range);

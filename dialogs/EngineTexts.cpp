@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/PortTexts.h"
+#include "ui/Texts.h"
 
 namespace hb27 {
 namespace {
@@ -36,6 +37,15 @@ QString PortFailureText(const Link& link) {
     else
         text += QLatin1Char('.');
     return text;
+}
+
+QString SlowPanelNote(Link& link) {
+    const LateAnswers late = link.journal.TakeLate();
+    if (late.count == 0) return {};
+    return EngineTextsWords::tr(
+               " El panel responde a los %1 s; sube «Espera de respuesta» (ahora %2 ms).")
+        .arg(FloatToStr(std::round(late.slowestMs / 100.0) / 10.0))
+        .arg(link.answerBudget.count());
 }
 
 QString JobFailureText(const jobs::Failure& f) {

@@ -24,6 +24,11 @@ QString PortFailureText(const Link& link);
 // "Lectura cancelada en el bloque «lines».", ...
 QString JobFailureText(const jobs::Failure& failure);
 
+// " El panel responde a los 1.5 s; sube «Espera de respuesta» (ahora 1000 ms)." when a reply in
+// the job just ended came only after the answer budget (it was taken, heard in the grace after
+// it); empty otherwise. Told once: the journal forgets it.
+QString SlowPanelNote(Link& link);
+
 // "12 s", "3 min 05 s"
 QString DurationText(double seconds);
 

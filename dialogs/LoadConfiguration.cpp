@@ -233,13 +233,14 @@ void LoadConfigurationDialog::ReadPanel() {
         },
         [this, panel, failure] {
             SetWorking(false);
+            const QString slow = SlowPanelNote(link_);  // said whatever the outcome
             progress->setValue(progress->maximum());
             progress->setFormat(QStringLiteral("%p %"));
             if (!failure->isEmpty()) {
                 file_.reset();
                 SetWorking(false);
                 stateLabel->setText(*failure +
-                                    LoadConfigurationWords::tr(" No se ha enviado nada."));
+                                    LoadConfigurationWords::tr(" No se ha enviado nada.") + slow);
                 messages_.Error(*failure);
                 emit ended();
                 return;
@@ -260,7 +261,8 @@ void LoadConfigurationDialog::ReadPanel() {
                     : LoadConfigurationWords::tr(
                           "%n campos distintos. Marque los bloques que quiera enviar y "
                           "pulse «Enviar».",
-                          nullptr, static_cast<int>(diffs.size())));
+                          nullptr, static_cast<int>(diffs.size())) +
+                          slow);
             emit ended();
         });
 }
@@ -353,6 +355,7 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
     if (!outcome.partBlock.isEmpty())
         written << LoadConfigurationWords::tr("%1 (solo %2)")
                        .arg(outcome.partBlock, outcome.partRanges.join(QStringLiteral(", ")));
+    const QString slow = SlowPanelNote(link_);  // said whatever the outcome
     const QString writtenText = written.isEmpty() ? LoadConfigurationWords::tr("ninguno")
                                                   : written.join(QStringLiteral(", "));
     const QString unsentText =
@@ -367,18 +370,20 @@ void LoadConfigurationDialog::SendEnded(const jobs::WriteOutcome& outcome,
             LoadConfigurationWords::tr("%1\nBloques escritos: %2.\nSin escribir: %3.")
                 .arg(JobFailureText(*outcome.failure), writtenText,
                      notWritten.join(QStringLiteral(", ")));
-        stateLabel->setText(text);
+        stateLabel->setText(text + slow);
         messages_.Error(LoadConfigurationWords::tr("Envío interrumpido. ") + text);
     } else if (stillInSent == 0) {
         stateLabel->setText(
             LoadConfigurationWords::tr("Enviado: %1. Releído: igual que el archivo.%2")
-                .arg(writtenText, unsentText));
+                .arg(writtenText, unsentText) +
+            slow);
     } else {
         stateLabel->setText(
             LoadConfigurationWords::tr("Enviado: %1. Al releer, %n campos no coinciden "
                                        "con el archivo (en la tabla).%2",
                                        nullptr, static_cast<int>(stillInSent))
-                .arg(writtenText, unsentText));
+                .arg(writtenText, unsentText) +
+            slow);
     }
     if (outcome.comm) CommEnded(*outcome.comm);
     for (QCheckBox* box : blockBoxes)

@@ -124,11 +124,14 @@ void SaveConfigurationDialog::ReadAndSave() {
 void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& failure,
                                      int blocksRead) {
     SetWorking(false);
+    // A panel heard only after the answer budget is named slow, whatever the outcome.
+    const QString slow = SlowPanelNote(link_);
+    const auto say = [this, &slow](const QString& text) { stateLabel->setText(text + slow); };
     progress->setValue(blocksRead);
     progress->setFormat(SaveConfigurationWords::tr("%1 de %n bloques", nullptr, progress->maximum())
                             .arg(blocksRead));
     if (!failure.isEmpty()) {
-        stateLabel->setText(failure);
+        say(failure);
         const bool cancelled = worker_.cancel;
         if (cancelled || blocksRead == 0 ||
             !messages_.AskOkCancel(
@@ -137,7 +140,7 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
                               "archivo no tendrá los demás.",
                               nullptr, static_cast<int>(blocksRead)),
                 SaveConfigurationWords::tr("Guardar configuración"), MessageIcon::Warning)) {
-            stateLabel->setText(failure + SaveConfigurationWords::tr(" No se ha guardado nada."));
+            say(failure + SaveConfigurationWords::tr(" No se ha guardado nada."));
             emit ended();
             return;
         }
@@ -146,8 +149,7 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
         files_.SaveFileName(this, SaveConfigurationWords::tr("Guardar configuración"),
                             ProposedPath(), ConfigurationFilter());
     if (path.isEmpty()) {
-        stateLabel->setText(
-            SaveConfigurationWords::tr("Leído, pero no guardado: no se eligió ningún archivo."));
+        say(SaveConfigurationWords::tr("Leído, pero no guardado: no se eligió ningún archivo."));
         emit ended();
         return;
     }
@@ -155,14 +157,13 @@ void SaveConfigurationDialog::Finish(const backup::Backup& read, const QString& 
     if (!error.isEmpty()) {
         messages_.Error(
             SaveConfigurationWords::tr("No se pudo guardar la configuración: %1").arg(error));
-        stateLabel->setText(SaveConfigurationWords::tr("No se ha guardado nada."));
+        say(SaveConfigurationWords::tr("No se ha guardado nada."));
         emit ended();
         return;
     }
     folder_ = QFileInfo(path).absolutePath();
     savedPath_ = path;
-    stateLabel->setText(
-        SaveConfigurationWords::tr("Configuración guardada en %1 (%2 de %n bloques).", nullptr,
+    say(SaveConfigurationWords::tr("Configuración guardada en %1 (%2 de %n bloques).", nullptr,
                                    progress->maximum())
             .arg(QDir::toNativeSeparators(path))
             .arg(blocksRead));

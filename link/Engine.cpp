@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <vector>
 
 #include <poll.h>
@@ -53,6 +54,40 @@ Outcome OutcomeOf(bool write, EngineStatus status) {
     }
 }
 
+// What has come of a reply so far.
+struct Reception {
+    std::uint8_t* rx;
+    int expected;
+    int got = 0;
+};
+
+// Reads what comes into `in` until the reply is whole, the port fails, a gateway says the panel
+// did not answer, or the time is up: `firstEnd` while nothing came, `end` once something did.
+void Receive(Link& link, Reception& in, Clock::time_point firstEnd, Clock::time_point end,
+             const std::function<bool()>& cancelled) {
+    while (in.got < in.expected && link.portOpen()) {
+        const auto now = Clock::now();
+        const auto until = in.got == 0 ? firstEnd : end;
+        if (now >= until || cancelled()) return;
+        const auto left = std::min<microseconds>(
+            std::chrono::duration_cast<microseconds>(until - now) + microseconds(1), kPollSlice);
+        if (!WaitForBytes(link, left)) continue;
+        const std::size_t room = std::min<std::size_t>(
+            static_cast<std::size_t>(in.expected - in.got), ModbusPort::kBufferSize - in.got);
+        const int n = ReadBytes(link, in.rx + in.got, room);
+        if (n > 0) {
+            in.got += n;
+            link.lastActivity = Clock::now();
+            // An exception reply is shorter than any other: its function code says so.
+            if (in.got >= 2 && (in.rx[1] & 0x80)) in.expected = kExceptionReplyBytes;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return;
+        }
+        // A gateway that says the panel did not answer it ends the wait: no answer.
+        if (in.got == 0 && link.port.gatewayException != 0) return;
+    }
+}
+
 }  // namespace
 
 Engine::Engine(Link& link) : link_(link) {
@@ -91,10 +126,14 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
     const auto start = Clock::now();
     EngineResult result;
     const int tries = 1 + std::max(0, options.retries);
+    Clock::time_point unansweredSince{};
     for (int attempt = 0; attempt < tries; ++attempt) {
-        result = Once(kind, range, values);
+        Clock::time_point sentAt{};
+        result = Once(kind, range, values, unansweredSince, sentAt);
         if (result.status == EngineStatus::NotOpen) break;
         result.attempts = attempt + 1;
+        if (result.status == EngineStatus::NoAnswer && unansweredSince == Clock::time_point{})
+            unansweredSince = sentAt;
         const bool again =
             result.status == EngineStatus::NoAnswer || result.status == EngineStatus::BadCrc;
         if (!again || Cancelled()) break;
@@ -104,7 +143,12 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
     return result;
 }
 
-EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& values) {
+std::chrono::milliseconds Engine::Grace() const {
+    return options.lateGrace.count() >= 0 ? options.lateGrace : options.answerBudget;
+}
+
+EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& values,
+                          Clock::time_point unansweredSince, Clock::time_point& sentAt) {
     EngineResult result;
     ModbusPort& port = link_.port;
     if (!link_.portOpen()) return result;  // NotOpen
@@ -116,39 +160,44 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
     const int length =
         write ? BuildWriteRequest(port.txBuffer, values, slave, range.first, range.count)
               : BuildReadRequest(port.txBuffer, slave, range.first, range.count);
-    const auto sentAt = Clock::now();
+    sentAt = Clock::now();
     SendRequest(link_, static_cast<std::size_t>(length));
     link_.lastActivity = Clock::now();
 
-    int expected = ReplyBytes(write, range);
+    Reception in{port.rxBuffer.data(), ReplyBytes(write, range)};
     const auto allowance = NetworkAllowance(link_);
     const auto deadline =
-        sentAt + WireTime(length) + WireTime(expected) + options.answerBudget + allowance;
+        sentAt + WireTime(length) + WireTime(in.expected) + options.answerBudget + allowance;
     const auto firstByteDeadline = sentAt + WireTime(length) + options.answerBudget + allowance;
-    std::uint8_t* rx = port.rxBuffer.data();
-    int got = 0;
-    while (got < expected) {
-        const auto now = Clock::now();
-        const auto end = (got == 0 && options.firstByteDeadline) ? firstByteDeadline : deadline;
-        if (now >= end || Cancelled()) break;
-        const auto left = std::min<microseconds>(
-            std::chrono::duration_cast<microseconds>(end - now) + microseconds(1), kPollSlice);
-        if (!WaitForBytes(link_, left)) continue;
-        const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(expected - got),
-                                                       ModbusPort::kBufferSize - got);
-        const int n = ReadBytes(link_, rx + got, room);
-        if (n > 0) {
-            got += static_cast<int>(n);
-            link_.lastActivity = Clock::now();
-            // An exception reply is shorter than any other: its function code says so.
-            if (got >= 2 && (rx[1] & 0x80)) expected = kExceptionReplyBytes;
-        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            break;
-        }
-        // A gateway that says the panel did not answer it ends the wait: no answer.
-        if (got == 0 && port.gatewayException != 0) break;
+    const auto cancelled = [this] { return Cancelled(); };
+    Receive(link_, in, options.firstByteDeadline ? firstByteDeadline : deadline, deadline,
+            cancelled);
+    // Nothing else goes out while this request's answer may still come: listen on for it.
+    const auto timedOut = in.got == 0 && options.firstByteDeadline ? firstByteDeadline : deadline;
+    const auto lateEnd = timedOut + Grace();
+    if (in.got < in.expected && link_.portOpen() && port.gatewayException == 0 && !Cancelled()) {
+        Receive(link_, in, lateEnd, lateEnd + WireTime(in.expected), cancelled);
+        result.late = in.got >= in.expected;
+    }
+    if (in.got > 0)
+        result.answeredAfter =
+            std::chrono::duration_cast<std::chrono::milliseconds>(link_.lastActivity - sentAt);
+    if (result.late)
+        link_.journal.NoteLateAnswer(
+            static_cast<int>(result.answeredAfter.count()),
+            static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(timedOut - sentAt).count()));
+    // A reply after an unanswered attempt may have been that attempt's, from a panel as slow as
+    // that: this request's own answer may follow as late again.
+    if (in.got > 0 && unansweredSince != Clock::time_point{}) {
+        const auto repliedAt = link_.lastActivity;
+        link_.answerMayComeUntil = std::max({link_.answerMayComeUntil, lateEnd,
+                                             repliedAt + (repliedAt - unansweredSince) + Grace()});
     }
 
+    const std::uint8_t* rx = in.rx;
+    const int got = in.got;
+    const int expected = in.expected;
     if (got == 0) {
         result.status = EngineStatus::NoAnswer;
         result.gatewayException = port.gatewayException;

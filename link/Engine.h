@@ -4,12 +4,16 @@
 // else after a response time-out: the wire time of request and reply at the line's format and
 // speed plus an answer budget, by default the screens' longest fixed wait (1 s), so that a panel
 // every screen reads is never too slow for the engine, while a quick one costs only its wire
-// time. Before every request the line must have been silent for 3.5 characters: whatever came
-// meanwhile (a late reply of an earlier exchange or process) is drained and shown as stray bytes,
-// never taken as the reply. A reply is taken only when its address, function, byte count (for a
-// write: first register and count) and CRC answer the request. A missing reply or a bad CRC is
-// retried; an exception, a short reply or a reply from another address is not. Frames, checks and
-// the bounds-safe store are the screens' own (Frames.h); the port is the link's (SerialLine.h).
+// time. A request unanswered by then is listened for a grace period more (the answer budget
+// again) before anything else goes out: Modbus RTU has no transaction id, so an answer that came
+// after a retry or the next request was sent would be taken for theirs. A reply in the grace is
+// taken, marked late, and noted in the link's journal (the panel is slow). Before every request the
+// line must have been silent for 3.5 characters: whatever came meanwhile (a late reply of an
+// earlier exchange or process) is drained and shown as stray bytes, never taken as the reply. A
+// reply is taken only when its address, function, byte count (for a write: first register and
+// count) and CRC answer the request. A missing reply or a bad CRC is retried; an exception, a short
+// reply or a reply from another address is not. Frames, checks and the bounds-safe store are the
+// screens' own (Frames.h); the port is the link's (SerialLine.h).
 //
 //   hb27::Link link;                          // settings (port, format, speed, address), image
 //   if (!hb27::EnsurePortOpen(link)) ...      // the engine never opens the port itself
@@ -57,6 +61,11 @@ struct EngineResult {
     int gatewayException = 0;
     int attempts = 0;                      // requests sent
     std::chrono::microseconds elapsed{0};  // from the first request to the end
+    // From the last request to the last byte of what came (0 when nothing came).
+    std::chrono::milliseconds answeredAfter{0};
+    // The reply came after the response time-out, while the engine listened on for a late answer
+    // before sending anything else: the panel is slower than the answer budget.
+    bool late = false;
 
     bool Ok() const { return status == EngineStatus::Stored; }
 };
@@ -66,8 +75,13 @@ struct EngineOptions {
     // ends as soon as the whole reply is in.
     // By default the link's (the screens' longest fixed wait, 1 s, unless the user set another).
     std::chrono::milliseconds answerBudget{1000};
-    // Further attempts after no answer or a bad CRC.
+    // Further attempts after no answer or a bad CRC. A retry goes out only once the first
+    // request's late answer can no longer come (see lateGrace).
     int retries = 1;
+    // How long a request without an answer within its time-out is still listened for before
+    // anything else is sent: a reply then is that request's late answer and is taken. Negative:
+    // as long as the answer budget.
+    std::chrono::milliseconds lateGrace{-1};
     // For probes: silent once no byte has come within the request's wire time plus the answer
     // budget, without waiting for the reply's wire time as well.
     bool firstByteDeadline = false;
@@ -110,7 +124,14 @@ public:
 private:
     enum class Kind { Read, Write };
     EngineResult Run(Kind kind, RegisterRange range, const RegisterImage& values);
-    EngineResult Once(Kind kind, RegisterRange range, const RegisterImage& values);
+    // One request and its reply; `sentAt` tells when the request went out. `unansweredSince`:
+    // when an earlier attempt of the same exchange that went unanswered was sent (the epoch when
+    // none was), so a reply taken now may have been that one's, and this request's own answer may
+    // still come: the next request waits for it.
+    EngineResult Once(Kind kind, RegisterRange range, const RegisterImage& values,
+                      std::chrono::steady_clock::time_point unansweredSince,
+                      std::chrono::steady_clock::time_point& sentAt);
+    std::chrono::milliseconds Grace() const;
     // Hands the exchange just made to the link's observer (the monitor, --trace).
     void Trace(std::chrono::steady_clock::time_point sentAt, int got, int expected);
     bool Cancelled() const;

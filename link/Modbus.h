@@ -45,6 +45,11 @@ struct Link {
     // When the line last carried a byte either way: a request waits until it has been silent
     // for 3.5 characters since.
     std::chrono::steady_clock::time_point lastActivity{};
+    // Until when a reply to a request of ours that went unanswered may still come. Modbus RTU
+    // has no transaction id: a reply that comes after its time-out looks like the answer to the
+    // next request of the same shape, so no request goes out before this (AwaitQuietLine waits,
+    // draining what comes as stray bytes).
+    std::chrono::steady_clock::time_point answerMayComeUntil{};
 
     FrameObserver* observer = nullptr;  // sees every frame after its exchange (the monitor)
     // The exchange being told to the observer now, if any: what happens to the line meanwhile

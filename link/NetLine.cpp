@@ -279,6 +279,14 @@ int NetConnection::Connect(const ComPortLine& line) {
     return SetLine(line);
 }
 
+std::chrono::microseconds NetConnection::RoundTrip() const {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (fd_ < 0 || getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return std::chrono::microseconds(0);
+    return std::chrono::microseconds(info.tcpi_rtt);
+}
+
 int NetConnection::SetLine(const ComPortLine& line) {
     if (address_.kind != PortKind::Rfc2217) return 0;
     telnet_.ExpectSettings();

@@ -74,8 +74,14 @@ constexpr int GatewayErrorOf(int exception) {
 inline constexpr std::chrono::milliseconds kNetLookupTimeout{5000};
 inline constexpr std::chrono::milliseconds kNetConnectTimeout{3000};
 inline constexpr std::chrono::milliseconds kNetSettingsTimeout{2000};
-// What the network adds to the engine's response time-out.
-inline constexpr std::chrono::milliseconds kNetAllowance{300};
+// What the network adds to the engine's response time-out: what a device server may hold a
+// reply back (it sends what the line gave after a short pause of its own), and four of the
+// connection's round trips as the kernel measures them (TCP_INFO), so that a server on the LAN
+// costs little more than the serial line and one far away is still given its time.
+inline constexpr std::chrono::milliseconds kNetServerHold{25};
+constexpr std::chrono::milliseconds NetAllowance(std::chrono::microseconds roundTrip) {
+    return kNetServerHold + std::chrono::ceil<std::chrono::milliseconds>(4 * roundTrip);
+}
 
 class NetConnection {
 public:
@@ -103,6 +109,8 @@ public:
 
     int fd() const { return fd_; }
     const NetAddress& address() const { return address_; }
+    // The connection's smoothed round trip as the kernel measures it; 0 when not known.
+    std::chrono::microseconds RoundTrip() const;
     // Line data in the RTU form, waiting to be taken.
     std::vector<std::uint8_t>& inbox() { return inbox_; }
     const std::vector<std::uint8_t>& inbox() const { return inbox_; }

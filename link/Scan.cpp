@@ -52,7 +52,8 @@ std::chrono::microseconds ProbeCost(ScanSetting setting, std::chrono::millisecon
     // The quiet gap before the request and the 8 bytes of the request, 3.5 + 8 characters.
     const auto gapAndRequest =
         LineTiming::Of(setting.frameFormatIndex, setting.baudIndex).HalfCharacters(7 + 2 * 8);
-    return gapAndRequest + answerBudget;
+    // The answer budget, and as long again listened for a late answer before the next probe.
+    return gapAndRequest + 2 * answerBudget;
 }
 
 void MakeProbing(Engine& engine, std::chrono::milliseconds answerBudget,
@@ -61,6 +62,15 @@ void MakeProbing(Engine& engine, std::chrono::milliseconds answerBudget,
     engine.options.retries = 0;
     engine.options.firstByteDeadline = true;
     engine.options.cancel = cancel;
+    if (engine.link().port.kind() == PortKind::ModbusTcp) {
+        // A gateway asks one unit at a time and answers for an absent one itself (0x0B) after a
+        // time-out of its own: each probe waits for that answer, so that the next one is not
+        // sent while the gateway is still busy with this one. Its transaction id keeps a late
+        // answer apart from the next request's, so no grace is needed after it.
+        engine.options.answerBudget = std::max(answerBudget, kGatewayProbeBudget);
+        engine.options.firstByteDeadline = false;
+        engine.options.lateGrace = std::chrono::milliseconds(0);
+    }
 }
 
 EngineResult Probe(Engine& engine, Link& link, int address) {

@@ -26,6 +26,9 @@ struct ScanSetting {
 
 // A probe's answer budget: a panel answers a short read within a few milliseconds.
 inline constexpr std::chrono::milliseconds kScanAnswerBudget{20};
+// Through a Modbus TCP gateway a probe waits for the gateway's own answer (the panel's reply, or
+// exception 0x0A/0x0B once its time-out for the unit has passed, commonly 1 s), up to this.
+inline constexpr std::chrono::milliseconds kGatewayProbeBudget{2500};
 
 // The settings to try, likely ones first: the current ones, then the tool's start settings (9600
 // baud, 8n2), then from the fastest speed down, each speed with the current format first, then
@@ -38,7 +41,8 @@ std::vector<ScanSetting> ScanOrder(const std::vector<std::uint8_t>& formats,
 std::vector<int> AddressOrder(int first, int last, int current);
 
 // What an unanswered probe costs at a setting: the 3.5-character silence, the request on the
-// wire and the answer budget.
+// wire, the answer budget and the grace after it (as long again: a late answer is still heard
+// before the next probe goes out).
 std::chrono::microseconds ProbeCost(ScanSetting setting, std::chrono::milliseconds answerBudget);
 
 // Sets the engine up for probing: the answer budget, no retry, silent once no first byte came.

@@ -273,7 +273,7 @@ int ReadBytes(Link& link, std::uint8_t* into, std::size_t room) {
 }
 
 std::chrono::milliseconds NetworkAllowance(const Link& link) {
-    return link.port.net ? kNetAllowance : std::chrono::milliseconds(0);
+    return link.port.net ? NetAllowance(link.port.net->RoundTrip()) : std::chrono::milliseconds(0);
 }
 
 }  // namespace hb27

@@ -11,8 +11,36 @@
 namespace hb27 {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // The name the screens' own exchanges hold the line under.
 constexpr std::string_view kHolder = kProgramHolder;
+
+int MillisecondsSince(Clock::time_point from) {
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count());
+}
+
+// After a screen's wait ran out without a byte of its reply: listens on for the grace, through
+// the waiter (a window keeps painting), until replyBytes have come. (A reply begun within the
+// wait is still coming in, or is all there is: the next request's quiet line drains the rest.) The
+// time from the request to the reply's last byte when they came, else 0. Either way the line is
+// then free for the next request: what came is drained by it as stray bytes, never taken for its
+// answer.
+int ListenForLateAnswer(Link& link, Waiter& waiter, Clock::time_point sentAt, int replyBytes) {
+    const bool came = waiter.WaitUntil(LateAnswerGrace(link), [&](std::chrono::milliseconds t) {
+        const auto end = Clock::now() + t;
+        for (;;) {
+            if (PendingBytes(link) >= replyBytes) return true;
+            // A gateway that says the panel did not answer it has had its say.
+            if (!link.portOpen() || link.port.gatewayException != 0 || Clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(
+                std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(2)));
+        }
+    });
+    return came ? MillisecondsSince(sentAt) : 0;
+}
 
 }  // namespace
 
@@ -63,9 +91,30 @@ std::pair<std::string, std::string> LinkJournal::Waiting() const {
     return {waiting_, waitingFor_};
 }
 
-void RecordOutcome(Link& link, Outcome outcome, int slave) {
+void LinkJournal::NoteLateAnswer(int afterMs, int waitedMs) {
+    std::lock_guard lock(mutex_);
+    ++late_.count;
+    if (afterMs > late_.slowestMs) {
+        late_.slowestMs = afterMs;
+        late_.waitedMs = waitedMs;
+    }
+}
+
+LateAnswers LinkJournal::Late() const {
+    std::lock_guard lock(mutex_);
+    return late_;
+}
+
+LateAnswers LinkJournal::TakeLate() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(late_, {});
+}
+
+void RecordOutcome(Link& link, Outcome outcome, int slave, std::pair<int, int> late) {
     JournalEntry entry;
     entry.outcome = outcome;
+    entry.lateAnswerMs = late.first;
+    entry.waitedMs = late.second;
     entry.hasLine = true;
     entry.portIndex = link.settings.portIndex;
     entry.slaveAddress = slave >= 0 ? static_cast<std::uint8_t>(slave) : link.settings.slaveAddress;
@@ -114,8 +163,11 @@ std::chrono::microseconds QuietGap(const LinkSettings& settings) {
     return LineTiming::Of(settings).FrameGap();
 }
 
+std::chrono::milliseconds LateAnswerGrace(const Link& link) {
+    return link.answerBudget;
+}
+
 void AwaitQuietLine(Link& link) {
-    using Clock = std::chrono::steady_clock;
     if (!link.portOpen()) return;
     // Behind the network the bus's silence is the server's business: what came is drained, no
     // more.
@@ -125,7 +177,7 @@ void AwaitQuietLine(Link& link) {
         if (PendingBytes(link) > 0 && DrainReply(link) > 0) link.lastActivity = Clock::now();
         if (!link.portOpen()) return;
         const auto now = Clock::now();
-        const auto quietUntil = link.lastActivity + gap;
+        const auto quietUntil = std::max(link.lastActivity + gap, link.answerMayComeUntil);
         if (now >= quietUntil) return;
         if (!WaitForBytes(
                 link, std::chrono::duration_cast<std::chrono::microseconds>(quietUntil - now)) &&
@@ -152,16 +204,24 @@ ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block, Wai
     LineHold hold(link.line, kHolder);
     const int expected =
         ReadReplyLastIndex(block.count, RegisterImage::BankOf(block.first).Width());
+    Waiter& wait = waiter ? *waiter : *link.waiter;
     AwaitQuietLine(link);
     SendRequest(link, BuildReadRequest(link.port.txBuffer, slave, block.first, block.count));
+    const auto sentAt = Clock::now();
     FrameTrace trace(link, expected + 1);  // the monitor's view, told after the exchange
     // Complete means every byte of the reply, one more than the length test below asks for.
-    (waiter ? waiter : link.waiter)
-        ->Wait(ReplyWait(link.settings, block.waitMs, expected + 1),
-               [&] { return PendingBytes(link) > expected; });
+    const auto waited = ReplyWait(link.settings, block.waitMs, expected + 1);
+    wait.Wait(waited, [&] { return PendingBytes(link) > expected; });
     trace.WaitOver();
     if (PendingBytes(link) < expected) {
-        RecordOutcome(link, Outcome::Missing, slave);
+        // The wait is the screen's; a reply after it is not taken, but named.
+        const int late =
+            PendingBytes(link) == 0 ? ListenForLateAnswer(link, wait, sentAt, expected + 1) : 0;
+        if (late > 0) {
+            link.journal.NoteLateAnswer(late, static_cast<int>(waited.count()));
+            DrainReply(link);
+        }
+        RecordOutcome(link, Outcome::Missing, slave, {late, static_cast<int>(waited.count())});
         return ReadResult::Missing;
     }
     // Whatever an earlier exchange left in the buffer beyond this reply plays no part: a reply one
@@ -200,13 +260,21 @@ int SendWriteRequest(Link& link, const Block& block) {
 WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
     LineHold hold(link.line, kHolder);
     SendWriteRequest(link, block);
+    const auto sentAt = Clock::now();
     FrameTrace trace(link, kWriteReplyBytes);  // the monitor's view, told after the exchange
     const int expected = kWriteReplyBytes - 1;
-    link.waiter->Wait(ReplyWait(link.settings, block.waitMs, kWriteReplyBytes),
-                      [&] { return PendingBytes(link) >= kWriteReplyBytes; });
+    const auto waited = ReplyWait(link.settings, block.waitMs, kWriteReplyBytes);
+    link.waiter->Wait(waited, [&] { return PendingBytes(link) >= kWriteReplyBytes; });
     trace.WaitOver();
     if (check != WriteCheck::None && PendingBytes(link) < expected) {
-        RecordOutcome(link, Outcome::Missing);
+        const int late = PendingBytes(link) == 0
+                             ? ListenForLateAnswer(link, *link.waiter, sentAt, kWriteReplyBytes)
+                             : 0;
+        if (late > 0) {
+            link.journal.NoteLateAnswer(late, static_cast<int>(waited.count()));
+            DrainReply(link);
+        }
+        RecordOutcome(link, Outcome::Missing, -1, {late, static_cast<int>(waited.count())});
         return WriteResult::Missing;
     }
     WriteResult result = WriteResult::Done;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "link/PortDiagnosis.h"
 
@@ -51,8 +52,15 @@ std::chrono::microseconds QuietGap(const LinkSettings& settings);
 // Before a request: drains whatever waits on the line (a late reply of an earlier exchange, of
 // an earlier process, noise), shows it to the observer as stray bytes, and returns once the line
 // has been silent for 3.5 characters since it last carried a byte (link.lastActivity); behind a
-// network port, where the server keeps the bus's silence, once it is drained.
+// network port, where the server keeps the bus's silence, once it is drained. Never before
+// link.answerMayComeUntil: an answer to an earlier request may still be on its way till then.
 void AwaitQuietLine(Link& link);
+
+// How long a request that got no answer within its wait is still listened for, before anything
+// else goes out: a reply in that time is the late answer to that same request. The link's answer
+// budget ("Espera de respuesta", --timeout), so a panel up to twice as slow as the user allows is
+// still heard, and named slow rather than taken for the next request's answer.
+std::chrono::milliseconds LateAnswerGrace(const Link& link);
 
 // A fixed wait lengthened by the wire time of the reply it waits for (replyBytes long).
 std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, int replyBytes);
@@ -90,6 +98,17 @@ struct JournalEntry {
     // Why, as facts taken with the outcome, when the port could not be opened or the line was
     // lost under an open port (Kind::None otherwise); the windows put them into words.
     PortDiagnosis port;
+    // With Missing: the whole reply came after the exchange's wait, this long after the request
+    // (0: it never came). waitedMs is the wait it missed.
+    int lateAnswerMs = 0;
+    int waitedMs = 0;
+};
+
+// Replies that came after their request's wait in this run: how many, and the slowest.
+struct LateAnswers {
+    int count = 0;
+    int slowestMs = 0;  // from the request to the reply's last byte
+    int waitedMs = 0;   // the wait the slowest one missed
 };
 
 // What the link remembers of its exchanges for the operator: the last outcome and when, and
@@ -117,6 +136,13 @@ public:
     // True when every register of the block holds a value from the panel or a file.
     bool Known(int first, int count) const;
 
+    // A reply came afterMs after its request, later than the waitedMs the exchange waited: the
+    // panel is slow. Kept for the rest of the run, so the operator can be told once.
+    void NoteLateAnswer(int afterMs, int waitedMs);
+    LateAnswers Late() const;
+    // The same, forgotten once taken (a front end tells them once).
+    LateAnswers TakeLate();
+
     // Told after every Record (the main window's status line listens).
     std::function<void()> changed;
 
@@ -126,11 +152,13 @@ private:
     JournalEntry last_;
     std::string waiting_, waitingFor_;
     std::bitset<kRegisters> known_;
+    LateAnswers late_;
 };
 
 // Records the outcome in link.journal with the link's line and address, and why when the port
-// could not be opened or was lost. `slave`, when given, is the address the exchange went to.
-void RecordOutcome(Link& link, Outcome outcome, int slave = -1);
+// could not be opened or was lost. `slave`, when given, is the address the exchange went to;
+// `late`, with Missing, the reply that came after the wait (lateAnswerMs, waitedMs).
+void RecordOutcome(Link& link, Outcome outcome, int slave = -1, std::pair<int, int> late = {0, 0});
 
 // Opens the port with the link's indices when it is not open; true when it is open afterwards.
 // A failure is recorded in the journal, with why (DiagnosePort of the path and error it met).

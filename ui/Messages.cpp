@@ -1,5 +1,7 @@
 #include "ui/Messages.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -7,6 +9,7 @@
 
 #include "link/Modbus.h"
 #include "ui/PortTexts.h"
+#include "ui/Texts.h"
 
 namespace hb27 {
 namespace {
@@ -63,6 +66,12 @@ bool BoxMessages::AskYesNo(const QString& text, const QString& caption, MessageI
     return box.exec() == QMessageBox::Yes;
 }
 
+QString LateAnswerText(int answeredMs, int waitedMs) {
+    const auto seconds = [](int ms) { return FloatToStr(std::round(ms / 100.0) / 10.0); };
+    return MessagesWords::tr("el panel respondió tarde: a los %1 s; esta pantalla espera %2 s")
+        .arg(seconds(answeredMs), seconds(waitedMs));
+}
+
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
                         const QString& given) {
     const QString text = given.isEmpty() ? MessagesWords::tr("Error de Comunicaciones") : given;
@@ -71,6 +80,8 @@ void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
     const JournalEntry last = link.journal.Last();
     std::string reason = PortDiagnosisText(last.port);
     if (reason.empty() && last.outcome == Outcome::NoPort) reason = PortFailureReason(link.port);
+    if (reason.empty() && last.outcome == Outcome::Missing && last.lateAnswerMs > 0)
+        reason = LateAnswerText(last.lateAnswerMs, last.waitedMs).toStdString();
     if (reason.empty()) {
         messages.Show(text, Messages::ErrorCaption(), icon);
     } else {

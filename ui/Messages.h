@@ -50,6 +50,10 @@ public:
     bool AskYesNo(const QString& text, const QString& caption, MessageIcon icon) override;
 };
 
+// A reply that came after the exchange's wait, in words: "el panel respondió tarde: a los 1.5 s;
+// esta pantalla espera 0.5 s".
+QString LateAnswerText(int answeredMs, int waitedMs);
+
 // A failed exchange: `text` ("Error de Comunicaciones" when none is given) with caption "Error"
 // and `icon`; when the port could not be opened or
 // the line was lost under it, the reason (no such device, permission, busy, adapter gone) goes

@@ -491,6 +491,45 @@ TEST_F(Cli, ALateReplyOfAnEarlierRunSpoilsNothing) {
     EXPECT_EQ(comm.value("4002").toInt(), 2);
 }
 
+// A panel slower than --timeout: each read is answered late and taken for its own request, the
+// values are the panel's, and the technician is told to raise --timeout. Never the comm block's
+// reply stored as the bus (both are three registers).
+TEST_F(Cli, ASlowPanelIsReadRightAndNamedSlow) {
+    const struct {
+        int delayMs;
+        const char* timeout;
+        const char* retries;
+        const char* said;  // the time is the panel's, and on a busy machine a little more
+    } cases[] = {
+        {1500, "1000", "1", "the panel answers after 1."},
+        {600, "500", "0", "the panel answers after 0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        sim.line->SetAnswerDelay(std::chrono::milliseconds(c.delayMs));
+        sim.line->ClearExchanges();
+        const Ran r = Hb27ctl(
+            {"--json", "--timeout", c.timeout, "--retries", c.retries, "read", "comm", "bus"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.err.find(std::string("hb27ctl: COM1 address 1: ") + c.said), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(std::string(" s; raise --timeout (now ") + c.timeout + " ms)"),
+                  std::string::npos)
+            << r.err;
+        const QJsonObject panel = JsonOf(r).value("panels").toArray().at(0).toObject();
+        const QJsonObject blocks = panel.value("blocks").toObject();
+        for (const auto& [block, first] : {std::pair{"comm", 4000}, std::pair{"bus", 4003}}) {
+            const QJsonObject regs = blocks.value(block).toObject().value("registers").toObject();
+            for (int reg = first; reg < first + 3; ++reg)
+                EXPECT_EQ(regs.value(QString::number(reg)).toInt(), static_cast<int>(Reg(reg)))
+                    << block << " " << reg;
+        }
+        EXPECT_GE(panel.value("slowestAnswerMs").toInt(), c.delayMs);
+        // One request a block: the late answer was waited for, not asked again.
+        EXPECT_EQ(Requests(*sim.line), (std::vector<Request>{{3, 4000, 3}, {3, 4003, 3}}));
+    }
+}
+
 TEST_F(Cli, ClockAndStatus) {
     const Ran set = Hb27ctl({"clock", "--set", "2027-03-04T05:06"});
     ASSERT_EQ(set.exitCode, 0) << set.err;

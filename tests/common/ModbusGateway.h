@@ -7,6 +7,7 @@
 #include <modbus.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
@@ -62,6 +63,10 @@ public:
     std::uint8_t unit;
     std::uint8_t noPathUnit = 10;
     std::uint8_t noAnswerUnit = 11;
+    // Negative: any other unit gets nothing. Else it is answered 0x0B after this long, as a real
+    // gateway does once its own time-out for the unit has passed (busy meanwhile, one request at
+    // a time).
+    std::atomic<int> absentAnswerMs{-1};
 
 private:
     void Run() {
@@ -86,6 +91,12 @@ private:
             }
             ++requests_;
             const std::uint8_t id = query[6];  // the MBAP header's unit
+            const bool absent = id != unit && id != noPathUnit && id != noAnswerUnit;
+            if (absent && absentAnswerMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(absentAnswerMs.load()));
+                modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_GATEWAY_TARGET);
+                continue;
+            }
             std::lock_guard lock(mutex_);
             if (id == unit)
                 modbus_reply(ctx_, query, length, map_);

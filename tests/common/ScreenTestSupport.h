@@ -123,7 +123,12 @@ public:
 template <class Form>
 class ScreenTest : public ::testing::Test {
 protected:
-    ScreenTest() { link.waiter = &waiter; }
+    ScreenTest() {
+        link.waiter = &waiter;
+        // After an unanswered request the line is listened to for a late answer as long as the
+        // answer budget: kept short here, as the quick waiter keeps the fixed waits short.
+        link.answerBudget = std::chrono::milliseconds(100);
+    }
 
     // A control that is missing fails the test.
     template <class T>

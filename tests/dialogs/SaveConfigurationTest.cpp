@@ -77,6 +77,32 @@ TEST_F(SaveConfiguration, TheCommandLinesDryRunRestoreTakesTheFileUnchanged) {
     EXPECT_TRUE(output.contains(QStringLiteral("the same as the file"))) << output.toStdString();
 }
 
+// A panel slower than "Espera de respuesta": every block is its own reply, heard late and taken
+// for its own request (never a reply of one block stored as the next of the same shape), the file
+// holds the panel's values, and the dialog says the panel is slow and what to raise.
+TEST_F(SaveConfiguration, ASlowPanelIsSavedRightAndNamedSlow) {
+    link.answerBudget = 400ms;
+    sim.line->SetAnswerDelay(600ms);
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(messages.shown.empty());
+    const backup::Loaded loaded = backup::LoadFile(files.answer);
+    ASSERT_TRUE(loaded.problems.isEmpty()) << loaded.problems.first().Text().toStdString();
+    for (const BlockInfo& block : PanelBlocks()) {
+        if (block.name == "clock") continue;
+        for (const auto& [reg, value] :
+             loaded.backup->blocks.at(QString::fromLatin1(block.name.data())))
+            EXPECT_EQ(value, sim.panel.Register(reg)) << reg;
+    }
+    const QString state = dialog.stateLabel->text();
+    EXPECT_TRUE(state.startsWith(QStringLiteral("Configuración guardada en ")))
+        << state.toStdString();
+    // The slowest answer: 600 ms and the reply's time on the wire.
+    EXPECT_TRUE(state.contains(QStringLiteral(" El panel responde a los 0.")))
+        << state.toStdString();
+    EXPECT_TRUE(state.endsWith(QStringLiteral(" s; sube «Espera de respuesta» (ahora 400 ms).")))
+        << state.toStdString();
+}
+
 TEST_F(SaveConfiguration, AFailedReadNamesTheBlockAndSavesNothingUnlessAsked) {
     for (const bool saveAnyway : {false, true}) {
         SCOPED_TRACE(saveAnyway);

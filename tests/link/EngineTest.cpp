@@ -114,6 +114,62 @@ TEST_F(EngineOnPanel, EachFaultGivesItsResult) {
     }
 }
 
+// A panel slower than the answer budget. Its reply is heard in the grace after the time-out and
+// taken as that request's answer; a reply is never taken for the next request of the same shape
+// (the comm block 4000..4002 and the bus 4003..4005, read one after the other as `read comm bus`
+// does). Each read either stores the panel's own values or fails: never another block's values.
+TEST_F(EngineOnPanel, ALateReplyIsNeverTakenForTheNextRequest) {
+    const std::uint32_t comm[] = {1, 1, 4};  // the line it answers on: 19200 8n2
+    const std::uint32_t bus[] = {1000, 2, 5};
+    for (int i = 0; i < 3; ++i) {
+        sim.panel.SetRegister(4000 + i, comm[i]);
+        sim.panel.SetRegister(4003 + i, bus[i]);
+    }
+    const struct {
+        const char* name;
+        int delayMs, budgetMs, retries;
+        bool late;     // heard only in the grace after the time-out
+        bool allRead;  // both blocks read (else a read may fail, but never store wrong values)
+    } cases[] = {
+        {"1.5 s, budget 1 s, one retry", 1500, 1000, 1, true, true},
+        {"1.5 s, budget 1 s, no retry", 1500, 1000, 0, true, true},
+        {"0.6 s, budget 0.5 s, one retry", 600, 500, 1, true, true},
+        {"0.6 s, budget 1 s", 600, 1000, 1, false, true},
+        {"1.25 s, budget 0.5 s, one retry: beyond the grace", 1250, 500, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.line->SetAnswerDelay(std::chrono::milliseconds(c.delayMs));
+        engine.options.answerBudget = std::chrono::milliseconds(c.budgetMs);
+        engine.options.retries = c.retries;
+        const std::size_t before = sim.line->Exchanges().size();
+        for (int i = 0; i < 6; ++i)
+            link.image[4000 + i] = 0xFFFF;
+        const EngineResult first = engine.Read({4000, 3});
+        const EngineResult second = engine.Read({4003, 3});
+        for (int i = 0; i < 3; ++i) {
+            if (first.Ok()) {
+                EXPECT_EQ(link.image[4000 + i], comm[i]) << i;
+            }
+            if (second.Ok()) {
+                EXPECT_EQ(link.image[4003 + i], bus[i]) << i;
+            }
+        }
+        EXPECT_EQ(first.late, c.late);
+        EXPECT_EQ(link.journal.TakeLate().count > 0, c.late);
+        if (c.allRead) {
+            EXPECT_TRUE(first.Ok()) << Describe(first);
+            EXPECT_TRUE(second.Ok()) << Describe(second);
+            // Heard in time or late, each request went out once: no retry was needed.
+            EXPECT_EQ(first.attempts, 1);
+            EXPECT_EQ(sim.line->Exchanges().size() - before, 2u);
+        }
+        // Whatever was still on its way is drained before the next case's first request.
+        sim.line->SetAnswerDelay(0ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.allRead ? 0 : c.delayMs));
+    }
+}
+
 TEST_F(EngineOnPanel, AWriteRefusedIsNotRetriedAndChangesNothing) {
     sim.panel.SetRegister(4025, 50);
     link.image[4025] = 90;

@@ -44,7 +44,7 @@ TEST(LineTiming, EachFormatAndSpeedIndexAsTheLineOpensIt) {
         EXPECT_EQ(t.HalfCharacters(7 + 16).count(), c.probeUs);
         EXPECT_EQ(t.BytesMs(105).count(), c.replyMs);
         EXPECT_EQ(t.ReplyWait(300, 105).count(), 300 + c.replyMs);
-        EXPECT_EQ(ProbeCost({c.format, c.baud}, 100ms).count(), c.probeUs + 100000);
+        EXPECT_EQ(ProbeCost({c.format, c.baud}, 100ms).count(), c.probeUs + 2 * 100000);
     }
 }
 

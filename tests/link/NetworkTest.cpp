@@ -11,6 +11,7 @@
 #include "link/FrameTrace.h"
 #include "link/LineSpeed.h"
 #include "link/Modbus.h"
+#include "link/Scan.h"
 #include "tests/common/FastWaiter.h"
 #include "tests/common/ModbusGateway.h"
 #include "tests/common/Ser2net.h"
@@ -273,6 +274,28 @@ TEST_F(ThroughGateway, ReadsWritesAndUnitIdReachLibmodbus) {
     EXPECT_EQ(engine.Read({4300, 2}).status, EngineStatus::NoAnswer);
     link.settings.slaveAddress = 1;
     EXPECT_TRUE(engine.Read({4300, 2}).Ok());  // the late frame of nobody spoils nothing
+}
+
+// A gateway answers for an absent unit only after its own time-out (1 s here) and is busy with it
+// meanwhile: a probe waits for that answer, so the panel at the next address is found.
+TEST_F(ThroughGateway, AScanWaitsForTheGatewaysAnswerToEachProbe) {
+    gateway.unit = 6;
+    gateway.absentAnswerMs = 1000;
+    ASSERT_TRUE(EnsurePortOpen(link));
+    Engine engine(link);
+    MakeProbing(engine, kScanAnswerBudget, nullptr);
+    const struct {
+        int address;
+        bool found;
+    } cases[] = {{5, false}, {6, true}, {7, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const EngineResult r = Probe(engine, link, c.address);
+        EXPECT_EQ(PanelAnswered(r), c.found) << Describe(r);
+        if (!c.found) {
+            EXPECT_EQ(r.gatewayException, 0x0B);
+        }
+    }
 }
 
 TEST_F(ThroughGateway, GatewayExceptionsAreNoAnswerWithTheirNames) {

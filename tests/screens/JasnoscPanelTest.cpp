@@ -129,6 +129,33 @@ TEST_F(BrightnessAgainstPanel, FailedReadsAreReportedAndKeepTheCellsAndTheFields
     }
 }
 
+// A panel slower than the screen's fixed wait: the read fails as it always has, the box says the
+// panel answered late, and the late answer is drained: the next read starts on a quiet line and
+// shows the panel's own values.
+TEST_F(BrightnessAgainstPanel, AnAnswerAfterTheWaitIsNamedLateAndNeverTakenLater) {
+    link.waiter = &realWaiter;
+    link.answerBudget = std::chrono::milliseconds(1000);
+    SetPanel({75, 15, 545, 2230});
+    sim.line->SetAnswerDelay(std::chrono::milliseconds(700));
+    Enter("edited", "edited", QTime(1, 1, 1), QTime(2, 2, 2));
+    Click("SpeedButton2");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Error de Comunicaciones");
+    EXPECT_TRUE(messages.shown[0].detail.startsWith("el panel respondió tarde: a los "))
+        << messages.shown[0].detail.toStdString();
+    EXPECT_TRUE(messages.shown[0].detail.endsWith("; esta pantalla espera 0.5 s"))
+        << messages.shown[0].detail.toStdString();
+    EXPECT_EQ(Edit("Edit1")->text(), "edited");
+
+    messages.shown.clear();
+    sim.line->SetAnswerDelay(std::chrono::milliseconds(0));
+    SetPanel({76, 16, 600, 2100});
+    Click("SpeedButton2");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Cells(), Panel());
+    EXPECT_EQ(sim.line->Exchanges().size(), 2u);
+}
+
 TEST_F(BrightnessAgainstPanel, LeerOfATimeThatDoesNotConvertGoesToTheStandardReport) {
     SetPanel({75, 15, 2400, 2230});
     Enter("1", "2", QTime(1, 1, 1), QTime(2, 2, 2));
