@@ -271,7 +271,7 @@ bool LiveValuesWindow::ExportPng(const QString& path, QString* error) {
     QImage picture(chart.width(), chart.height() + qRound(header * ratio),
                    QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::white);
+    picture.fill(chart.toImage().pixel(0, 0));  // the view's own background
     {
         QPainter painter(&picture);
         painter.setFont(font);
