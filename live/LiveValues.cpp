@@ -111,6 +111,28 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
     ValueTable->horizontalHeader()->setStretchLastSection(true);
     ValueTable->setSelectionBehavior(QAbstractItemView::SelectRows);
 
+    QHBoxLayout* chartRow = MakeChartRow();
+
+    Chart = new TrendChart(this);
+    Summary = new QLabel(this);
+    Summary->setObjectName(QStringLiteral("Summary"));
+    Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(ValueTable);
+    layout->addLayout(chartRow);
+    layout->addWidget(Chart, 1);
+    layout->addWidget(Summary);
+    resize(820, 620);
+
+    ConnectControls();
+    ShowValues();
+    ShowSummary();
+}
+
+// "Ver", the axes, the pause and the exports above the chart.
+QHBoxLayout* LiveValuesWindow::MakeChartRow() {
     SpanList = MakeList(this, QStringLiteral("SpanList"));
     SpanList->addItem(LiveValuesWords::tr("Último minuto"),
                       static_cast<int>(TrendChart::Span::Minute));
@@ -142,20 +164,10 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
     chartRow->addStretch(1);
     chartRow->addWidget(CsvButton);
     chartRow->addWidget(PngButton);
+    return chartRow;
+}
 
-    Chart = new TrendChart(this);
-    Summary = new QLabel(this);
-    Summary->setObjectName(QStringLiteral("Summary"));
-    Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(ValueTable);
-    layout->addLayout(chartRow);
-    layout->addWidget(Chart, 1);
-    layout->addWidget(Summary);
-    resize(820, 620);
-
+void LiveValuesWindow::ConnectControls() {
     connect(SetupButton, &QPushButton::clicked, this, [this] { poller_.ReadSetupAgain(); });
     connect(PollButton, &QPushButton::toggled, this, [this](bool on) {
         if (on && isVisible()) poller_.Start();
@@ -208,8 +220,6 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
         redrawDue_ = false;
         Chart->Redraw(poller_.history());
     });
-    ShowValues();
-    ShowSummary();
 }
 
 LiveValuesWindow::~LiveValuesWindow() {
