@@ -231,6 +231,9 @@ TEST_F(LiveValuesAgainstPanel, TheViewChosenIsRememberedForTheNextRun) {
         first.SpanList->setCurrentIndex(
             first.SpanList->findData(static_cast<int>(TrendChart::Span::Hour)));
         first.AxesBox->setChecked(true);
+        first.IntervalBox->setValue(0.5);
+        first.ExtraRegisters->setText("7530");
+        emit first.ExtraRegisters->editingFinished();
         first.close();
     }
     EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("live/span").toString(), "hour");
@@ -241,6 +244,9 @@ TEST_F(LiveValuesAgainstPanel, TheViewChosenIsRememberedForTheNextRun) {
     EXPECT_EQ(second.Chart->span(), TrendChart::Span::Hour);
     EXPECT_TRUE(second.AxesBox->isChecked());
     EXPECT_EQ(second.Chart->axes(), TrendChart::Axes::PerCurve);
+    // Putting the interval back does not write over the extra registers before they are read.
+    EXPECT_EQ(second.IntervalBox->value(), 0.5);
+    EXPECT_EQ(second.ExtraRegisters->text(), "7530");
     second.close();
 }
 
