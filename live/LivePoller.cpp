@@ -171,6 +171,10 @@ void LivePoller::Run() {
                 latest[reg] = v;
             }
             latest_ = std::move(latest);
+            unanswered_.clear();
+            const QString what = result.failed ? ResultText(*result.failed) : QString();
+            for (int reg : result.missing)
+                unanswered_[reg] = what;
             ++polls_;
             if (!result.Ok()) {
                 ++failedPolls_;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -76,6 +77,9 @@ public:
     int MissingSamples() const { return missing_; }
     // The values of the last poll (NaN where missing); empty before the first.
     const std::map<int, float>& Latest() const { return latest_; }
+    // The registers of the last poll that no good reply brought, with what came instead ("sin
+    // respuesta", "rechazado por el panel (...)"): a missed reply, not a register never read.
+    const std::map<int, QString>& Unanswered() const { return unanswered_; }
 
 signals:
     void setupChanged(bool read);
@@ -101,6 +105,7 @@ private:
     bool setupRead_ = false;
     std::vector<int> registers_;
     std::map<int, float> latest_;
+    std::map<int, QString> unanswered_;
     State state_ = State::Stopped;
     QString reason_;
     int polls_ = 0, failedPolls_ = 0, missing_ = 0;

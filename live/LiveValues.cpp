@@ -28,6 +28,17 @@ struct LiveValuesWords {
 namespace {
 
 const QString kIntervalKey = QStringLiteral("live/intervalMs");
+const QString kSpanKey = QStringLiteral("live/span");
+const QString kAxesKey = QStringLiteral("live/axisPerCurve");
+// The chart's spans as the settings file writes them.
+struct SpanCode {
+    TrendChart::Span span;
+    const char* code;
+};
+constexpr SpanCode kSpanCodes[] = {{TrendChart::Span::Minute, "minute"},
+                                   {TrendChart::Span::TenMinutes, "tenMinutes"},
+                                   {TrendChart::Span::Hour, "hour"},
+                                   {TrendChart::Span::All, "all"}};
 QString ExtraKey(int address) {
     return QStringLiteral("live/extraRegisters/address%1").arg(address);
 }
@@ -100,33 +111,7 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
     ValueTable->horizontalHeader()->setStretchLastSection(true);
     ValueTable->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    SpanList = MakeList(this, QStringLiteral("SpanList"));
-    SpanList->addItem(LiveValuesWords::tr("Último minuto"),
-                      static_cast<int>(TrendChart::Span::Minute));
-    SpanList->addItem(LiveValuesWords::tr("Últimos 10 minutos"),
-                      static_cast<int>(TrendChart::Span::TenMinutes));
-    SpanList->addItem(LiveValuesWords::tr("Última hora"), static_cast<int>(TrendChart::Span::Hour));
-    SpanList->addItem(LiveValuesWords::tr("Todo"), static_cast<int>(TrendChart::Span::All));
-    SpanList->setCurrentIndex(1);
-    FreezeButton =
-        MakeSpeedButton(this, QStringLiteral("FreezeButton"), LiveValuesWords::tr("Pausa"),
-                        ButtonIcon(QStringLiteral("media-playback-pause"), QStyle::SP_MediaPause));
-    FreezeButton->setCheckable(true);
-    FreezeButton->setToolTip(LiveValuesWords::tr("Detiene el gráfico; el sondeo sigue"));
-    CsvButton =
-        MakeSpeedButton(this, QStringLiteral("CsvButton"), LiveValuesWords::tr("Exportar CSV…"),
-                        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
-    PngButton =
-        MakeSpeedButton(this, QStringLiteral("PngButton"), LiveValuesWords::tr("Guardar imagen…"),
-                        ButtonIcon(QStringLiteral("image-x-generic"), QStyle::SP_FileIcon));
-    auto* chartRow = new QHBoxLayout;
-    chartRow->addWidget(
-        MakeLabel(this, QStringLiteral("SpanLabel"), LiveValuesWords::tr("&Ver"), SpanList));
-    chartRow->addWidget(SpanList);
-    chartRow->addWidget(FreezeButton);
-    chartRow->addStretch(1);
-    chartRow->addWidget(CsvButton);
-    chartRow->addWidget(PngButton);
+    QHBoxLayout* chartRow = MakeChartRow();
 
     Chart = new TrendChart(this);
     Summary = new QLabel(this);
@@ -141,6 +126,48 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
     layout->addWidget(Summary);
     resize(820, 620);
 
+    ConnectControls();
+    ShowValues();
+    ShowSummary();
+}
+
+// "Ver", the axes, the pause and the exports above the chart.
+QHBoxLayout* LiveValuesWindow::MakeChartRow() {
+    SpanList = MakeList(this, QStringLiteral("SpanList"));
+    SpanList->addItem(LiveValuesWords::tr("Último minuto"),
+                      static_cast<int>(TrendChart::Span::Minute));
+    SpanList->addItem(LiveValuesWords::tr("Últimos 10 minutos"),
+                      static_cast<int>(TrendChart::Span::TenMinutes));
+    SpanList->addItem(LiveValuesWords::tr("Última hora"), static_cast<int>(TrendChart::Span::Hour));
+    SpanList->addItem(LiveValuesWords::tr("Todo"), static_cast<int>(TrendChart::Span::All));
+    SpanList->setCurrentIndex(1);
+    AxesBox = new QCheckBox(LiveValuesWords::tr("&Un eje por curva"), this);
+    AxesBox->setObjectName(QStringLiteral("AxesBox"));
+    AxesBox->setToolTip(
+        LiveValuesWords::tr("Cada línea o registro con su propia escala, en su color"));
+    FreezeButton =
+        MakeSpeedButton(this, QStringLiteral("FreezeButton"), LiveValuesWords::tr("Pausa"), {});
+    FreezeButton->setCheckable(true);
+    ShowFrozen(false);
+    CsvButton =
+        MakeSpeedButton(this, QStringLiteral("CsvButton"), LiveValuesWords::tr("Exportar CSV…"),
+                        ButtonIcon(QStringLiteral("document-save"), QStyle::SP_DialogSaveButton));
+    PngButton =
+        MakeSpeedButton(this, QStringLiteral("PngButton"), LiveValuesWords::tr("Guardar imagen…"),
+                        ButtonIcon(QStringLiteral("image-x-generic"), QStyle::SP_FileIcon));
+    auto* chartRow = new QHBoxLayout;
+    chartRow->addWidget(
+        MakeLabel(this, QStringLiteral("SpanLabel"), LiveValuesWords::tr("&Ver"), SpanList));
+    chartRow->addWidget(SpanList);
+    chartRow->addWidget(AxesBox);
+    chartRow->addWidget(FreezeButton);
+    chartRow->addStretch(1);
+    chartRow->addWidget(CsvButton);
+    chartRow->addWidget(PngButton);
+    return chartRow;
+}
+
+void LiveValuesWindow::ConnectControls() {
     connect(SetupButton, &QPushButton::clicked, this, [this] { poller_.ReadSetupAgain(); });
     connect(PollButton, &QPushButton::toggled, this, [this](bool on) {
         if (on && isVisible()) poller_.Start();
@@ -158,8 +185,15 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
     connect(SpanList, &QComboBox::currentIndexChanged, this, [this] {
         Chart->SetSpan(static_cast<TrendChart::Span>(SpanList->currentData().toInt()));
         Chart->Redraw(poller_.history());
+        Remember();
+    });
+    connect(AxesBox, &QCheckBox::toggled, this, [this](bool perCurve) {
+        Chart->SetAxes(perCurve ? TrendChart::Axes::PerCurve : TrendChart::Axes::Shared);
+        Chart->Redraw(poller_.history());
+        Remember();
     });
     connect(FreezeButton, &QPushButton::toggled, this, [this](bool frozen) {
+        ShowFrozen(frozen);
         Chart->SetFrozen(frozen);
         if (!frozen) Chart->Redraw(poller_.history());
     });
@@ -186,8 +220,6 @@ LiveValuesWindow::LiveValuesWindow(Link& link, Messages& messages, QString setti
         redrawDue_ = false;
         Chart->Redraw(poller_.history());
     });
-    ShowValues();
-    ShowSummary();
 }
 
 LiveValuesWindow::~LiveValuesWindow() {
@@ -223,22 +255,54 @@ void LiveValuesWindow::closeEvent(QCloseEvent* event) {
     emit noteChanged();
 }
 
+// The button says whether the chart stands still: "Pausa" while it moves, "Reanudar" (pressed,
+// with the play sign) while it is held.
+void LiveValuesWindow::ShowFrozen(bool frozen) {
+    FreezeButton->setText(frozen ? LiveValuesWords::tr("Reanudar") : LiveValuesWords::tr("Pausa"));
+    FreezeButton->setAccessibleName(FreezeButton->text());
+    FreezeButton->setIcon(
+        frozen ? ButtonIcon(QStringLiteral("media-playback-start"), QStyle::SP_MediaPlay)
+               : ButtonIcon(QStringLiteral("media-playback-pause"), QStyle::SP_MediaPause));
+    FreezeButton->setToolTip(
+        frozen ? LiveValuesWords::tr("El gráfico está en pausa y el sondeo sigue: pulse para "
+                                     "que vuelva a moverse")
+               : LiveValuesWords::tr("Detiene el gráfico; el sondeo sigue"));
+}
+
 void LiveValuesWindow::LoadRemembered() {
-    rememberedAddress_ = link_.settings.slaveAddress;
-    if (settingsFile_.isEmpty()) return;
-    const QSettings s(settingsFile_, QSettings::IniFormat);
-    const int ms = s.value(kIntervalKey, 1000).toInt();
-    if (ms >= LivePoller::kShortest.count() && ms <= LivePoller::kLongest.count())
-        IntervalBox->setValue(ms / 1000.0);
-    const QString extra = s.value(ExtraKey(rememberedAddress_)).toString();
-    ExtraRegisters->setText(extra);
-    TakeExtraRegisters();
+    const int address = link_.settings.slaveAddress;
+    rememberedAddress_ = -1;  // nothing is written back while the choices are put back
+    if (!settingsFile_.isEmpty()) {
+        int ms = 0;
+        QString span, extra;
+        bool perCurve = false;
+        {
+            const QSettings s(settingsFile_, QSettings::IniFormat);
+            ms = s.value(kIntervalKey, 1000).toInt();
+            span = s.value(kSpanKey).toString();
+            perCurve = s.value(kAxesKey, false).toBool();
+            extra = s.value(ExtraKey(address)).toString();
+        }
+        if (ms >= LivePoller::kShortest.count() && ms <= LivePoller::kLongest.count())
+            IntervalBox->setValue(ms / 1000.0);
+        for (const SpanCode& c : kSpanCodes)
+            if (span == QLatin1String(c.code))
+                SpanList->setCurrentIndex(SpanList->findData(static_cast<int>(c.span)));
+        AxesBox->setChecked(perCurve);
+        ExtraRegisters->setText(extra);
+        TakeExtraRegisters();
+    }
+    rememberedAddress_ = address;
 }
 
 void LiveValuesWindow::Remember() {
     if (settingsFile_.isEmpty() || rememberedAddress_ < 0) return;
     QSettings s(settingsFile_, QSettings::IniFormat);
     s.setValue(kIntervalKey, static_cast<int>(std::lround(IntervalBox->value() * 1000)));
+    for (const SpanCode& c : kSpanCodes)
+        if (static_cast<int>(c.span) == SpanList->currentData().toInt())
+            s.setValue(kSpanKey, QLatin1String(c.code));
+    s.setValue(kAxesKey, AxesBox->isChecked());
     const QString extra = jobs::RegisterListText(poller_.ExtraRegisters());
     if (extra.isEmpty()) {
         s.remove(ExtraKey(rememberedAddress_));

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,8 +28,8 @@ struct Link;
 class LiveValuesWindow final : public QWidget {
     Q_OBJECT
 public:
-    // settingsFile: where the interval and each panel address's extra registers are remembered
-    // (hb27.conf); empty: nothing is remembered.
+    // settingsFile: where the interval, the chart's span and axes and each panel address's extra
+    // registers are remembered (hb27.conf); empty: nothing is remembered.
     LiveValuesWindow(Link& link, Messages& messages, QString settingsFile = {},
                      QWidget* parent = nullptr);
     ~LiveValuesWindow() override;
@@ -39,8 +40,14 @@ public:
 
     // Writes every sample kept as CSV (time,register,value); false with the reason otherwise.
     bool ExportCsv(const QString& path, QString* error = nullptr) const;
-    // Writes the chart as it is drawn now as a PNG picture.
+    // Writes the chart as it is drawn now as a PNG picture, under PictureTitle(), which the
+    // file's "Title" text holds as well.
     bool ExportPng(const QString& path, QString* error = nullptr);
+    // "COM 1 (/dev/ttyUSB0) · 9600 8n2 · dirección 1": the panel the window polls.
+    QString PanelText() const;
+    // "HB27 · Valores en vivo · <PanelText> · 2024-05-01 14:12:18 – 14:12:47": the panel and
+    // the time span drawn.
+    QString PictureTitle() const;
     // Ask where to save; the standard file dialog unless a test puts something else in.
     std::function<QString(QWidget*, const QString& title, const QString& name,
                           const QString& filter)>
@@ -52,6 +59,7 @@ public:
     QLineEdit* ExtraRegisters;
     QTableWidget* ValueTable;
     QComboBox* SpanList;
+    QCheckBox* AxesBox;  // one value axis per curve, or one for all
     QPushButton* FreezeButton;
     QPushButton* CsvButton;
     QPushButton* PngButton;
@@ -67,12 +75,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QHBoxLayout* MakeChartRow();
+    void ConnectControls();
     void ShowValues();
     void ShowSummary();
     void UpdateCurves();
     void TakeExtraRegisters();
     void LoadRemembered();
     void Remember();
+    void ShowFrozen(bool frozen);
     void CsvClick();
     void PngClick();
     std::vector<TrendChart::Curve> Curves() const;

@@ -2,13 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QSaveFile>
 #include <cmath>
 
 #include "jobs/Polling.h"
 #include "link/DisplayValue.h"
 #include "link/Modbus.h"
+#include "link/NetLine.h"
+#include "link/PortNames.h"
 #include "live/LiveValues.h"
+#include "ui/Texts.h"
 
 namespace hb27 {
 namespace {
@@ -34,8 +40,21 @@ struct Row {
     bool outOfBand = false;
 };
 
-// What a line shows of `value` (NaN: no value came), with the notes a technician needs.
-Row LineRow(int n, const LineSetup& line, std::optional<float> value) {
+// What the polls brought for a register: nothing yet, a value, or no good reply last time.
+struct Reading {
+    std::optional<float> value;  // none: not read since the window opened or it was added
+    QString missed;              // the last poll got no good reply for it: what came instead
+};
+
+// The note of a register that shows no value; empty when it has one.
+QString NoValueNote(const Reading& r) {
+    if (!r.missed.isEmpty()) return r.missed;
+    if (!r.value) return LiveValuesRowsWords::tr("registro sin lectura");
+    return {};
+}
+
+// What a line shows of the reading, with the notes a technician needs.
+Row LineRow(int n, const LineSetup& line, const Reading& reading) {
     Row row;
     row.cells[kLine] = LiveValuesRowsWords::tr(kLineNames[n]);
     const int reg = line.Register();
@@ -50,10 +69,10 @@ Row LineRow(int n, const LineSetup& line, std::optional<float> value) {
     if (line.digits == 0) notes << LiveValuesRowsWords::tr("0 dígitos: la línea no muestra nada");
     if (line.Decimals() < 0)
         notes << LiveValuesRowsWords::tr("formato desconocido (%1)").arg(line.format);
-    if (reg >= 0 && value && std::isnan(*value))
-        notes << LiveValuesRowsWords::tr("registro sin lectura");
-    if (reg >= 0 && value && !std::isnan(*value)) {
-        const float v = *value;
+    const QString noValue = reg >= 0 ? NoValueNote(reading) : QString();
+    if (!noValue.isEmpty()) notes << noValue;
+    if (reg >= 0 && noValue.isEmpty()) {
+        const float v = *reading.value;
         row.cells[kRaw] = Raw(v);
         const ShownValue shown = ShowAsPanel(v, line.digits, line.format);
         row.cells[kShown] = QString::fromStdString(shown.text);
@@ -86,17 +105,20 @@ Row LineRow(int n, const LineSetup& line, std::optional<float> value) {
 void LiveValuesWindow::ShowValues() {
     std::vector<Row> rows;
     const auto& latest = poller_.Latest();
-    auto valueOf = [&](int reg) -> std::optional<float> {
-        const auto it = latest.find(reg);
-        if (it == latest.end()) return std::nullopt;
-        return it->second;
+    const auto& unanswered = poller_.Unanswered();
+    auto readingOf = [&](int reg) {
+        Reading r;
+        if (const auto it = unanswered.find(reg); it != unanswered.end()) r.missed = it->second;
+        if (const auto it = latest.find(reg); it != latest.end() && r.missed.isEmpty())
+            r.value = it->second;
+        return r;
     };
     std::set<int> lineRegisters;
     if (poller_.SetupRead()) {
         for (int n = 0; n < kPanelDisplayLines; ++n) {
             const LineSetup line = LineSetupOf(poller_.Setup(), n);
             lineRegisters.insert(line.Register());
-            rows.push_back(LineRow(n, line, valueOf(line.Register())));
+            rows.push_back(LineRow(n, line, readingOf(line.Register())));
         }
     } else {
         Row row;
@@ -109,9 +131,9 @@ void LiveValuesWindow::ShowValues() {
         Row row;
         row.cells[kLine] = LiveValuesRowsWords::tr("Registro");
         row.cells[kRegister] = QString::number(reg);
-        const auto v = valueOf(reg);
-        if (v && !std::isnan(*v)) row.cells[kRaw] = Raw(*v);
-        if (v && std::isnan(*v)) row.cells[kNote] = LiveValuesRowsWords::tr("registro sin lectura");
+        const Reading r = readingOf(reg);
+        row.cells[kNote] = NoValueNote(r);
+        if (row.cells[kNote].isEmpty()) row.cells[kRaw] = Raw(*r.value);
         rows.push_back(row);
     }
     // Only what changed is touched: most polls change a few numbers, and a table laid out again
@@ -208,8 +230,59 @@ bool LiveValuesWindow::ExportCsv(const QString& path, QString* error) const {
     return true;
 }
 
+QString LiveValuesWindow::PanelText() const {
+    const LinkSettings& now = link_.settings;
+    const std::string path = ResolvePortPath(link_, now.portIndex);
+    QString text =
+        QStringLiteral("COM %1 (%2)").arg(now.portIndex + 1).arg(QString::fromStdString(path));
+    // Behind a network port the line's speed is the server's.
+    if (PortKindOf(path) == PortKind::Serial)
+        text += QStringLiteral(" · %1 %2")
+                    .arg(BaudOfIndex(now.baudIndex))
+                    .arg(QLatin1String(FrameFormatText(now.frameFormatIndex)));
+    return text + LiveValuesRowsWords::tr(" · dirección %1").arg(now.slaveAddress);
+}
+
+QString LiveValuesWindow::PictureTitle() const {
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(Chart->DrawnFrom());
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(Chart->DrawnTo());
+    const QString time = QStringLiteral("HH:mm:ss");
+    QString span =
+        DateToStr(from.date()) + QLatin1Char(' ') + from.toString(time) + QStringLiteral(" – ");
+    if (to.date() != from.date()) span += DateToStr(to.date()) + QLatin1Char(' ');
+    span += to.toString(time);
+    return LiveValuesRowsWords::tr("HB27 · Valores en vivo · %1 · %2").arg(PanelText(), span);
+}
+
 bool LiveValuesWindow::ExportPng(const QString& path, QString* error) {
-    const QPixmap picture = Chart->grab();
+    // The chart under a title that says which panel it is and when: a picture sent on by mail
+    // still tells where it came from. The same words go into the file's text fields.
+    const QPixmap chart = Chart->grab();
+    const qreal ratio = chart.devicePixelRatio();
+    const int width = qRound(chart.width() / ratio);
+    const QString title = PictureTitle();
+    QFont font = Chart->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QRect textRect(8, 6, width - 16, 1000);
+    const int textHeight =
+        metrics.boundingRect(textRect, Qt::TextWordWrap | Qt::AlignLeft, title).height();
+    const int header = textHeight + 12;
+    QImage picture(chart.width(), chart.height() + qRound(header * ratio),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(chart.toImage().pixel(0, 0));  // the view's own background
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(textRect, Qt::TextWordWrap | Qt::AlignLeft, title);
+        painter.drawPixmap(QPointF(0, header), chart);
+    }
+    picture.setText(QStringLiteral("Title"), title);
+    picture.setText(QStringLiteral("Creation Time"),
+                    QDateTime::currentDateTime().toString(Qt::ISODate));
+    picture.setText(QStringLiteral("Software"), QStringLiteral("HB27"));
     if (!picture.save(path, "PNG")) {
         if (error) *error = LiveValuesRowsWords::tr("no se puede escribir %1").arg(path);
         return false;
@@ -221,7 +294,7 @@ void LiveValuesWindow::CsvClick() {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString path =
         chooseSaveFile(this, LiveValuesRowsWords::tr("Exportar los valores"),
-                       QStringLiteral("hb27-valores-%1.csv").arg(stamp),
+                       LiveValuesRowsWords::tr("hb27-valores-%1.csv").arg(stamp),
                        LiveValuesRowsWords::tr("CSV (*.csv);;Todos los archivos (*)"));
     if (path.isEmpty()) return;
     QString error;

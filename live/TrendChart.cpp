@@ -42,6 +42,50 @@ qint64 SpanMs(TrendChart::Span span) {
     return 0;
 }
 
+// A curve's samples as runs of points between gaps, and the range of the values.
+struct Runs {
+    std::vector<QList<QPointF>> runs = std::vector<QList<QPointF>>(1);
+    double low = INFINITY, high = -INFINITY;
+    int points = 0;
+
+    void Take(std::initializer_list<float> values) {
+        for (float v : values) {
+            low = std::min(low, static_cast<double>(v));
+            high = std::max(high, static_cast<double>(v));
+        }
+    }
+};
+
+// Samples further apart than longestStep are not joined; a gap ends a run.
+Runs RunsOf(const std::vector<Sample>& samples, qint64 longestStep) {
+    Runs out;
+    qint64 previous = 0;
+    for (const Sample& s : samples) {
+        const bool apart = previous != 0 && s.ms - previous > longestStep;
+        if ((s.Gap() || apart) && !out.runs.back().isEmpty() && out.runs.size() < kMostPieces)
+            out.runs.emplace_back();
+        previous = s.ms;
+        if (s.Gap()) continue;
+        out.runs.back().append(QPointF(static_cast<qreal>(s.ms), s.value));
+        out.Take({s.value});
+        ++out.points;
+    }
+    return out;
+}
+
+// The range of low..high with a margin, its ends round as the axis's nice numbers would give
+// them, set in one change; 0..1 when there is nothing.
+void SetNiceRange(QValueAxis* axis, double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+        low = 0;
+        high = 1;
+    }
+    const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::fabs(high) * 0.05);
+    const double step = std::pow(10.0, std::floor(std::log10((high - low + 2 * margin) / 4)));
+    axis->setRange(std::floor((low - margin) / step) * step,
+                   std::ceil((high + margin) / step) * step);
+}
+
 }  // namespace
 
 // The chart is the view's own from the start: a time axis on a chart put in later by setChart()
@@ -56,24 +100,40 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart, parent) {
     timeAxis_->setFormat(QStringLiteral("HH:mm:ss"));
     timeAxis_->setTickCount(6);
     timeAxis_->setTitleText(TrendChartWords::tr("Hora"));
-    valueAxis_ = new QValueAxis(chart);
-    valueAxis_->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(timeAxis_, Qt::AlignBottom);
-    chart->addAxis(valueAxis_, Qt::AlignLeft);
+    // A range from the start, the last minute: a time axis shown with its default range draws
+    // neither labels nor title nor grid, and goes on so after it is given one (Qt 6.4), and the
+    // window shows the chart before the first poll brings anything to draw.
+    const QDateTime now = QDateTime::currentDateTime();
+    timeAxis_->setRange(now.addSecs(-60), now);
+    valueAxis_ = NewValueAxis({}, Qt::AlignLeft);
     setRenderHint(QPainter::Antialiasing, false);
     setMinimumSize(420, 240);
 }
 
-QLineSeries* TrendChart::NewSeries(const QColor& colour, Qt::PenStyle style, const QString& name) {
+QValueAxis* TrendChart::NewValueAxis(const QColor& colour, Qt::Alignment side) {
+    auto* axis = new QValueAxis(chart());
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setRange(0, 1);  // a range before it is shown, as the time axis's
+    if (colour.isValid()) {
+        axis->setLabelsColor(colour);
+        axis->setLinePenColor(colour);
+        axis->setGridLineVisible(false);  // the shared time grid is enough
+    }
+    chart()->addAxis(axis, side);
+    return axis;
+}
+
+QLineSeries* TrendChart::NewSeries(const Drawing& d, Qt::PenStyle style, const QString& name) {
     auto* series = new QLineSeries(chart());
     series->setName(name);
-    QPen pen(colour);
+    QPen pen(style == Qt::SolidLine ? d.colour : d.colour.lighter(130));
     pen.setWidthF(style == Qt::SolidLine ? 1.5 : 1.0);
     pen.setStyle(style);
     series->setPen(pen);
     chart()->addSeries(series);
     series->attachAxis(timeAxis_);
-    series->attachAxis(valueAxis_);
+    series->attachAxis(d.axis);
     // Only the first piece of a curve stands in the legend.
     if (!name.isEmpty()) return series;
     for (QLegendMarker* marker : chart()->legend()->markers(series))
@@ -83,6 +143,11 @@ QLineSeries* TrendChart::NewSeries(const QColor& colour, Qt::PenStyle style, con
 
 void TrendChart::Forget() {
     chart()->removeAllSeries();
+    for (auto& [reg, d] : drawings_) {
+        if (d.axis == valueAxis_) continue;
+        chart()->removeAxis(d.axis);
+        delete d.axis;
+    }
     drawings_.clear();
 }
 
@@ -95,20 +160,39 @@ void TrendChart::SetCurves(const std::vector<Curve>& curves) {
                                             a.alarm2 == b.alarm2;
                                  });
     if (same) return;
-    Forget();
     curves_ = curves;
+    Build();
+}
+
+void TrendChart::SetAxes(Axes axes) {
+    if (axes == axes_) return;
+    axes_ = axes;
+    Build();
+}
+
+void TrendChart::Build() {
+    Forget();
+    valueAxis_->setVisible(axes_ == Axes::Shared);
     std::size_t i = 0;
     for (const Curve& c : curves_) {
         Drawing& d = drawings_[c.reg];
         if (d.colour.isValid()) continue;  // two lines showing one register: one curve
-        d.colour = kColours[i++ % std::size(kColours)];
-        d.pieces.push_back(NewSeries(d.colour, Qt::SolidLine, c.name));
+        d.colour = kColours[i % std::size(kColours)];
+        d.axis = axes_ == Axes::Shared
+                     ? valueAxis_
+                     : NewValueAxis(d.colour, i % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        ++i;
+        d.pieces.push_back(NewSeries(d, Qt::SolidLine, c.name));
         if (c.alarm) {
-            const QColor light = d.colour.lighter(130);
-            d.alarms[0] = NewSeries(light, Qt::DashLine, {});
-            d.alarms[1] = NewSeries(light, Qt::DashLine, {});
+            d.alarms[0] = NewSeries(d, Qt::DashLine, {});
+            d.alarms[1] = NewSeries(d, Qt::DashLine, {});
         }
     }
+}
+
+QValueAxis* TrendChart::AxisOf(int reg) const {
+    const auto it = drawings_.find(reg);
+    return it == drawings_.end() ? nullptr : it->second.axis;
 }
 
 void TrendChart::SetSpan(Span span) {
@@ -128,53 +212,38 @@ void TrendChart::Redraw(const History& history) {
         spanMs > 0 ? to - spanMs : (history.First() > 0 ? history.First() : to - 60000);
     const int columns = std::max(50, static_cast<int>(chart()->plotArea().width()));
     drawn_ = 0;
+    from_ = from;
+    to_ = to;
     // First the points and the ranges, then the axes, then the series: each change of an axis
     // lays out every series again, so the series take their new points last.
+    struct Plan {
+        Drawing* d;
+        const Curve* c;
+        Runs runs;
+    };
+    std::vector<Plan> plans;
     double low = INFINITY, high = -INFINITY;
-    std::vector<std::pair<Drawing*, std::vector<QList<QPointF>>>> plans;
     for (const Curve& c : curves_) {
         Drawing& d = drawings_[c.reg];
         if (d.pieces.empty() || d.pieces.front()->name() != c.name) continue;  // a second line
-        const std::vector<Sample> points = history.Reduced(c.reg, from, to, columns);
-        std::vector<QList<QPointF>> runs(1);
-        qint64 previous = 0;
-        for (const Sample& s : points) {
-            const bool apart = previous != 0 && s.ms - previous > longestStep_;
-            if ((s.Gap() || apart) && !runs.back().isEmpty() && runs.size() < kMostPieces)
-                runs.emplace_back();
-            previous = s.ms;
-            if (s.Gap()) continue;
-            runs.back().append(QPointF(static_cast<qreal>(s.ms), s.value));
-            low = std::min(low, static_cast<double>(s.value));
-            high = std::max(high, static_cast<double>(s.value));
-            ++drawn_;
-        }
-        if (c.alarm) {
-            low = std::min({low, static_cast<double>(c.alarm1), static_cast<double>(c.alarm2)});
-            high = std::max({high, static_cast<double>(c.alarm1), static_cast<double>(c.alarm2)});
-        }
-        plans.emplace_back(&d, std::move(runs));
+        Runs runs = RunsOf(history.Reduced(c.reg, from, to, columns), longestStep_);
+        if (c.alarm) runs.Take({c.alarm1, c.alarm2});
+        drawn_ += runs.points;
+        low = std::min(low, runs.low);
+        high = std::max(high, runs.high);
+        plans.push_back({&d, &c, std::move(runs)});
     }
-    if (!std::isfinite(low)) {
-        low = 0;
-        high = 1;
-    }
-    const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::fabs(high) * 0.05);
-    // Round ends, as the axis's nice numbers would give them, set in one change.
-    const double step = std::pow(10.0, std::floor(std::log10((high - low + 2 * margin) / 4)));
-    valueAxis_->setRange(std::floor((low - margin) / step) * step,
-                         std::ceil((high + margin) / step) * step);
+    if (axes_ == Axes::Shared) SetNiceRange(valueAxis_, low, high);
+    for (const Plan& p : plans)
+        if (p.d->axis != valueAxis_) SetNiceRange(p.d->axis, p.runs.low, p.runs.high);
     timeAxis_->setFormat(to - from > 24 * 3600 * 1000 ? QStringLiteral("dd/MM HH:mm")
                                                       : QStringLiteral("HH:mm:ss"));
     timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(from), QDateTime::fromMSecsSinceEpoch(to));
-    std::size_t i = 0;
-    for (const Curve& c : curves_) {
-        if (i >= plans.size() || plans[i].first != &drawings_[c.reg]) continue;
-        Drawing& d = *plans[i].first;
-        const auto& runs = plans[i].second;
-        ++i;
+    for (const Plan& p : plans) {
+        Drawing& d = *p.d;
+        const auto& runs = p.runs.runs;
         while (d.pieces.size() < runs.size())
-            d.pieces.push_back(NewSeries(d.colour, Qt::SolidLine, {}));
+            d.pieces.push_back(NewSeries(d, Qt::SolidLine, {}));
         for (std::size_t k = 0; k < d.pieces.size(); ++k) {
             if (k < runs.size()) {
                 d.pieces[k]->replace(runs[k]);
@@ -182,12 +251,11 @@ void TrendChart::Redraw(const History& history) {
                 d.pieces[k]->clear();
             }
         }
-        if (c.alarm) {
-            for (int k = 0; k < 2; ++k) {
-                const qreal y = k == 0 ? c.alarm1 : c.alarm2;
-                d.alarms[k]->replace(
-                    {QPointF(static_cast<qreal>(from), y), QPointF(static_cast<qreal>(to), y)});
-            }
+        if (!p.c->alarm) continue;
+        for (int k = 0; k < 2; ++k) {
+            const qreal y = k == 0 ? p.c->alarm1 : p.c->alarm2;
+            d.alarms[k]->replace(
+                {QPointF(static_cast<qreal>(from), y), QPointF(static_cast<qreal>(to), y)});
         }
     }
 }

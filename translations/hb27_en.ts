@@ -567,6 +567,18 @@
         <source>dentro</source>
         <translation>inside</translation>
     </message>
+    <message>
+        <source> · dirección %1</source>
+        <translation> · address %1</translation>
+    </message>
+    <message>
+        <source>HB27 · Valores en vivo · %1 · %2</source>
+        <translation>HB27 · Live values · %1 · %2</translation>
+    </message>
+    <message>
+        <source>hb27-valores-%1.csv</source>
+        <translation>hb27-values-%1.csv</translation>
+    </message>
 </context>
 <context>
     <name>LiveValuesWords</name>
@@ -697,6 +709,22 @@
     <message>
         <source>Registros de 7500 a 7649, por ejemplo: 7520, 7530-7533</source>
         <translation>Registers of 7500 to 7649, for example: 7520, 7530-7533</translation>
+    </message>
+    <message>
+        <source>&amp;Un eje por curva</source>
+        <translation>One &amp;axis per curve</translation>
+    </message>
+    <message>
+        <source>Cada línea o registro con su propia escala, en su color</source>
+        <translation>Each line or register on a scale of its own, in its colour</translation>
+    </message>
+    <message>
+        <source>Reanudar</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>El gráfico está en pausa y el sondeo sigue: pulse para que vuelva a moverse</source>
+        <translation>The chart is paused and polling goes on: press to set it moving again</translation>
     </message>
 </context>
 <context>

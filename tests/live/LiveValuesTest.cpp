@@ -1,12 +1,16 @@
 // The live values against the simulated panel: the values shown follow a register changed
 // through the panel's control FIFO, a screen's read while polling gets its own reply, missing
-// replies make gaps (never zeros), the CSV export reads back, a port that is gone stops polling
-// with the reason and polling resumes when it is back; from the main window the window opens
-// with its shortcut and the status line says polling runs.
+// replies make gaps (never zeros) and are told apart from registers not read yet, the CSV export
+// reads back and is named in the run's language, the picture says which panel and when, the
+// pause button shows the chart is held, the view chosen is remembered, a port that is gone stops
+// polling with the reason and polling resumes when it is back; from the main window the window
+// opens with its shortcut and the status line says polling runs.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
@@ -14,10 +18,13 @@
 
 #include "app/Main.h"
 #include "jobs/Polling.h"
+#include "lang/Language.h"
 #include "live/LiveValues.h"
 #include "screens/Wyswietlanie.h"
 #include "sim/Control.h"
 #include "tests/common/ScreenTestSupport.h"
+#include "tests/live/ChartLabels.h"
+#include "ui/Texts.h"
 
 namespace hb27 {
 namespace {
@@ -159,6 +166,168 @@ TEST_F(LiveValuesAgainstPanel, TheCsvExportReadsBackSampleForSample) {
             }
         }
     }
+}
+
+TEST_F(LiveValuesAgainstPanel, AMissedReplyIsToldApartFromARegisterNotReadYet) {
+    // Added before any poll: not read yet.
+    form.ExtraRegisters->setText("7530");
+    emit form.ExtraRegisters->editingFinished();
+    ASSERT_EQ(form.ValueTable->rowCount(), 2);
+    EXPECT_EQ(Cell(1, 1), "7530");
+    EXPECT_EQ(Cell(1, 6), "registro sin lectura");
+    Open();
+    ASSERT_TRUE(WaitForPolls(1));
+    ASSERT_EQ(form.ValueTable->rowCount(), 5);  // four lines and 7530
+    EXPECT_EQ(Cell(0, 6), "");
+    EXPECT_EQ(Cell(4, 6), "");
+    // What came instead of the reply, for the line's register and the extra one alike.
+    const struct {
+        sim::Fault fault;
+        const char* note;
+    } cases[] = {
+        {{sim::Fault::Kind::NoReply, 1000}, "sin respuesta"},
+        {{sim::Fault::Kind::Exception, 1000, 2},
+         "rechazado por el panel (excepción 2: dirección de registro no válida)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        sim.panel.InjectFault(c.fault);
+        const int failed = form.poller().FailedPolls();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.poller().FailedPolls() > failed; }, 10000));
+        EXPECT_EQ(Cell(0, 6), QString::fromUtf8(c.note));
+        EXPECT_EQ(Cell(0, 3), "");
+        EXPECT_EQ(Cell(1, 6), QString::fromUtf8("0 dígitos: la línea no muestra nada; ") +
+                                  QString::fromUtf8(c.note));
+        EXPECT_EQ(Cell(4, 6), QString::fromUtf8(c.note));
+        sim.panel.ClearFaults();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(0, 6).isEmpty(); }, 10000));
+        EXPECT_EQ(Cell(0, 3), "12.34");
+    }
+}
+
+TEST_F(LiveValuesAgainstPanel, ThePauseButtonSaysTheChartIsHeld) {
+    Open();
+    ASSERT_TRUE(WaitForPolls(1));
+    EXPECT_EQ(form.FreezeButton->text(), "Pausa");
+    QTest::mouseClick(form.FreezeButton, Qt::LeftButton);
+    EXPECT_TRUE(form.FreezeButton->isChecked());
+    EXPECT_TRUE(form.Chart->Frozen());
+    EXPECT_EQ(form.FreezeButton->text(), "Reanudar");
+    EXPECT_TRUE(form.FreezeButton->toolTip().contains("en pausa"))
+        << form.FreezeButton->toolTip().toStdString();
+    QTest::mouseClick(form.FreezeButton, Qt::LeftButton);
+    EXPECT_FALSE(form.FreezeButton->isChecked());
+    EXPECT_FALSE(form.Chart->Frozen());
+    EXPECT_EQ(form.FreezeButton->text(), "Pausa");
+    EXPECT_FALSE(form.FreezeButton->toolTip().contains("en pausa"));
+}
+
+TEST_F(LiveValuesAgainstPanel, TheViewChosenIsRememberedForTheNextRun) {
+    test::TempDir dir;
+    const QString file = QString::fromStdString(dir.path() + "/hb27.conf");
+    {
+        LiveValuesWindow first(link, messages, file);
+        first.show();
+        first.SpanList->setCurrentIndex(
+            first.SpanList->findData(static_cast<int>(TrendChart::Span::Hour)));
+        first.AxesBox->setChecked(true);
+        first.IntervalBox->setValue(0.5);
+        first.ExtraRegisters->setText("7530");
+        emit first.ExtraRegisters->editingFinished();
+        first.close();
+    }
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("live/span").toString(), "hour");
+    LiveValuesWindow second(link, messages, file);
+    EXPECT_EQ(second.Chart->span(), TrendChart::Span::TenMinutes);
+    second.show();
+    EXPECT_EQ(second.SpanList->currentData().toInt(), static_cast<int>(TrendChart::Span::Hour));
+    EXPECT_EQ(second.Chart->span(), TrendChart::Span::Hour);
+    EXPECT_TRUE(second.AxesBox->isChecked());
+    EXPECT_EQ(second.Chart->axes(), TrendChart::Axes::PerCurve);
+    // Putting the interval back does not write over the extra registers before they are read.
+    EXPECT_EQ(second.IntervalBox->value(), 0.5);
+    EXPECT_EQ(second.ExtraRegisters->text(), "7530");
+    second.close();
+}
+
+TEST_F(LiveValuesAgainstPanel, TheTimeAxisIsLabelledAtTheSpanTheWindowOpensWith) {
+    Open();
+    ASSERT_EQ(form.Chart->span(), TrendChart::Span::TenMinutes);
+    ASSERT_TRUE(WaitForPolls(2));
+    form.Chart->Redraw(form.poller().history());
+    const QStringList labels = test::TimeLabels(*form.Chart);
+    ASSERT_GE(labels.size(), 3) << labels.join(' ').toStdString();
+    EXPECT_EQ(labels.back(),
+              QDateTime::fromMSecsSinceEpoch(form.Chart->DrawnTo()).toString("HH:mm:ss"));
+}
+
+TEST_F(LiveValuesAgainstPanel, ThePictureSaysWhichPanelAndWhen) {
+    Open();
+    ASSERT_TRUE(WaitForPolls(3));
+    form.Chart->Redraw(form.poller().history());
+    QTest::mouseClick(form.FreezeButton, Qt::LeftButton);  // the span drawn stays
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chart.png");
+    QString offered;
+    form.chooseSaveFile = [&](QWidget*, const QString&, const QString& name, const QString&) {
+        offered = name;
+        return path;
+    };
+    QTest::mouseClick(form.PngButton, Qt::LeftButton);
+    EXPECT_TRUE(offered.startsWith("hb27-grafico-")) << offered.toStdString();
+    EXPECT_TRUE(messages.shown.empty());
+    QImage picture;
+    ASSERT_TRUE(picture.load(path));
+
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(form.Chart->DrawnFrom());
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(form.Chart->DrawnTo());
+    const QString expected =
+        QStringLiteral("HB27 · Valores en vivo · COM 1 (%1) · 9600 8n2 · dirección 1 · %2 %3 – %4")
+            .arg(QString::fromStdString(sim.path()), DateToStr(from.date()),
+                 from.toString("HH:mm:ss"), to.toString("HH:mm:ss"));
+    EXPECT_EQ(picture.text("Title"), expected);
+    EXPECT_EQ(form.PictureTitle(), expected);
+    // The title is written above the chart, which shows its time labels.
+    EXPECT_FALSE(test::TimeLabels(*form.Chart).isEmpty());
+    const QImage chart = form.Chart->grab().toImage();
+    ASSERT_EQ(picture.width(), chart.width());
+    const int header = picture.height() - chart.height();
+    ASSERT_GT(header, 10);
+    EXPECT_EQ(
+        picture.copy(0, header, chart.width(), chart.height()).convertToFormat(chart.format()),
+        chart);
+    int dark = 0;
+    for (int y = 0; y < header; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
+}
+
+TEST_F(LiveValuesAgainstPanel, TheCsvFileIsNamedInTheLanguageOfTheRun) {
+    const struct {
+        Language language;
+        const char* name;
+        const char* pause;
+        const char* resume;
+    } cases[] = {{Language::Spanish, "hb27-valores-", "Pausa", "Reanudar"},
+                 {Language::English, "hb27-values-", "Pause", "Resume"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), c.language).isEmpty());
+        LiveValuesWindow live(link, messages);
+        QString offered;
+        live.chooseSaveFile = [&](QWidget*, const QString&, const QString& name, const QString&) {
+            offered = name;
+            return QString();
+        };
+        QTest::mouseClick(live.CsvButton, Qt::LeftButton);
+        EXPECT_TRUE(offered.startsWith(c.name)) << offered.toStdString();
+        EXPECT_TRUE(offered.endsWith(".csv")) << offered.toStdString();
+        EXPECT_EQ(live.FreezeButton->text(), c.pause);
+        QTest::mouseClick(live.FreezeButton, Qt::LeftButton);
+        EXPECT_EQ(live.FreezeButton->text(), c.resume);
+    }
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
 }
 
 TEST_F(LiveValuesAgainstPanel, APortThatIsGoneStopsPollingWithTheReasonUntilItIsBack) {

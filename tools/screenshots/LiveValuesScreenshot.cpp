@@ -1,8 +1,10 @@
 // hb27-live-screenshot: renders the live values window to a PNG after polling a simulated panel
 // whose displayed registers move (a swing across line I's alarm band, a ramp, a step past line
-// III's band), with one missing reply for a gap.
+// III's band), with one missing reply for a gap, each line on a value axis of its own. A caption
+// wider than its widget is reported and fails the run.
 // Usage: QT_QPA_PLATFORM=offscreen hb27-live-screenshot OUTPUT.png [SECONDS] [--lang en|es]
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     live.IntervalBox->setValue(0.2);
     live.ExtraRegisters->setText(QStringLiteral("7530"));
     live.SpanList->setCurrentIndex(3);  // all of it
+    live.AxesBox->setChecked(true);     // 0..10 beside 412..980: an axis each
     live.show();
     live.ExtraRegisters->editingFinished();
     QElapsedTimer timer;
@@ -78,7 +81,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTextStream(stdout) << live.Summary->text() << "\n";
+    QTextStream log(stderr);
+    const int clipped = hb27::tools::ReportClipped(&live, log);
     live.close();
     hb27::ClosePort(link);
-    return 0;
+    return clipped == 0 ? 0 : 1;
 }
