@@ -53,33 +53,33 @@ QString OutcomeText(Outcome outcome) {
     return {};
 }
 
+// A port's line as the status line names it: "19200 8e1", or the server's behind a raw TCP port
+// or a gateway, whatever is set here.
+QString LineText(PortKind kind, std::uint8_t baud, std::uint8_t format) {
+    if (kind == PortKind::RawTcp || kind == PortKind::ModbusTcp)
+        return MainWords::tr("línea del servidor");
+    return QStringLiteral("%1 %2")
+        .arg(BaudOfIndex(baud))
+        .arg(QLatin1String(FrameFormatText(format)));
+}
+
 }  // namespace
 
 QString LinkStateText(const Link& link) {
-    // The line and address of the last outcome as it happened (a job's, a found panel's), else
-    // the connection as set now.
+    // The connection in use: as set now, also when the last outcome happened on another (the
+    // settings changed since, or a job asked a panel at another address).
     const JournalEntry entry = link.journal.Last();
     const LinkSettings& now = link.settings;
-    const std::uint8_t port = entry.hasLine ? entry.portIndex : now.portIndex;
-    const std::uint8_t baud = entry.hasLine ? entry.baudIndex : now.baudIndex;
-    const std::uint8_t format = entry.hasLine ? entry.frameFormatIndex : now.frameFormatIndex;
-    const std::uint8_t address = entry.hasLine ? entry.slaveAddress : now.slaveAddress;
-    const std::string path = ResolvePortPath(link, port);
-    // Behind a raw TCP port or a gateway the line is the server's, whatever is set here.
+    const std::string path = ResolvePortPath(link, now.portIndex);
     const PortKind kind = PortKindOf(path);
-    const QString line = kind == PortKind::RawTcp || kind == PortKind::ModbusTcp
-                             ? MainWords::tr("línea del servidor")
-                             : QStringLiteral("%1 %2")
-                                   .arg(BaudOfIndex(baud))
-                                   .arg(QLatin1String(FrameFormatText(format)));
     QString text =
         MainWords::tr("COM %1 %2%3 · %4 · dirección %5 · ")
-            .arg(port + 1)
+            .arg(now.portIndex + 1)
             .arg(QString::fromStdString(path))
             .arg(kind == PortKind::Serial ? QString()
                                           : QStringLiteral(" (%1)").arg(NetKindText(kind)))
-            .arg(line)
-            .arg(address);
+            .arg(LineText(kind, now.baudIndex, now.frameFormatIndex))
+            .arg(now.slaveAddress);
     const auto [who, holder] = link.journal.Waiting();
     if (!who.empty()) {
         return text +
@@ -93,8 +93,18 @@ QString LinkStateText(const Link& link) {
             std::chrono::duration_cast<std::chrono::seconds>(entry.time.time_since_epoch()).count())
             .toString(QStringLiteral("HH:mm:ss"));
     const bool good = last == Outcome::Read || last == Outcome::Written;
-    return text +
-           QStringLiteral(" %1 %2").arg(time, good ? QStringLiteral("✓") : QStringLiteral("✗"));
+    text += QStringLiteral(" %1 %2").arg(time, good ? QStringLiteral("✓") : QStringLiteral("✗"));
+    // An outcome of another connection says where it happened.
+    if (entry.hasLine && (entry.portIndex != now.portIndex || entry.baudIndex != now.baudIndex ||
+                          entry.frameFormatIndex != now.frameFormatIndex ||
+                          entry.slaveAddress != now.slaveAddress)) {
+        const PortKind then = PortKindOf(ResolvePortPath(link, entry.portIndex));
+        text += QLatin1Char(' ') + MainWords::tr("(en COM %1 · %2 · dirección %3)")
+                                       .arg(entry.portIndex + 1)
+                                       .arg(LineText(then, entry.baudIndex, entry.frameFormatIndex))
+                                       .arg(entry.slaveAddress);
+    }
+    return text;
 }
 
 void TForm1::ShowLinkState() {

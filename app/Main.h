@@ -31,7 +31,10 @@ class MonitorWindow;
 class LiveValuesWindow;
 
 // The connection in use and the outcome of the last exchange with its time, as the main window's
-// status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓".
+// status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓". An
+// outcome of another connection (the settings changed since, or a panel asked at another address)
+// says where it happened: "... · dirección 7 · leído 19:29:55 ✓ (en COM 1 · 9600 8n2 · dirección
+// 5)".
 QString LinkStateText(const Link& link);
 
 // The main menu: sets the start values of the link and opens every other screen.

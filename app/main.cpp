@@ -20,46 +20,76 @@
 #include "ui/Widgets.h"
 
 namespace {
+// This file's words, for the translations: hb27's --help.
+struct StartWords {
+    Q_DECLARE_TR_FUNCTIONS(StartWords)
+};
 
 // The settings file's key of the engine's answer budget, in milliseconds.
 const QString kAnswerBudgetKey = QStringLiteral("link/answerBudgetMs");
 
 // The program's own options; Qt's (-platform, -style, ...) are taken by the application object.
+// The texts are in the language installed when this is called.
 void DescribeOptions(QCommandLineParser& parser) {
-    parser.setApplicationDescription(QStringLiteral(
-        "Configures PX7 and QM9 LED display panels over Modbus RTU on an RS-485 serial line.\n"
-        "The tool opens its main menu; the panel's settings live in the panel.\n"
-        "\n"
-        "COMn (n = 1..8) opens, in this order: the device in the environment variable\n"
-        "HB27_COMn; the device chosen for COMn in the device chooser; for COM1 with\n"
-        "nothing chosen, the one USB or ACM serial adapter plugged in; else /dev/ttyS<n-1>.\n"
-        "\n"
-        "~/.config/hb27/hb27.conf keeps the device chosen for each COMn and the answer\n"
-        "budget (\"Espera de respuesta\") between runs.\n"
-        "\n"
-        "The windows speak Spanish unless told otherwise: --lang en, or the language\n"
-        "chosen with \"Idioma / Language\" in the main window (kept in hb27.conf)."));
+    const QStringList paragraphs{
+        StartWords::tr(
+            "Configura los paneles LED PX7 y QM9 por Modbus RTU en una línea serie RS-485.\n"
+            "La herramienta abre su menú principal; los ajustes del panel están en el panel."),
+        StartWords::tr(
+            "COMn (n = 1..8) abre, en este orden: el dispositivo de la variable de entorno\n"
+            "HB27_COMn; el dispositivo elegido para COMn en el selector de dispositivos; para\n"
+            "COM1 sin nada elegido, el único adaptador serie USB o ACM conectado; si no,\n"
+            "/dev/ttyS<n-1>."),
+        StartWords::tr(
+            "El dispositivo puede ser también un puerto en la red, en HB27_COMn o en el\n"
+            "selector de dispositivos: socket://HOST:PUERTO (el puerto TCP en bruto de un\n"
+            "servidor de puertos serie), rfc2217://HOST:PUERTO (lo mismo por RFC 2217: el PC\n"
+            "ajusta la velocidad y el formato del servidor) o modbus-tcp://HOST[:PUERTO]\n"
+            "(una pasarela Modbus TCP, puerto 502 si no se indica; la unidad es la dirección\n"
+            "del panel). Un host IPv6 va entre corchetes: socket://[fd00::5]:4001."),
+        StartWords::tr(
+            "~/.config/hb27/hb27.conf guarda entre ejecuciones el dispositivo elegido para\n"
+            "cada COMn y la \"Espera de respuesta\"."),
+        StartWords::tr(
+            "Las ventanas hablan español salvo que se pida otra cosa: --lang en, o el idioma\n"
+            "elegido con \"Idioma / Language\" en la ventana principal (guardado en\n"
+            "hb27.conf). Esta ayuda está en inglés salvo con --lang es."),
+    };
+    parser.setApplicationDescription(paragraphs.join(QStringLiteral("\n\n")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("lang"),
-        QStringLiteral("The windows' language for this run: %1 (default: the one chosen in the "
-                       "main window, else es).")
-            .arg(hb27::LanguageCodes().join(QStringLiteral(" or "))),
-        QStringLiteral("code")));
+        StartWords::tr("El idioma de las ventanas en esta ejecución: %1 (por defecto: el elegido "
+                       "en la ventana principal; si no hay ninguno, es).")
+            .arg(hb27::LanguageCodes().join(StartWords::tr(" o "))),
+        StartWords::tr("código")));
     parser.addHelpOption();
     parser.addVersionOption();
+}
+
+// The language of --help and --help-all: --lang's, else English, as the man page has it.
+hb27::Language HelpLanguage(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.addOption(QCommandLineOption(QStringLiteral("lang"), QString(), QStringLiteral("code")));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    parser.parse(args);
+    return hb27::LanguageOfCode(parser.value(QStringLiteral("lang")))
+        .value_or(hb27::Language::English);
 }
 
 // --help and --version answer on the terminal without a display, so they are served by a plain
 // core application; its first argument is the program's name, which the usage line shows.
 // (--help-all also lists the window system's options, so it needs the full application.)
 void AnswerHelpOrVersion(int argc, char** argv) {
-    QCommandLineParser parser;
-    DescribeOptions(parser);
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    parser.parse(args);  // only to see whether help or version is asked for
-    if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version"))) return;
+    {
+        QCommandLineParser parser;
+        DescribeOptions(parser);
+        parser.parse(args);  // only to see whether help or version is asked for
+        if (!parser.isSet(QStringLiteral("help")) && !parser.isSet(QStringLiteral("version")))
+            return;
+    }
     char name[] = "hb27";
     std::vector<char*> coreArgv(argv, argv + argc);
     coreArgv[0] = name;
@@ -67,6 +97,9 @@ void AnswerHelpOrVersion(int argc, char** argv) {
     QCoreApplication core(coreArgc, coreArgv.data());
     QCoreApplication::setApplicationName(QStringLiteral("hb27"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HB27_VERSION));
+    hb27::InstallLanguage(core, HelpLanguage(args));
+    QCommandLineParser parser;
+    DescribeOptions(parser);
     parser.process(core);  // prints help, the version or what is wrong, and exits
 }
 
@@ -87,7 +120,12 @@ int main(int argc, char** argv) {
         QCommandLineParser parser;
         DescribeOptions(parser);
         const bool parsed = parser.parse(QCoreApplication::arguments());
-        if (parsed && parser.isSet(QStringLiteral("help-all"))) parser.process(app);  // exits
+        if (parsed && parser.isSet(QStringLiteral("help-all"))) {
+            hb27::InstallLanguage(app, HelpLanguage(QCoreApplication::arguments()));
+            QCommandLineParser help;
+            DescribeOptions(help);
+            help.process(app);  // exits
+        }
         QString error;
         if (!parsed) {
             error = parser.errorText();

@@ -3,12 +3,14 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "lang/Language.h"
 #include "link/Modbus.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
@@ -65,6 +67,11 @@ TForm5::TForm5(Link& linkContext, Messages& messageBoxes, QWidget* parent)
     MonthCalendar1->setAccessibleName(CzasWords::tr("Fecha"));
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalendar1->setGridVisible(false);
+    // Month and day names in the run's language, whatever the desktop's (a C locale would name
+    // them in English); both start the week on Monday.
+    MonthCalendar1->setLocale(InstalledLanguage() == Language::English
+                                  ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                  : QLocale(QLocale::Spanish, QLocale::Spain));
 
     DateTimePicker1 = new QTimeEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));

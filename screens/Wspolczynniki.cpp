@@ -182,11 +182,13 @@ bool TForm9::Edited(const Input& input) {
 }
 
 TForm9::Input TForm9::Input1() {
-    return {Edit1, Edit2, Edit3, Edit4, Label11, kSlope1, kOffset1};
+    return {Edit1,   Edit2,   Edit3,    Edit4,
+            Label11, kSlope1, kOffset1, WspolczynnikiWords::tr("Input I")};
 }
 
 TForm9::Input TForm9::Input2() {
-    return {Edit5, Edit6, Edit7, Edit8, Label12, kSlope2, kOffset2};
+    return {Edit5,   Edit6,   Edit7,    Edit8,
+            Label12, kSlope2, kOffset2, WspolczynnikiWords::tr("Input II")};
 }
 
 void TForm9::ShowCoefficients() {
@@ -194,12 +196,12 @@ void TForm9::ShowCoefficients() {
     ShowInput(Input2());
 }
 
-bool TForm9::ComputeInput(const Input& input) {
+TForm9::Computed TForm9::ComputeInput(const Input& input) {
     // Not edited: the coefficients stay bit for bit, unless they are no finite numbers (read from
     // a panel), which are never written back: the fields then go through the checks below.
     if (!Edited(input) && std::isfinite(link_.image.Float(input.slopeRegister)) &&
         std::isfinite(link_.image.Float(input.offsetRegister))) {
-        return true;
+        return Computed::Kept;
     }
     float values[4];
     QLineEdit* const fields[] = {input.x1, input.x2, input.y1, input.y2};
@@ -207,7 +209,7 @@ bool TForm9::ComputeInput(const Input& input) {
         const auto value = TryStrToSingle(fields[i]->text());
         if (!value) {
             FieldError(messages_, fields[i], CoefficientErrorText());
-            return false;
+            return Computed::Refused;
         }
         values[i] = *value;
     }
@@ -217,34 +219,87 @@ bool TForm9::ComputeInput(const Input& input) {
     // single precision holds: the input keeps its coefficients.
     if (x2 - x1 == 0) {
         messages_.Error(CoefficientErrorText());
-        return true;
+        return Computed::Kept;
     }
     const float a = RoundToSingle((y2 - y1) / (x2 - x1));
     const float b = RoundToSingle(y1 - static_cast<double>(a) * x1);
     if (!std::isfinite(a) || !std::isfinite(b)) {
         messages_.Error(CoefficientErrorText());
-        return true;
+        return Computed::Kept;
     }
     link_.image.SetFloat(input.slopeRegister, a);
     link_.image.SetFloat(input.offsetRegister, b);
-    return true;
+    return Computed::FromPoints;
+}
+
+bool TForm9::ComputeInputs(Computed (&computed)[2]) {
+    computed[0] = ComputeInput(Input1());
+    if (computed[0] == Computed::Refused) return false;
+    computed[1] = ComputeInput(Input2());
+    return computed[1] != Computed::Refused;
 }
 
 bool TForm9::ComputeCoefficients() {
-    if (!ComputeInput(Input1())) return false;
-    return ComputeInput(Input2());
+    Computed computed[2];
+    return ComputeInputs(computed);
+}
+
+bool TForm9::Known(const Input& input) const {
+    return link_.journal.Known(input.slopeRegister, 1) &&
+           link_.journal.Known(input.offsetRegister, 1);
+}
+
+bool TForm9::ConfirmUnreadWrite(const std::vector<Input>& unread, const std::vector<Input>& going) {
+    QStringList lines;
+    for (const Input& input : unread) {
+        lines << QStringLiteral("%1: %2").arg(
+            input.name, LineFormulaText(link_.image.Float(input.slopeRegister),
+                                        link_.image.Float(input.offsetRegister)));
+    }
+    QString text = WspolczynnikiWords::tr(
+                       "Estos coeficientes no se han leído del panel en esta sesión ni salen de "
+                       "puntos editados aquí:\n%1\nAl escribirlos se sobrescribirán los que tiene "
+                       "el panel.\n\n¿Escribirlos de todos modos?")
+                       .arg(lines.join(QLatin1Char('\n')));
+    if (!going.empty()) {
+        text += QLatin1Char(' ') +
+                WspolczynnikiWords::tr("Con «No» solo se escribe %1.").arg(going.front().name);
+    }
+    return messages_.AskYesNo(text, WspolczynnikiWords::tr("Write"), MessageIcon::Warning);
 }
 
 void TForm9::WriteCoefficients() {
-    if (!ComputeCoefficients()) return;
+    Computed computed[2];
+    if (!ComputeInputs(computed)) return;
     // A port that cannot be opened sends nothing; the computed coefficients stay in the image.
     if (!EnsurePortOpen(link_)) {
         CommunicationError(messages_, link_);
         return;
     }
-    // Both inputs are written whatever the first answered; one message for both.
-    const bool written = WriteBlocks(link_, {kInput1Block, kInput2Block}, WriteCheck::Function16,
-                                     [](const Block&, WriteResult) { return true; });
+    // Coefficients that are neither the panel's nor worked out from points now are start values
+    // (or kept after a refused line): they overwrite the panel's only when the operator says so.
+    const Input inputs[] = {Input1(), Input2()};
+    const Block blocks[] = {kInput1Block, kInput2Block};
+    bool send[2];
+    std::vector<Input> unread, going;
+    for (int i = 0; i < 2; ++i) {
+        send[i] = computed[i] == Computed::FromPoints || Known(inputs[i]);
+        (send[i] ? going : unread).push_back(inputs[i]);
+    }
+    if (!unread.empty() && ConfirmUnreadWrite(unread, going)) send[0] = send[1] = true;
+
+    // Each input is written whatever the other answered; one message for both. A written input
+    // holds the panel's coefficients from then on.
+    bool written = true;
+    for (int i = 0; i < 2; ++i) {
+        if (!send[i]) continue;
+        if (WriteBlocks(link_, {blocks[i]}, WriteCheck::Function16,
+                        [](const Block&, WriteResult) { return true; })) {
+            link_.journal.MarkKnown(blocks[i].first, blocks[i].count);
+        } else {
+            written = false;
+        }
+    }
     if (!written) messages_.Error(TransmissionErrorText());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -35,7 +36,10 @@ public:
     // points give no line (equal indicated values, a slope or offset beyond single precision)
     // only shows its message and keeps its coefficients.
     bool ComputeCoefficients();
-    // ComputeCoefficients, then both inputs' coefficients to the panel.
+    // ComputeCoefficients, then both inputs' coefficients to the panel. An input whose
+    // coefficients were neither read from the panel (or loaded from a file) in this run nor worked
+    // out from its points now would overwrite the panel's with values it never had: it goes only
+    // when the operator says so (No by default), and the other input is written all the same.
     void WriteCoefficients();
 
 public slots:
@@ -55,14 +59,26 @@ private:
         QLabel* formula;
         int slopeRegister;
         int offsetRegister;
+        QString name;  // "Input I", "Input II"
     };
     Input Input1();
     Input Input2();
     void ShowInput(const Input& input);
-    // False when a field does not convert; true otherwise, also when the input keeps its line.
-    // An input whose points were not edited keeps its coefficients exactly as they stand: the
-    // points are shown rounded to two decimals, and a line recomputed from them would differ.
-    bool ComputeInput(const Input& input);
+    // What became of an input's coefficients in ComputeInput.
+    enum class Computed { Refused, Kept, FromPoints };
+    // Refused when a field does not convert; Kept when the input keeps its line; FromPoints when
+    // its points gave the line now in the image. An input whose points were not edited keeps its
+    // coefficients exactly as they stand: the points are shown rounded to two decimals, and a
+    // line recomputed from them would differ.
+    Computed ComputeInput(const Input& input);
+    // Both inputs, in their order; false (input II not looked at) when input I is refused.
+    bool ComputeInputs(Computed (&computed)[2]);
+    // True when the input's coefficients in the image are the panel's (read, or loaded from a
+    // file, in this run).
+    bool Known(const Input& input) const;
+    // Asks whether the `unread` inputs may overwrite the panel's coefficients with the image's;
+    // `going` are written whatever the answer.
+    bool ConfirmUnreadWrite(const std::vector<Input>& unread, const std::vector<Input>& going);
 
     // True when a point field of the input holds other text than the last showing put there.
     static bool Edited(const Input& input);

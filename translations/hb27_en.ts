@@ -412,11 +412,11 @@
     </message>
     <message>
         <source>Error: Brillo para dia</source>
-        <translation>Error: brightness by day</translation>
+        <translation>Error: day brightness must be a whole number from 0 to 100</translation>
     </message>
     <message>
         <source>Error: Brillo para noche</source>
-        <translation>Error: brightness by night</translation>
+        <translation>Error: night brightness must be a whole number from 0 to 100</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1030,10 @@ Use address %1 in the communication settings?</translation>
         <source>COM %1 %2%3 · %4 · dirección %5 · </source>
         <translation>COM %1 %2%3 · %4 · address %5 · </translation>
     </message>
+    <message>
+        <source>(en COM %1 · %2 · dirección %3)</source>
+        <translation>(on COM %1 · %2 · address %3)</translation>
+    </message>
 </context>
 <context>
     <name>MessagesWords</name>
@@ -1345,6 +1349,64 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
     </message>
 </context>
 <context>
+    <name>StartWords</name>
+    <message>
+        <source>Configura los paneles LED PX7 y QM9 por Modbus RTU en una línea serie RS-485.
+La herramienta abre su menú principal; los ajustes del panel están en el panel.</source>
+        <translation>Configures PX7 and QM9 LED display panels over Modbus RTU on an RS-485 serial line.
+The tool opens its main menu; the panel&apos;s settings live in the panel.</translation>
+    </message>
+    <message>
+        <source>COMn (n = 1..8) abre, en este orden: el dispositivo de la variable de entorno
+HB27_COMn; el dispositivo elegido para COMn en el selector de dispositivos; para
+COM1 sin nada elegido, el único adaptador serie USB o ACM conectado; si no,
+/dev/ttyS&lt;n-1&gt;.</source>
+        <translation>COMn (n = 1..8) opens, in this order: the device in the environment variable
+HB27_COMn; the device chosen for COMn in the device chooser; for COM1 with
+nothing chosen, the one USB or ACM serial adapter plugged in; else /dev/ttyS&lt;n-1&gt;.</translation>
+    </message>
+    <message>
+        <source>El dispositivo puede ser también un puerto en la red, en HB27_COMn o en el
+selector de dispositivos: socket://HOST:PUERTO (el puerto TCP en bruto de un
+servidor de puertos serie), rfc2217://HOST:PUERTO (lo mismo por RFC 2217: el PC
+ajusta la velocidad y el formato del servidor) o modbus-tcp://HOST[:PUERTO]
+(una pasarela Modbus TCP, puerto 502 si no se indica; la unidad es la dirección
+del panel). Un host IPv6 va entre corchetes: socket://[fd00::5]:4001.</source>
+        <translation>A device may also be a port on the network, in HB27_COMn or in the device
+chooser: socket://HOST:PORT (a serial device server&apos;s raw TCP port),
+rfc2217://HOST:PORT (the same through RFC 2217: the PC sets the server&apos;s speed
+and format) or modbus-tcp://HOST[:PORT] (a Modbus TCP gateway, port 502 unless
+given; the unit is the panel&apos;s address). An IPv6 host goes in brackets:
+socket://[fd00::5]:4001.</translation>
+    </message>
+    <message>
+        <source>~/.config/hb27/hb27.conf guarda entre ejecuciones el dispositivo elegido para
+cada COMn y la &quot;Espera de respuesta&quot;.</source>
+        <translation>~/.config/hb27/hb27.conf keeps the device chosen for each COMn and the answer
+budget (&quot;Espera de respuesta&quot;) between runs.</translation>
+    </message>
+    <message>
+        <source>Las ventanas hablan español salvo que se pida otra cosa: --lang en, o el idioma
+elegido con &quot;Idioma / Language&quot; en la ventana principal (guardado en
+hb27.conf). Esta ayuda está en inglés salvo con --lang es.</source>
+        <translation>The windows speak Spanish unless told otherwise: --lang en, or the language
+chosen with &quot;Idioma / Language&quot; in the main window (kept in hb27.conf).
+This help is in English unless --lang es.</translation>
+    </message>
+    <message>
+        <source>El idioma de las ventanas en esta ejecución: %1 (por defecto: el elegido en la ventana principal; si no hay ninguno, es).</source>
+        <translation>The windows&apos; language for this run: %1 (default: the one chosen in the main window, else es).</translation>
+    </message>
+    <message>
+        <source> o </source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>código</source>
+        <translation>code</translation>
+    </message>
+</context>
+<context>
     <name>StatusWords</name>
     <message>
         <source>Status</source>
@@ -1578,7 +1640,7 @@ to 0.</translation>
     </message>
     <message>
         <source>Sin lectura</source>
-        <translation>Not polled</translation>
+        <translation>Polling</translation>
     </message>
     <message>
         <source>Tipo</source>
@@ -1621,11 +1683,11 @@ to 0.</translation>
     <name>UrzadzeniaWords</name>
     <message>
         <source>Sin lectura on</source>
-        <translation>Not polled on</translation>
+        <translation>Polling on</translation>
     </message>
     <message>
         <source>Sin lectura off</source>
-        <translation>Not polled off</translation>
+        <translation>Polling off</translation>
     </message>
     <message>
         <source>los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y el panel dejará de leerlos</source>
@@ -1739,6 +1801,22 @@ Send the settings anyway?</translation>
     <message>
         <source>Expected value</source>
         <translation>Expected value</translation>
+    </message>
+    <message>
+        <source>Estos coeficientes no se han leído del panel en esta sesión ni salen de puntos editados aquí:
+%1
+Al escribirlos se sobrescribirán los que tiene el panel.
+
+¿Escribirlos de todos modos?</source>
+        <translation>These coefficients were neither read from the panel in this session nor worked out from points edited here:
+%1
+Writing them overwrites the panel’s own.
+
+Write them anyway?</translation>
+    </message>
+    <message>
+        <source>Con «No» solo se escribe %1.</source>
+        <translation>With “No” only %1 is written.</translation>
     </message>
 </context>
 <context>

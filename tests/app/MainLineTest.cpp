@@ -128,14 +128,16 @@ TEST_F(LineShared, TheMonitorComesAndGoesUnderARunningJobAndKeepsTheOrder) {
 TEST_F(LineShared, TheStatusLineTellsAJobsOutcomeAtItsOwnLineAndAddress) {
     ASSERT_TRUE(RunSave());
     const QString path = QString::fromStdString(ResolvePortPath(link, 0));
-    // The connection changed afterwards: the outcome stays with the line it happened on.
+    // The connection changed afterwards: the line shows the connection in use, and the outcome
+    // says the line it happened on.
     link.settings.slaveAddress = 7;
     link.settings.baudIndex = 4;
     const QString text = LinkStateText(link);
     EXPECT_TRUE(
-        text.startsWith(QStringLiteral("COM 1 %1 · 9600 8n2 · dirección 1 · leído ").arg(path)))
+        text.startsWith(QStringLiteral("COM 1 %1 · 19200 8n2 · dirección 7 · leído ").arg(path)))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" ✓")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" ✓ (en COM 1 · 9600 8n2 · dirección 1)")))
+        << text.toStdString();
 
     // A job that fails shows its failure at the settings it ran with, not the earlier success.
     sim.line.reset();

@@ -13,6 +13,8 @@
 #include "app/Uart.h"
 #include "app/Zmiana.h"
 #include "dialogs/FindPanel.h"
+#include "link/PortNames.h"
+#include "link/Transaction.h"
 #include "screens/Czas.h"
 #include "screens/Jasnosc.h"
 #include "screens/Status.h"
@@ -157,6 +159,35 @@ TEST_F(MainMenu, StatusLineShowsTheConnectionAndTheLastExchangeOfAnyScreen) {
         form.SpeedButton4Click();
     });
     EXPECT_TRUE(line->text().startsWith(QStringLiteral("COM 3 "))) << line->text().toStdString();
+}
+
+// The connection settings changed after an exchange: the line shows the connection in use at
+// once, not the previous one until the next exchange, and the outcome says where it happened.
+TEST_F(MainMenu, StatusLineShowsTheConnectionInUseAsSoonAsTheSettingsChange) {
+    auto* line = form.findChild<QLabel*>(QStringLiteral("StatusLine"));
+    ASSERT_NE(line, nullptr);
+    RecordOutcome(link, Outcome::Read);  // at COM 1, 9600 8n2, address 1
+    QTimer::singleShot(0, [&] {
+        form.Form2->ComboBox1->setCurrentIndex(2);
+        form.Form2->ComboBox3->setCurrentIndex(4);
+        form.Form2->Edit1->setText(QStringLiteral("9"));
+        form.Form2->SpeedButton1->click();
+    });
+    form.SpeedButton4Click();
+    ASSERT_EQ(link.settings.slaveAddress, 9);
+    const QString path = QString::fromStdString(ResolvePortPath(link, 2));
+    EXPECT_TRUE(line->text().startsWith(
+        QStringLiteral("COM 3 %1 · 19200 8n2 · dirección 9 · leído ").arg(path)))
+        << line->text().toStdString();
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral(" ✓ (en COM 1 · 9600 8n2 · dirección 1)")))
+        << line->text().toStdString();
+
+    // The next exchange is on the connection in use: nothing more to say.
+    RecordOutcome(link, Outcome::Missing);
+    EXPECT_TRUE(line->text().startsWith(
+        QStringLiteral("COM 3 %1 · 19200 8n2 · dirección 9 · sin respuesta ").arg(path)))
+        << line->text().toStdString();
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral(" ✗"))) << line->text().toStdString();
 }
 
 // Below the screens' buttons: finding a panel, saving and loading its configuration.

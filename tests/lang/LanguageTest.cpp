@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <map>
@@ -258,6 +260,64 @@ std::string LanguageName(const ::testing::TestParamInfo<Language>& param) {
 }
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLanguage,
                          ::testing::Values(Language::Spanish, Language::English), LanguageName);
+
+// The calendar names months and days in the run's language, whatever the desktop's: a C locale
+// (English names), a German desktop, or one of the other language.
+TEST_P(WindowLanguage, TheCalendarSpeaksTheLanguageOfTheRunWhateverTheDesktops) {
+    const Language language = GetParam();
+    const bool english = language == Language::English;
+    InstallLanguage(*QCoreApplication::instance(), language);
+    const QLocale desktop;
+    for (const QLocale& other : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
+                                 english ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                         : QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        SCOPED_TRACE(other.name().toStdString());
+        QLocale::setDefault(other);
+        test::RecordingMessages messages;
+        Link link;
+        TForm5 form(link, messages);
+        auto* calendar = form.findChild<QCalendarWidget*>(QStringLiteral("MonthCalendar1"));
+        ASSERT_NE(calendar, nullptr);
+        calendar->setCurrentPage(2025, 5);
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), english ? QStringLiteral("May") : QStringLiteral("mayo"));
+        EXPECT_EQ(calendar->locale().language(), english ? QLocale::English : QLocale::Spanish);
+        EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+        // The day names of the heading, Monday first.
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(days, nullptr);
+        const QString monday = days->model()->data(days->model()->index(0, 0)).toString();
+        EXPECT_EQ(monday.toLower().left(3), english ? QStringLiteral("mon") : QStringLiteral("lun"))
+            << monday.toStdString();
+    }
+    QLocale::setDefault(desktop);
+}
+
+// Words whose English says what the Spanish means; the Spanish stays as the screens write it.
+TEST_P(WindowLanguage, WordsSayWhatTheScreenMeans) {
+    const Language language = GetParam();
+    InstallLanguage(*QCoreApplication::instance(), language);
+    const struct {
+        const char* context;
+        const char* spanish;
+        const char* english;
+    } words[] = {
+        // The slave's poll state: "on" while it has an address, and the panel polls it.
+        {"UrzadzeniaWindowWords", "Sin lectura", "Polling"},
+        {"UrzadzeniaWords", "Sin lectura on", "Polling on"},
+        {"UrzadzeniaWords", "Sin lectura off", "Polling off"},
+        // A brightness the panel refuses: the range it takes.
+        {"JasnoscWords", "Error: Brillo para dia",
+         "Error: day brightness must be a whole number from 0 to 100"},
+        {"JasnoscWords", "Error: Brillo para noche",
+         "Error: night brightness must be a whole number from 0 to 100"},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(QCoreApplication::translate(w.context, w.spanish),
+                  QString::fromUtf8(language == Language::English ? w.english : w.spanish));
+    }
+}
 
 TEST(WindowLanguage, PluralsFollowTheNumber) {
     InstallLanguage(*QCoreApplication::instance(), Language::Spanish);

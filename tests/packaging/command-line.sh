@@ -26,6 +26,15 @@ expect "hb27 --version" 0 "^hb27 $v$" '' -- "${nodisplay[@]}" "$hb27" --version
 expect "hb27 -v" 0 "^hb27 $v$" '' -- "${nodisplay[@]}" "$hb27" -v
 expect "hb27 --help" 0 '^Usage: hb27 \[options\].*--version' '' -- "${nodisplay[@]}" "$hb27" --help
 expect "hb27 -h" 0 '^Usage: hb27 ' '' -- "${nodisplay[@]}" "$hb27" -h
+# The ports behind the network, in English unless Spanish is asked for.
+expect "hb27 --help names the network ports" 0 \
+    '^Usage: hb27 .*Configures PX7.*socket://HOST:PORT .*rfc2217://HOST:PORT .*modbus-tcp://HOST\[:PORT\] ' \
+    '' -- "${nodisplay[@]}" "$hb27" --help
+expect "hb27 --help --lang en" 0 '^Usage: hb27 .*Configures PX7.*socket://HOST:PORT ' '' -- \
+    "${nodisplay[@]}" "$hb27" --help --lang en
+expect "hb27 --lang es --help" 0 \
+    'Configura los paneles.*socket://HOST:PUERTO .*rfc2217://HOST:PUERTO .*modbus-tcp://HOST\[:PUERTO\].*--lang <código>' \
+    '' -- "${nodisplay[@]}" "$hb27" --lang es --help
 expect "unknown option" 1 '' "^hb27: Unknown option 'bogus'\.
 Try 'hb27 --help'\.$" -- "${offscreen[@]}" "$hb27" --bogus
 expect "an argument" 1 '' "^hb27: Unexpected argument 'COM1'\." -- "${offscreen[@]}" "$hb27" COM1

@@ -135,6 +135,7 @@ TEST_F(RecalibrationAgainstPanel, NoFiniteNumberReadFromThePanelIsShownAndNeverW
 TEST_F(RecalibrationAgainstPanel, OverflowingSlopeKeepsThatInputAndWritesOnlyFiniteValues) {
     link.image.SetFloat(7643, 2);
     link.image.SetFloat(7644, 3);
+    link.journal.MarkKnown(7643, 6);  // as a read-out leaves them
     TypePoints(0, "1e-30", "0", "2e-30", "3e38");
     TypePoints(1, "4", "4", "20", "20");
     Click("SpeedButton2");
@@ -149,6 +150,7 @@ TEST_F(RecalibrationAgainstPanel, EqualPointsKeepInputOneAndStillWriteInputTwo) 
     SetPanelCoefficients(9, 9, 9, 9);
     link.image.SetFloat(7643, 1.5f);
     link.image.SetFloat(7644, -2);
+    link.journal.MarkKnown(7643, 6);  // as a read-out leaves them
     TypePoints(0, "4", "4", "4", "8");
     TypePoints(1, "4", "3", "20", "19");
     Click("SpeedButton2");
@@ -167,14 +169,110 @@ TEST_F(RecalibrationAgainstPanel, EqualPointsKeepInputOneAndStillWriteInputTwo) 
     EXPECT_EQ(Text("Edit6"), "3.00");
 }
 
-TEST_F(RecalibrationAgainstPanel, WriteAtTheFirstShowingSendsZeroCoefficients) {
+// A fresh start has read nothing: both inputs show y = 0.00 * x + 0.00, and those zeros go to the
+// panel only when the operator says so.
+TEST_F(RecalibrationAgainstPanel, WriteAtTheFirstShowingAsksBeforeSendingZeroCoefficients) {
     SetPanelCoefficients(1, 2, 3, 4);
+    Click("SpeedButton2");  // "No", the default
+    ASSERT_EQ(messages.questions, 1);
+    EXPECT_EQ(messages.shown.back().text,
+              "Estos coeficientes no se han leído del panel en esta sesión ni salen de puntos "
+              "editados aquí:\nInput I: y = 0.00 * x + 0.00\nInput II: y = 0.00 * x + 0.00\nAl "
+              "escribirlos se sobrescribirán los que tiene el panel.\n\n¿Escribirlos de todos "
+              "modos?");
+    EXPECT_EQ(messages.shown.back().caption, "Write");
+    EXPECT_EQ(messages.shown.back().icon, MessageIcon::Warning);
+    EXPECT_TRUE(Exchanges().empty());
+    EXPECT_EQ(sim.panel.Float(7644), 2.0f);
+
+    messages.yesNoAnswers = {true};
     Click("SpeedButton2");
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(messages.questions, 2);
     ASSERT_EQ(Exchanges().size(), 2u);
     EXPECT_EQ(Body(Exchanges()[0].request), CoefficientWrite(7643, 0, 0));
     EXPECT_EQ(Body(Exchanges()[1].request), CoefficientWrite(7647, 0, 0));
     EXPECT_EQ(sim.panel.Float(7644), 0.0f);
+    EXPECT_EQ(sim.panel.Float(7648), 0.0f);
+}
+
+// One input edited at a fresh start: it is written; the other, never read, overwrites the panel's
+// coefficients with the start values only after a "Yes" to a question that names it.
+struct UnreadCase {
+    int edited;  // 0: input I, 1: input II
+    bool yes;
+};
+
+class RecalibrationUnreadInput : public RecalibrationAgainstPanel,
+                                 public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(RecalibrationUnreadInput, TheOtherInputGoesOnlyWhenTheOperatorSaysSo) {
+    const UnreadCase c = GetParam();
+    const int other = 1 - c.edited;
+    const std::uint16_t firsts[] = {7643, 7647};
+    const QString names[] = {"Input I", "Input II"};
+    SetPanelCoefficients(1, 2, 3, 4);
+    const float panel[2][2] = {{1, 2}, {3, 4}};
+    TypePoints(c.edited, "4", "5", "20", "21");  // a = 1, b = 1
+    messages.yesNoAnswers = {c.yes};
+    Click("SpeedButton2");
+
+    ASSERT_EQ(messages.questions, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const QString question = messages.shown[0].text;
+    EXPECT_TRUE(question.contains("\n" + names[other] + ": y = 0.00 * x + 0.00\n"))
+        << question.toStdString();
+    EXPECT_FALSE(question.contains("\n" + names[c.edited] + ": ")) << question.toStdString();
+    EXPECT_TRUE(question.endsWith("Con «No» solo se escribe " + names[c.edited] + "."))
+        << question.toStdString();
+
+    const auto exchanges = Exchanges();
+    if (c.yes) {
+        ASSERT_EQ(exchanges.size(), 2u);
+        EXPECT_EQ(Body(exchanges[0].request),
+                  other == 0 ? CoefficientWrite(7643, 0, 0) : CoefficientWrite(7643, 1, 1));
+        EXPECT_EQ(Body(exchanges[1].request),
+                  other == 1 ? CoefficientWrite(7647, 0, 0) : CoefficientWrite(7647, 1, 1));
+        EXPECT_EQ(sim.panel.Float(firsts[other]), 0.0f);
+        EXPECT_EQ(sim.panel.Float(firsts[other] + 1), 0.0f);
+    } else {
+        ASSERT_EQ(exchanges.size(), 1u);
+        EXPECT_EQ(Body(exchanges[0].request), CoefficientWrite(firsts[c.edited], 1, 1));
+        EXPECT_EQ(sim.panel.Float(firsts[other]), panel[other][0]);
+        EXPECT_EQ(sim.panel.Float(firsts[other] + 1), panel[other][1]);
+    }
+    EXPECT_EQ(sim.panel.Float(firsts[c.edited]), 1.0f);
+    EXPECT_EQ(sim.panel.Float(firsts[c.edited] + 1), 1.0f);
+
+    // What was written is the panel's from then on: writing again asks at most about the input
+    // still never read.
+    sim.line->ClearExchanges();
+    messages.shown.clear();
+    Click("SpeedButton2");
+    EXPECT_EQ(messages.questions, c.yes ? 1 : 2);
+    EXPECT_EQ(Exchanges().size(), c.yes ? 2u : 1u);
+}
+
+std::string UnreadCaseName(const ::testing::TestParamInfo<UnreadCase>& param) {
+    return std::string(param.param.edited == 0 ? "InputI" : "InputII") + "Edited" +
+           (param.param.yes ? "Yes" : "No");
+}
+INSTANTIATE_TEST_SUITE_P(Inputs, RecalibrationUnreadInput,
+                         ::testing::Values(UnreadCase{0, false}, UnreadCase{0, true},
+                                           UnreadCase{1, false}, UnreadCase{1, true}),
+                         UnreadCaseName);
+
+// An input whose points give no line keeps its coefficients: never read, they are start values,
+// and are asked about as an untouched input's.
+TEST_F(RecalibrationAgainstPanel, EqualPointsOnAnInputNeverReadAskBeforeSendingItsStartValues) {
+    SetPanelCoefficients(9, 9, 9, 9);
+    TypePoints(0, "4", "4", "4", "8");
+    TypePoints(1, "4", "3", "20", "19");
+    Click("SpeedButton2");
+    ASSERT_EQ(messages.questions, 1);
+    EXPECT_TRUE(messages.shown.back().text.contains("\nInput I: y = 0.00 * x + 0.00\n"));
+    ASSERT_EQ(Exchanges().size(), 1u);
+    EXPECT_EQ(Body(Exchanges()[0].request), CoefficientWrite(7647, 1, -1));
+    EXPECT_EQ(sim.panel.Float(7643), 9.0f);
 }
 
 TEST_F(RecalibrationAgainstPanel, AFieldThatIsNoNumberWritesNothing) {
