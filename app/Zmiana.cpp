@@ -114,8 +114,34 @@ bool TForm3::StorePanelCommSettings() {
     return true;
 }
 
+namespace {
+// Whether the PC cannot move the line of the link's port (raw TCP, Modbus TCP: the server's line
+// is the only one), known from the open connection or else from the port's name.
+bool LineFixedPort(const Link& link) {
+    if (link.portOpen()) return ServerLineFixed(link);
+    const PortKind kind = PortKindOf(ResolvePortPath(link, link.settings.portIndex));
+    return kind == PortKind::RawTcp || kind == PortKind::ModbusTcp;
+}
+}  // namespace
+
+void TForm3::RefuseFixedLine() {
+    messages_.Show(ZmianaWords::tr("Por este puerto de red el PC no puede cambiar la línea del "
+                                   "servidor, y el panel quedaría sin comunicación. Para cambiar "
+                                   "el formato o la velocidad, conéctese por el puerto RFC 2217 "
+                                   "del servidor (rfc2217://) o por un puerto serie local; o "
+                                   "cambie sólo la dirección. No se ha enviado nada."),
+                   Messages::ErrorCaption(), MessageIcon::Information);
+}
+
 void TForm3::SpeedButton1Click() {
     if (!StorePanelCommSettings()) return;
+    // A new format or speed the port cannot follow is refused before the question.
+    if (LineFixedPort(link_) &&
+        (static_cast<std::uint8_t>(link_.image[4001] & 0xFF) != link_.settings.frameFormatIndex ||
+         BaudIndexOfSpeedCode(static_cast<int>(link_.image[4002])) != link_.settings.baudIndex)) {
+        RefuseFixedLine();
+        return;
+    }
     if (!messages_.AskOkCancel(ZmianaWords::tr("Enviar configuración?."), QString(),
                                MessageIcon::Question)) {
         return;
@@ -128,11 +154,7 @@ void TForm3::SpeedButton1Click() {
     // A panel that refuses the change with an exception keeps its settings, and so does the PC.
     const CommChangeResult sent = SendCommChange(link_);
     if (sent == CommChangeResult::LineFixed) {
-        messages_.Show(ZmianaWords::tr("Por este puerto de red el PC no puede cambiar la línea del "
-                                       "servidor. Ajuste primero la línea del servidor al nuevo "
-                                       "formato y velocidad, o cambie sólo la dirección. No se ha "
-                                       "enviado nada."),
-                       Messages::ErrorCaption(), MessageIcon::Information);
+        RefuseFixedLine();
         return;
     }
     if (sent == CommChangeResult::Refused) {

@@ -45,6 +45,8 @@ private:
     // After the change: whether the panel answers at its new settings, told in ResultLabel, and
     // the offer to take a new address into the connection settings.
     void CheckChange();
+    // Says that the port's line cannot follow a new format or speed, and what to use instead.
+    void RefuseFixedLine();
 
     Link& link_;
     Messages& messages_;

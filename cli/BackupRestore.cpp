@@ -97,7 +97,8 @@ void RunBackup(Context& c) {
     c.ShowProgress({});
     if (read.failure) {
         const Failure f = FailureOf(c.Who(), *read.failure);
-        return c.Fail(f.exitCode, BackupRestoreWords::tr("%1 (no file written)").arg(f.text));
+        return c.Fail(Failure{
+            f.exitCode, BackupRestoreWords::tr("%1 (no file written)").arg(f.text), f.unanswered});
     }
     const backup::Backup b = jobs::MakeBackup(c.link, read.blocks);
     const QString file =
@@ -135,11 +136,13 @@ void RunRestore(Context& c) {
         const Failure f = w.failure->during == jobs::During::Changing && w.comm
                               ? CommFailure(c, *w.comm, before)
                               : FailureOf(c.Who(), *w.failure);
-        return c.Fail(f.exitCode, BackupRestoreWords::tr("%1; written: %2; not written: %3")
-                                      .arg(f.text,
-                                           written.isEmpty() ? BackupRestoreWords::tr("none")
-                                                             : written.join(", "),
-                                           notWritten.join(", ")));
+        return c.Fail(Failure{
+            f.exitCode,
+            BackupRestoreWords::tr("%1; written: %2; not written: %3")
+                .arg(f.text,
+                     written.isEmpty() ? BackupRestoreWords::tr("none") : written.join(", "),
+                     notWritten.join(", ")),
+            f.unanswered});
     }
     if (w.comm && !w.comm->Ok()) return c.Fail(CommFailure(c, *w.comm, before));
     if (w.comm) NoteComm(c, *w.comm, before);

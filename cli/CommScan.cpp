@@ -42,11 +42,14 @@ Failure CommFailure(const Context& c, const jobs::CommOutcome& outcome, const QS
                                                  .arg(outcome.back[1])
                                                  .arg(outcome.back[2])};
         case jobs::CommStatus::LineFixed:
+            // Refused, not a usage error: the same command works through another port.
             return Failure{
-                kUsage, CommScanWords::tr("%1: %2 cannot set the server's line: set the device "
-                                          "server's line to the new format and speed first, or "
-                                          "change only the address; nothing was written")
-                            .arg(c.Who(), QString::fromLatin1(PortKindWords(c.link.port.kind())))};
+                kRefused,
+                CommScanWords::tr("%1: over %2 the PC cannot set the server's line, so the panel "
+                                  "would be cut off: change its format or speed through the "
+                                  "server's RFC 2217 port (rfc2217://HOST:PORT) or a local "
+                                  "serial port, or change only the address; nothing was written")
+                    .arg(c.Who(), QString::fromLatin1(PortKindWords(c.link.port.kind())))};
         case jobs::CommStatus::NoAnswer:
             break;
     }
@@ -100,6 +103,34 @@ void RunChangeComm(Context& c) {
     NoteComm(c, outcome, before);
 }
 
+namespace {
+
+// What a scan tries at each address: the lines asked, or behind a raw TCP port or a Modbus TCP
+// gateway, whose line the PC cannot set, the server's line alone.
+struct ScanLines {
+    PortKind kind;
+    bool serverLine;
+    QString Of(const ScanSetting& s) const {
+        return serverLine ? CommScanWords::tr("the server's line")
+                          : LineText(s.frameFormatIndex, s.baudIndex);
+    }
+    // "(9600 8n2, 19200 8n2)", or what was tried at the server's line.
+    QString Tried(const std::vector<ScanSetting>& settings) const {
+        if (kind == PortKind::RawTcp)
+            return CommScanWords::tr(
+                "addresses only, at the server's line; use rfc2217:// to "
+                "try speeds and formats");
+        if (kind == PortKind::ModbusTcp)
+            return CommScanWords::tr("addresses only, at the gateway's own line");
+        QStringList tried;
+        for (const ScanSetting& setting : settings)
+            tried << LineText(setting.frameFormatIndex, setting.baudIndex);
+        return tried.join(", ");
+    }
+};
+
+}  // namespace
+
 // Every address asked at every line asked, on the port as a whole.
 void RunScan(Context& c) {
     const Options& o = c.options;
@@ -112,27 +143,34 @@ void RunScan(Context& c) {
     plan.stopAtFirst = !o.scanAll;
     plan.budget = std::chrono::milliseconds(o.timeoutMs.value_or(kScanAnswerBudget.count()));
     plan.retries = o.retries.value_or(0);
+    const PortKind kind = PortKindOf(ResolvePortPath(c.link, plan.portIndex));
+    const ScanLines lines{kind, kind == PortKind::RawTcp || kind == PortKind::ModbusTcp};
     const jobs::ScanOutcome s = jobs::Scan(
         c.link, plan, &c.cancel,
         [&](const jobs::ScanProbe& p) {
             c.ShowProgress(CommScanWords::tr("%1 scan %2 %3 address %4")
-                               .arg(c.portName, Bar(p.done, p.total),
-                                    LineText(p.setting.frameFormatIndex, p.setting.baudIndex))
+                               .arg(c.portName, Bar(p.done, p.total), lines.Of(p.setting))
                                .arg(p.address));
         },
         [&](const jobs::ScanFound& f) {
             const QString format = QString::fromLatin1(FrameFormatText(f.setting.frameFormatIndex));
             const int baud = static_cast<int>(BaudOfIndex(f.setting.baudIndex));
-            QString line = CommScanWords::tr("%1: panel at address %2, %3 %4")
-                               .arg(c.portName)
-                               .arg(f.address)
-                               .arg(baud)
-                               .arg(format);
+            QString line = lines.serverLine
+                               ? CommScanWords::tr("%1: panel at address %2, at the server's line")
+                                     .arg(c.portName)
+                                     .arg(f.address)
+                               : CommScanWords::tr("%1: panel at address %2, %3 %4")
+                                     .arg(c.portName)
+                                     .arg(f.address)
+                                     .arg(baud)
+                                     .arg(format);
             if (f.probe.status == EngineStatus::Exception)
                 line += CommScanWords::tr(" (it refused the read: exception %1)")
                             .arg(f.probe.exceptionCode);
             r.output << line;
-            found.append(QJsonObject{{"address", f.address}, {"format", format}, {"baud", baud}});
+            QJsonObject panel{{"address", f.address}, {"format", format}, {"baud", baud}};
+            if (lines.serverLine) panel.insert("serverLine", true);
+            found.append(panel);
         });
     c.ShowProgress({});
     r.json.insert("found", found);
@@ -141,14 +179,11 @@ void RunScan(Context& c) {
     } else if (s.cancelled) {
         c.Interrupted();
     } else if (found.isEmpty()) {
-        QStringList tried;
-        for (const ScanSetting& setting : plan.settings)
-            tried << LineText(setting.frameFormatIndex, setting.baudIndex);
         c.Fail(kNoAnswer, CommScanWords::tr("%1: no panel answered at addresses %2..%3 (%4)")
                               .arg(c.portName)
                               .arg(o.scanAddresses.front())
                               .arg(o.scanAddresses.back())
-                              .arg(tried.join(", ")));
+                              .arg(lines.Tried(plan.settings)));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "link/LinkSettings.h"
+
 namespace hb27::cli {
 namespace {
 // This file's words, for the translations.
@@ -23,6 +25,45 @@ void Context::Fail(int code, const QString& text) {
     report.exitCode = std::max(report.exitCode, code);
     report.errors << text;
     report.json.insert("error", text);
+}
+
+void Context::Fail(const Failure& failure) {
+    Fail(failure.exitCode, failure.text);
+    if (failure.unanswered) TellWhatWasTried();
+}
+
+void Context::TellWhatWasTried() {
+    const LinkSettings& s = link.settings;
+    const QString path = QString::fromStdString(ResolvePortPath(link, s.portIndex));
+    const PortKind kind = PortKindOf(path.toStdString());
+    // Behind a raw TCP port or a gateway the line is the server's; a scan tries addresses there.
+    const bool serverLine = kind == PortKind::RawTcp || kind == PortKind::ModbusTcp;
+    const QString port = path.isEmpty() || path == portName
+                             ? portName
+                             : QStringLiteral("%1 (%2)").arg(portName, path);
+    const QString line = serverLine ? ContextWords::tr("the server's line")
+                                    : LineText(s.frameFormatIndex, s.baudIndex);
+    const auto budget = static_cast<int>(engine.options.answerBudget.count());
+    const QString scan = serverLine ? QStringLiteral("hb27ctl scan")
+                                    : QStringLiteral("hb27ctl scan --bauds all --formats all");
+    const QString hint = ContextWords::tr(
+                             "%1: tried %2 at %3, address %4, answer budget %5 ms; "
+                             "find the panel with %6, or give it longer with "
+                             "--timeout MS")
+                             .arg(Who(), port, line)
+                             .arg(s.slaveAddress)
+                             .arg(budget)
+                             .arg(scan);
+    report.errors << hint;
+    report.json.insert("hint", hint);
+    report.json.insert(
+        "tried", QJsonObject{{"port", portName},
+                             {"path", path},
+                             {"format", QString::fromLatin1(FrameFormatText(s.frameFormatIndex))},
+                             {"baud", static_cast<int>(BaudOfIndex(s.baudIndex))},
+                             {"serverLine", serverLine},
+                             {"address", s.slaveAddress},
+                             {"timeoutMs", budget}});
 }
 
 void Context::Interrupted() {

@@ -45,8 +45,13 @@ struct Context {
 
     // The report fails with at least `code`, the text on standard error and in the JSON.
     void Fail(int code, const QString& text);
-    void Fail(const Failure& failure) { Fail(failure.exitCode, failure.text); }
+    // A failure of no answer at all is followed by a line saying what was tried (port, format,
+    // speed, address, answer budget) and what to try next; the JSON gets it as "tried" and "hint".
+    void Fail(const Failure& failure);
     void Interrupted();
+
+private:
+    void TellWhatWasTried();
 };
 
 // Reads one block into `out`.

@@ -169,6 +169,20 @@ QString BlocksHelp() {
     return text;
 }
 
+// The network ports --port and $HB27_COMn take besides a serial port.
+QString NetworkPortsHelp() {
+    return HelpWords::tr(
+        "Ports behind the network, for --port and $HB27_COMn:\n"
+        "  socket://HOST:PORT   a device server's raw TCP port; its line is set on the\n"
+        "                       server, so scan tries addresses only and change-comm\n"
+        "                       changes the address only\n"
+        "  rfc2217://HOST:PORT  a device server's RFC 2217 port: hb27ctl sets its line,\n"
+        "                       as on a serial port\n"
+        "  modbus-tcp://HOST[:PORT]\n"
+        "                       a Modbus TCP gateway (port 502 unless given); the unit\n"
+        "                       id is the panel's address\n");
+}
+
 }  // namespace
 
 QString HelpItem(const QString& tag, const QStringList& items, bool commas) {
@@ -222,6 +236,8 @@ QString HelpText() {
         "  -h, --help           this text\n"
         "  -v, --version        the version\n"
         "\n"
+        "%5"
+        "\n"
         "Files given to backup may hold {address} and {port}, one file per panel.\n"
         "Restoring onto another address or port is a clone.\n"
         "\n"
@@ -230,12 +246,13 @@ QString HelpText() {
         "  1  usage: an unknown command, block, field or option, a value out of range\n"
         "  2  the port cannot be opened\n"
         "  3  no answer (or a garbled one) from the panel\n"
-        "  4  the panel refused (a Modbus exception)\n"
+        "  4  the panel refused (a Modbus exception), or the port refused the change:\n"
+        "     change-comm of a format or speed over socket:// or modbus-tcp://\n"
         "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
         "  6  a restore or write whose read-back differs\n"
         "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
     return text.arg(BlocksHelp(), OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames(),
-                    CommandsHelp());
+                    CommandsHelp(), NetworkPortsHelp());
 }
 
 }  // namespace hb27::cli

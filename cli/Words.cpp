@@ -139,12 +139,14 @@ Failure FailureOf(const QString& who, const jobs::Failure& f) {
                                                                   : CliWords::tr("writing");
     return Failure{ExitCodeOf(f.result),
                    QStringLiteral("%1: %2 %3 %4 (%5)")
-                       .arg(who, ResultText(f.result), doing, f.block, RangeText(f.range))};
+                       .arg(who, ResultText(f.result), doing, f.block, RangeText(f.range)),
+                   f.result.status == EngineStatus::NoAnswer};
 }
 
 Failure WriteFailure(const QString& who, const EngineResult& result, const QString& what) {
     return Failure{ExitCodeOf(result),
-                   CliWords::tr("%1: %2 writing %3").arg(who, ResultText(result), what)};
+                   CliWords::tr("%1: %2 writing %3").arg(who, ResultText(result), what),
+                   result.status == EngineStatus::NoAnswer};
 }
 
 QString SlowPanelLine(const QString& who, int slowestMs, std::chrono::milliseconds budget) {

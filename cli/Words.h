@@ -35,9 +35,12 @@ int ExitCodeOf(const EngineResult& result);
 
 // A command's failure: its exit code and its line for standard error.
 struct Failure {
-    Failure(int code, QString why) : exitCode(code), text(std::move(why)) {}
+    Failure(int code, QString why, bool silent = false)
+        : exitCode(code), text(std::move(why)), unanswered(silent) {}
     int exitCode;
     QString text;
+    // The panel said nothing at all: worth saying at which line settings it was asked.
+    bool unanswered = false;
 };
 
 // A job's failure on the panel `who` ("COM1 address 5"): what went wrong, reading or writing

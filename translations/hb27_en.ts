@@ -1941,10 +1941,6 @@ Write them anyway?</translation>
         <translation>Communication error</translation>
     </message>
     <message>
-        <source>Por este puerto de red el PC no puede cambiar la línea del servidor. Ajuste primero la línea del servidor al nuevo formato y velocidad, o cambie sólo la dirección. No se ha enviado nada.</source>
-        <translation>Through this network port the PC cannot change the server’s line. First set the server’s line to the new format and speed, or change only the address. Nothing was sent.</translation>
-    </message>
-    <message>
         <source>Enviar configurción comunicaciones</source>
         <translation>Communication settings sent</translation>
     </message>
@@ -1965,6 +1961,10 @@ Write them anyway?</translation>
 ¿Usar la dirección %1 en la configuración de comunicaciones?</source>
         <translation>The panel now answers at address %1.
 Use address %1 in the communication settings?</translation>
+    </message>
+    <message>
+        <source>Por este puerto de red el PC no puede cambiar la línea del servidor, y el panel quedaría sin comunicación. Para cambiar el formato o la velocidad, conéctese por el puerto RFC 2217 del servidor (rfc2217://) o por un puerto serie local; o cambie sólo la dirección. No se ha enviado nada.</source>
+        <translation>Through this network port the PC cannot change the server’s line, and the panel would be cut off. To change the format or speed, connect through the server’s RFC 2217 port (rfc2217://) or a local serial port; or change only the address. Nothing was sent.</translation>
     </message>
 </context>
 <context>

@@ -379,8 +379,24 @@
         <translation>comm; nada cambió</translation>
     </message>
     <message>
-        <source>%1: %2 cannot set the server&apos;s line: set the device server&apos;s line to the new format and speed first, or change only the address; nothing was written</source>
-        <translation>%1: %2 no puede ajustar la línea del servidor: ajuste primero la línea del servidor de puertos al nuevo formato y velocidad, o cambie solo la dirección; no se ha escrito nada</translation>
+        <source>%1: over %2 the PC cannot set the server&apos;s line, so the panel would be cut off: change its format or speed through the server&apos;s RFC 2217 port (rfc2217://HOST:PORT) or a local serial port, or change only the address; nothing was written</source>
+        <translation>%1: por %2 el PC no puede ajustar la línea del servidor, y el panel quedaría sin comunicación: cambie su formato o velocidad por el puerto RFC 2217 del servidor (rfc2217://HOST:PORT) o por un puerto serie local, o cambie solo la dirección; no se ha escrito nada</translation>
+    </message>
+    <message>
+        <source>the server&apos;s line</source>
+        <translation>la línea del servidor</translation>
+    </message>
+    <message>
+        <source>addresses only, at the server&apos;s line; use rfc2217:// to try speeds and formats</source>
+        <translation>solo direcciones, a la línea del servidor; use rfc2217:// para probar velocidades y formatos</translation>
+    </message>
+    <message>
+        <source>addresses only, at the gateway&apos;s own line</source>
+        <translation>solo direcciones, a la línea propia de la pasarela</translation>
+    </message>
+    <message>
+        <source>%1: panel at address %2, at the server&apos;s line</source>
+        <translation>%1: panel en la dirección %2, a la línea del servidor</translation>
     </message>
 </context>
 <context>
@@ -449,6 +465,14 @@ si no se da); --csv escribe filas time,register,value</translation>
     <message>
         <source>interrupted</source>
         <translation>interrumpido</translation>
+    </message>
+    <message>
+        <source>the server&apos;s line</source>
+        <translation>la línea del servidor</translation>
+    </message>
+    <message>
+        <source>%1: tried %2 at %3, address %4, answer budget %5 ms; find the panel with %6, or give it longer with --timeout MS</source>
+        <translation>%1: probado %2 a %3, dirección %4, espera de respuesta %5 ms; busque el panel con %6, o dele más tiempo con --timeout MS</translation>
     </message>
 </context>
 <context>
@@ -607,6 +631,36 @@ si no se da); --csv escribe filas time,register,value</translation>
         <translation>0 = sin lectura</translation>
     </message>
     <message>
+        <source>Blocks: %1.</source>
+        <translation>Bloques: %1.</translation>
+    </message>
+    <message>
+        <source>Fields of each block (as read shows them and write takes them):</source>
+        <translation>Campos de cada bloque (como los muestra read y los toma write):</translation>
+    </message>
+    <message>
+        <source>Ports behind the network, for --port and $HB27_COMn:
+  socket://HOST:PORT   a device server&apos;s raw TCP port; its line is set on the
+                       server, so scan tries addresses only and change-comm
+                       changes the address only
+  rfc2217://HOST:PORT  a device server&apos;s RFC 2217 port: hb27ctl sets its line,
+                       as on a serial port
+  modbus-tcp://HOST[:PORT]
+                       a Modbus TCP gateway (port 502 unless given); the unit
+                       id is the panel&apos;s address
+</source>
+        <translation>Puertos por la red, para --port y $HB27_COMn:
+  socket://HOST:PORT   el puerto TCP directo de un servidor de puertos; su línea
+                       se ajusta en el servidor, así que scan prueba solo
+                       direcciones y change-comm cambia solo la dirección
+  rfc2217://HOST:PORT  el puerto RFC 2217 de un servidor de puertos: hb27ctl
+                       ajusta su línea, como en un puerto serie
+  modbus-tcp://HOST[:PORT]
+                       una pasarela Modbus TCP (puerto 502 si no se da); el
+                       identificador de unidad es la dirección del panel
+</translation>
+    </message>
+    <message>
         <source>Usage: hb27ctl [OPTION]... COMMAND [ARGS]
 
 Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.
@@ -632,6 +686,7 @@ Options:
   -h, --help           this text
   -v, --version        the version
 
+%5
 Files given to backup may hold {address} and {port}, one file per panel.
 Restoring onto another address or port is a clone.
 
@@ -640,7 +695,8 @@ Exit codes (with several panels, the highest):
   1  usage: an unknown command, block, field or option, a value out of range
   2  the port cannot be opened
   3  no answer (or a garbled one) from the panel
-  4  the panel refused (a Modbus exception)
+  4  the panel refused (a Modbus exception), or the port refused the change:
+     change-comm of a format or speed over socket:// or modbus-tcp://
   5  a bad file: unreadable, not a backup, or values a panel must not get
   6  a restore or write whose read-back differs
   130  interrupted (Ctrl+C): the port is closed and unlocked
@@ -670,6 +726,7 @@ Opciones:
   -h, --help           este texto
   -v, --version        la versión
 
+%5
 Los archivos de backup pueden llevar {address} y {port}: un archivo por panel.
 Restaurar en otra dirección u otro puerto es clonar.
 
@@ -678,19 +735,12 @@ Códigos de salida (con varios paneles, el mayor):
   1  uso: orden, bloque, campo u opción desconocidos, un valor fuera de rango
   2  el puerto no se puede abrir
   3  sin respuesta (o una ilegible) del panel
-  4  el panel se negó (una excepción Modbus)
+  4  el panel se negó (una excepción Modbus), o el puerto rechazó el cambio:
+     change-comm de un formato o velocidad por socket:// o modbus-tcp://
   5  un archivo malo: ilegible, no es una copia, o valores que un panel no debe recibir
   6  un restore o write cuya relectura difiere
   130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
 </translation>
-    </message>
-    <message>
-        <source>Blocks: %1.</source>
-        <translation>Bloques: %1.</translation>
-    </message>
-    <message>
-        <source>Fields of each block (as read shows them and write takes them):</source>
-        <translation>Campos de cada bloque (como los muestra read y los toma write):</translation>
     </message>
 </context>
 <context>
@@ -940,6 +990,30 @@ Códigos de salida (con varios paneles, el mayor):
     <message>
         <source>%1: %2 of %3 polls failed</source>
         <translation>%1: fallaron %2 de %3 lecturas</translation>
+    </message>
+    <message>
+        <source>connection lost: %1; opening it again</source>
+        <translation>conexión perdida: %1; se abre de nuevo</translation>
+    </message>
+    <message>
+        <source>%1: opening again in %2 s</source>
+        <translation>%1: se abre de nuevo en %2 s</translation>
+    </message>
+    <message>
+        <source>%1: opening again</source>
+        <translation>%1: abriendo de nuevo</translation>
+    </message>
+    <message>
+        <source>connection back after %1 s</source>
+        <translation>conexión recuperada tras %1 s</translation>
+    </message>
+    <message>
+        <source>%1: the connection did not come back: %2</source>
+        <translation>%1: la conexión no volvió: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 polls failed (connection lost: %4)</source>
+        <translation>%1: fallaron %2 de %3 lecturas (conexión perdida: %4)</translation>
     </message>
 </context>
 </TS>

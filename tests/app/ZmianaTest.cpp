@@ -10,6 +10,7 @@
 #include "tests/common/FastWaiter.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/ScreenTestSupport.h"
+#include "tests/common/Ser2net.h"
 #include "tests/common/SimulatedPanel.h"
 
 using namespace hb27;
@@ -199,5 +200,38 @@ TEST_F(CommChange, SiTakesTheNewAddressIntoTheConnectionSettings) {
     QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
     EXPECT_EQ(messages.questions, 1);
     EXPECT_EQ(link.settings.slaveAddress, 9);
+    EXPECT_EQ(sim.panel.Comm().address, 9);
+}
+
+// Over a device server's raw TCP port the PC cannot move the server's line: a new format or speed
+// is refused before the question is asked, pointing at the server's RFC 2217 port or a local
+// one, and nothing is sent. A new address alone is asked for and sent as on a serial port.
+TEST_F(CommChange, OverRawTcpANewLineIsRefusedBeforeTheQuestion) {
+    if (!test::Ser2net::Installed()) GTEST_SKIP() << "ser2net is not installed";
+    test::SimulatedPanel sim(2, sim::PanelComm{5, 1, 2});
+    test::Ser2net server(sim.path(), "9600n82");
+    const test::ScopedEnv com1("HB27_COM1", server.RawName());
+    link.settings.frameFormatIndex = 1;
+    link.settings.slaveAddress = 5;
+    for (const auto& [format, speed] : {std::pair{1, 4}, std::pair{2, 2}}) {
+        SCOPED_TRACE(format * 10 + speed);
+        messages.shown.clear();
+        Choose(format, speed, QStringLiteral("5"));
+        QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Information);
+        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Error"));
+        EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("rfc2217://")))
+            << messages.shown[0].text.toStdString();
+        EXPECT_FALSE(messages.shown[0].text.contains(QStringLiteral("Ajuste primero")));
+        EXPECT_EQ(link.settings.baudIndex, 2);
+        EXPECT_FALSE(sim.line->WaitForExchanges(1, 100ms));
+    }
+
+    messages.shown.clear();
+    Choose(1, 2, QStringLiteral("9"));
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    ASSERT_GE(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Enviar configuración?."));
     EXPECT_EQ(sim.panel.Comm().address, 9);
 }

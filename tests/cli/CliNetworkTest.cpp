@@ -83,5 +83,40 @@ TEST_F(CliNetwork, BacksUpAndComparesThePanelsOfTwoServersInOneRun) {
     EXPECT_NE(gone.err.find("connection refused"), std::string::npos) << gone.err;
 }
 
+// Over raw TCP the PC cannot set the server's line. A new speed or format is refused (exit code
+// 4, not a usage error) with the server's RFC 2217 port or a local one as the way, nothing
+// written; a scan of every speed and format says it tried addresses only, at the server's line.
+TEST_F(CliNetwork, OverRawTcpTheServersLineIsTheOnlyOneTried) {
+    first.line->ClearExchanges();
+    for (const char* change : {"--to-baud", "--to-format"}) {
+        SCOPED_TRACE(change);
+        const Ran r = Hb27ctl({"--port", firstName, "change-comm", change,
+                               std::string(change) == "--to-baud" ? "19200" : "8e1"});
+        EXPECT_EQ(r.exitCode, 4) << r.err;
+        EXPECT_NE(r.err.find("rfc2217://HOST:PORT"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was written"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("line to the new format and speed first"), std::string::npos) << r.err;
+    }
+    for (const sim::Exchange& e : first.line->Exchanges())
+        EXPECT_EQ(e.request[1], 3) << "only reads went out";
+    EXPECT_EQ(first.panel.Comm().speedCode, 2);
+    EXPECT_EQ(first.panel.Comm().frameFormat, 1);
+
+    const Ran none = Hb27ctl(
+        {"--port", firstName, "scan", "--addresses", "2-3", "--bauds", "all", "--formats", "all"});
+    EXPECT_EQ(none.exitCode, 3) << none.err;
+    EXPECT_NE(none.err.find(firstName + ": no panel answered at addresses 2..3 (addresses only, "
+                                        "at the server's line; use rfc2217:// to try speeds and "
+                                        "formats)"),
+              std::string::npos)
+        << none.err;
+    EXPECT_EQ(none.err.find("115200"), std::string::npos) << none.err;
+    const Ran found = Hb27ctl({"--port", firstName, "scan", "--addresses", "1-2"});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_NE(found.out.find(firstName + ": panel at address 1, at the server's line"),
+              std::string::npos)
+        << found.out;
+}
+
 }  // namespace
 }  // namespace hb27::test

@@ -60,6 +60,24 @@ TEST_F(Cli, HelpNamesEveryCommandAndExitCode) {
     EXPECT_EQ(v.out.rfind("hb27ctl 1.", 0), 0u) << v.out;
 }
 
+// --help (and so the man page) names the network ports --port takes, in either language, and
+// the exit code of a change the port cannot carry.
+TEST_F(Cli, HelpNamesTheNetworkPorts) {
+    for (const char* lang : {"en", "es"}) {
+        SCOPED_TRACE(lang);
+        const Ran r = Hb27ctl({"--lang", lang, "--help"});
+        EXPECT_EQ(r.exitCode, 0);
+        for (const char* name :
+             {"socket://HOST:PORT", "rfc2217://HOST:PORT", "modbus-tcp://HOST[:PORT]"})
+            EXPECT_NE(r.out.find(name), std::string::npos) << name;
+    }
+    const Ran r = Hb27ctl({"--help"});
+    EXPECT_NE(r.out.find("  4  the panel refused (a Modbus exception), or the port refused the "
+                         "change:\n     change-comm of a format or speed over socket://"),
+              std::string::npos)
+        << r.out;
+}
+
 // Bad input: one line on standard error, exit code 1, nothing on the wire.
 TEST_F(Cli, BadInputIsOneLineAndNothingIsSent) {
     const std::vector<std::vector<std::string>> cases = {
@@ -361,6 +379,53 @@ TEST_F(Cli, AFailedExchangeIsSaidInTheLanguageOfTheRun) {
         for (const char* word : {"no answer", "refused", "reading", "garbled"})
             EXPECT_EQ(spanish.err.find(word), std::string::npos) << spanish.err;
     }
+}
+
+// A panel that says nothing: a second line names the port, format, speed, address and answer
+// budget tried and what to try next, in the run's language; the JSON keeps its error and gets
+// them as "tried" and "hint".
+TEST_F(Cli, NoAnswerSaysWhatWasTriedAndWhatToTryNext) {
+    const std::vector<std::string> args = {"--address", "7",         "--baud", "19200", "--format",
+                                           "8e1",       "--timeout", "60",     "read",  "comm"};
+    const Ran english = Hb27ctl(args);
+    EXPECT_EQ(english.exitCode, 3) << english.err;
+    EXPECT_NE(english.err.find("hb27ctl: COM1 address 7: no answer reading comm (4000 x3)\n"),
+              std::string::npos)
+        << english.err;
+    EXPECT_NE(english.err.find("hb27ctl: COM1 address 7: tried COM1 (" + sim.path() +
+                               ") at 19200 8e1, address 7, answer budget 60 ms; find the panel "
+                               "with hb27ctl scan --bauds all --formats all, or give it longer "
+                               "with --timeout MS\n"),
+              std::string::npos)
+        << english.err;
+
+    std::vector<std::string> inSpanish = args;
+    inSpanish.insert(inSpanish.begin(), {"--lang", "es"});
+    const Ran spanish = Hb27ctl(inSpanish);
+    EXPECT_EQ(spanish.exitCode, 3);
+    for (const char* said : {"19200 8e1", "60 ms", "hb27ctl scan", "--timeout"})
+        EXPECT_NE(spanish.err.find(said), std::string::npos) << said << "\n" << spanish.err;
+    EXPECT_EQ(spanish.err.find("tried"), std::string::npos) << spanish.err;
+
+    std::vector<std::string> asJson = args;
+    asJson.insert(asJson.begin(), "--json");
+    const QJsonObject panel = JsonOf(Hb27ctl(asJson)).value("panels").toArray().at(0).toObject();
+    EXPECT_EQ(panel.value("error").toString(), "COM1 address 7: no answer reading comm (4000 x3)");
+    EXPECT_EQ(panel.value("exitCode").toInt(), 3);
+    const QJsonObject tried = panel.value("tried").toObject();
+    EXPECT_EQ(tried.value("port").toString(), "COM1");
+    EXPECT_EQ(tried.value("path").toString().toStdString(), sim.path());
+    EXPECT_EQ(tried.value("format").toString(), "8e1");
+    EXPECT_EQ(tried.value("baud").toInt(), 19200);
+    EXPECT_EQ(tried.value("address").toInt(), 7);
+    EXPECT_EQ(tried.value("timeoutMs").toInt(), 60);
+    EXPECT_TRUE(panel.value("hint").toString().contains("hb27ctl scan"));
+
+    // A refusal is no silence: no such line.
+    FaultAfter(0, {K::Exception, -1, 4});
+    const Ran refused = Hb27ctl({"read", "comm"});
+    EXPECT_EQ(refused.exitCode, 4);
+    EXPECT_EQ(refused.err.find("tried"), std::string::npos) << refused.err;
 }
 
 TEST_F(Cli, AFaultMidRestoreSaysWhatWasWrittenAndWhatWasNot) {

@@ -72,26 +72,8 @@ public:
     // Collects the output until the program ends (or the time is up: exit code -1).
     Ran Wait(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
         const auto end = std::chrono::steady_clock::now() + timeout;
-        bool outOpen = true, errOpen = true;
-        while ((outOpen || errOpen) && std::chrono::steady_clock::now() < end) {
-            pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-            if (poll(p, 2, 50) <= 0) continue;
-            char buffer[4096];
-            if (p[0].revents) {
-                const ssize_t n = read(out_, buffer, sizeof buffer);
-                if (n > 0)
-                    ran_.out.append(buffer, static_cast<std::size_t>(n));
-                else
-                    outOpen = false;
-            }
-            if (p[1].revents) {
-                const ssize_t n = read(err_, buffer, sizeof buffer);
-                if (n > 0)
-                    ran_.err.append(buffer, static_cast<std::size_t>(n));
-                else
-                    errOpen = false;
-            }
-        }
+        while ((outOpen_ || errOpen_) && std::chrono::steady_clock::now() < end)
+            Collect();
         int status = 0;
         while (!done_) {
             const pid_t w = waitpid(pid_, &status, WNOHANG);
@@ -106,9 +88,49 @@ public:
         return ran_;
     }
 
+    // Collects the output while the program runs until `text` is in its standard output (or
+    // error); false when the program ended or the time was up first.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+        return WaitFor(ran_.out, text, timeout);
+    }
+    bool WaitForError(const std::string& text, std::chrono::milliseconds timeout) {
+        return WaitFor(ran_.err, text, timeout);
+    }
+
 private:
+    bool WaitFor(const std::string& in, const std::string& text,
+                 std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (in.find(text) == std::string::npos && (outOpen_ || errOpen_) &&
+               std::chrono::steady_clock::now() < end)
+            Collect();
+        return in.find(text) != std::string::npos;
+    }
+
+    // Takes in what the program wrote within 50 ms.
+    void Collect() {
+        pollfd p[2] = {{outOpen_ ? out_ : -1, POLLIN, 0}, {errOpen_ ? err_ : -1, POLLIN, 0}};
+        if (poll(p, 2, 50) <= 0) return;
+        char buffer[4096];
+        if (p[0].revents) {
+            const ssize_t n = read(out_, buffer, sizeof buffer);
+            if (n > 0)
+                ran_.out.append(buffer, static_cast<std::size_t>(n));
+            else
+                outOpen_ = false;
+        }
+        if (p[1].revents) {
+            const ssize_t n = read(err_, buffer, sizeof buffer);
+            if (n > 0)
+                ran_.err.append(buffer, static_cast<std::size_t>(n));
+            else
+                errOpen_ = false;
+        }
+    }
+
     pid_t pid_ = -1;
     int out_ = -1, err_ = -1;
+    bool outOpen_ = true, errOpen_ = true;
     bool done_ = false;
     Ran ran_;
 };

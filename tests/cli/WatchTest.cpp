@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "jobs/Polling.h"
 #include "tests/cli/CliTestSupport.h"
+#include "tests/common/Ser2net.h"
 
 namespace hb27 {
 namespace {
@@ -92,6 +94,67 @@ TEST_F(Watch, CtrlCEndsItCleanly) {
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
     EXPECT_GE(Lines(ran.out).size(), 3u) << ran.out;
     EXPECT_TRUE(ran.err.empty()) << ran.err;
+}
+
+// A device server that restarts under an unattended watch: a row says the connection was lost
+// and why, the port is opened again as the windows do on their next exchange, a row says it is
+// back, and the values follow again. The poll that found it lost counts as failed.
+TEST_F(Watch, ADeviceServerThatRestartsIsConnectedAgain) {
+    if (!test::Ser2net::Installed()) GTEST_SKIP() << "ser2net is not installed";
+    test::Ser2net server(sim.path(), "9600n82");
+    const std::string name = server.RawName();
+    test::Process p({"--timeout", "500", "--port", name, "watch", "--interval", "0.2"});
+    ASSERT_TRUE(p.WaitForOutput("25.6 ABOVE", 20s)) << p.Wait(1s).err;
+    server.Kill();
+    ASSERT_TRUE(p.WaitForOutput("connection lost", 20s)) << p.Wait(1s).err;
+    server.Start();
+    ASSERT_TRUE(p.WaitForOutput("connection back", 30s)) << p.Wait(1s).err;
+    sim.line->ClearExchanges();
+    ASSERT_TRUE(sim.line->WaitForExchanges(2, 20s));
+    p.Signal(SIGINT);
+    const test::Ran ran = p.Wait(10s);
+    EXPECT_EQ(ran.exitCode, 3) << ran.err;
+    const auto lines = Lines(ran.out);
+    const auto lost = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("connection lost") != std::string::npos;
+    });
+    ASSERT_NE(lost, lines.end());
+    EXPECT_NE(lost->find(name + ": the server closed the connection"), std::string::npos) << *lost;
+    const auto back = std::find_if(lost, lines.end(), [](const std::string& l) {
+        return l.find("connection back") != std::string::npos;
+    });
+    ASSERT_NE(back, lines.end()) << ran.out;
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.find("connection") != std::string::npos; }),
+              2)
+        << "one row when it went, one when it came back:\n"
+        << ran.out;
+    EXPECT_TRUE(std::any_of(back, lines.end(), [](const std::string& l) {
+        return l.find("  25.6 ABOVE  -7") != std::string::npos;
+    })) << ran.out;
+    EXPECT_NE(ran.err.find("polls failed (connection lost: 1)"), std::string::npos) << ran.err;
+}
+
+// Ctrl+C while the server is away ends the run at once, the CSV rows intact (the notes go to
+// standard error beside them) and the exit code that of a port that failed.
+TEST_F(Watch, CtrlCWhileTheServerIsAwayEndsIt) {
+    if (!test::Ser2net::Installed()) GTEST_SKIP() << "ser2net is not installed";
+    test::Ser2net server(sim.path(), "9600n82");
+    test::Process p(
+        {"--timeout", "500", "--port", server.RawName(), "watch", "--interval", "0.2", "--csv"});
+    ASSERT_TRUE(p.WaitForOutput(",7502,", 20s)) << p.Wait(1s).err;
+    server.Kill();
+    ASSERT_TRUE(p.WaitForError("connection lost", 20s)) << p.Wait(1s).err;
+    p.Signal(SIGINT);
+    const test::Ran ran = p.Wait(10s);
+    EXPECT_EQ(ran.exitCode, 2) << ran.err;
+    EXPECT_NE(ran.err.find("the connection did not come back"), std::string::npos) << ran.err;
+    const auto lines = Lines(ran.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "time,register,value");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(jobs::ParseCsvRow(QString::fromStdString(lines[i]))) << lines[i];
 }
 
 }  // namespace

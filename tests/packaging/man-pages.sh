@@ -31,6 +31,11 @@ while IFS=$'\t' read -r page program; do
         grep -qE -- "(^|[^[:alnum:]-])${option}([^[:alnum:]-]|\$)" <<<"$optionsSection" ||
             fail "$name: $option is in --help but not under OPTIONS in the man page"
     done
+    # The network port names --help gives (socket://HOST:PORT, ...) are on the page too.
+    while read -r url; do
+        [[ -z $url ]] || grep -qF -- "$url" <<<"$text" ||
+            fail "$name: $url is in --help but not in the man page"
+    done < <(grep -oE '[a-z0-9-]+://[A-Z]+[]A-Z:[]*' <<<"$help" | sort -u)
     first=$(section DESCRIPTION "$text" | grep -v '^\.PP$' | head -n 1)
     [[ -n $first && $first != .* ]] ||
         fail "$name: DESCRIPTION starts with \"$first\", not with the program's words"
