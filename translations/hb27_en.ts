@@ -197,6 +197,10 @@
         <source>%1 min %2 s</source>
         <translation>%1 min %2 s</translation>
     </message>
+    <message>
+        <source> El panel responde a los %1 s; sube «Espera de respuesta» (ahora %2 ms).</source>
+        <translation> The panel answers after %1 s; raise “Answer wait” (now %2 ms).</translation>
+    </message>
 </context>
 <context>
     <name>FileDialogsWords</name>
@@ -1040,6 +1044,10 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>Error de Comunicaciones</source>
         <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>el panel respondió tarde: a los %1 s; esta pantalla espera %2 s</source>
+        <translation>the panel answered late: after %1 s; this screen waits %2 s</translation>
     </message>
 </context>
 <context>

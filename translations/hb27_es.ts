@@ -288,6 +288,10 @@
         <source>interrupted</source>
         <translation>interrumpido</translation>
     </message>
+    <message>
+        <source>%1: the panel answers after %2 s; raise --timeout (now %3 ms)</source>
+        <translation>%1: el panel responde a los %2 s; sube --timeout (ahora %3 ms)</translation>
+    </message>
 </context>
 <context>
     <name>ClockStatusWords</name>
