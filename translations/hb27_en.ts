@@ -583,6 +583,10 @@
         <source>hb27-valores-%1.csv</source>
         <translation>hb27-values-%1.csv</translation>
     </message>
+    <message>
+        <source>hb27-grafico-%1.png</source>
+        <translation>hb27-chart-%1.png</translation>
+    </message>
 </context>
 <context>
     <name>LiveValuesWords</name>

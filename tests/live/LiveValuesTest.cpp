@@ -303,14 +303,15 @@ TEST_F(LiveValuesAgainstPanel, ThePictureSaysWhichPanelAndWhen) {
     EXPECT_GT(dark, 100);
 }
 
-TEST_F(LiveValuesAgainstPanel, TheCsvFileIsNamedInTheLanguageOfTheRun) {
+TEST_F(LiveValuesAgainstPanel, TheExportedFilesAreNamedInTheLanguageOfTheRun) {
     const struct {
         Language language;
         const char* name;
+        const char* picture;
         const char* pause;
         const char* resume;
-    } cases[] = {{Language::Spanish, "hb27-valores-", "Pausa", "Reanudar"},
-                 {Language::English, "hb27-values-", "Pause", "Resume"}};
+    } cases[] = {{Language::Spanish, "hb27-valores-", "hb27-grafico-", "Pausa", "Reanudar"},
+                 {Language::English, "hb27-values-", "hb27-chart-", "Pause", "Resume"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), c.language).isEmpty());
@@ -323,6 +324,9 @@ TEST_F(LiveValuesAgainstPanel, TheCsvFileIsNamedInTheLanguageOfTheRun) {
         QTest::mouseClick(live.CsvButton, Qt::LeftButton);
         EXPECT_TRUE(offered.startsWith(c.name)) << offered.toStdString();
         EXPECT_TRUE(offered.endsWith(".csv")) << offered.toStdString();
+        QTest::mouseClick(live.PngButton, Qt::LeftButton);
+        EXPECT_TRUE(offered.startsWith(c.picture)) << offered.toStdString();
+        EXPECT_TRUE(offered.endsWith(".png")) << offered.toStdString();
         EXPECT_EQ(live.FreezeButton->text(), c.pause);
         QTest::mouseClick(live.FreezeButton, Qt::LeftButton);
         EXPECT_EQ(live.FreezeButton->text(), c.resume);
