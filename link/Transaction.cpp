@@ -329,7 +329,7 @@ CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
         trace.WaitOver();
         if (PendingBytes(link) > 0 &&
             trace.Checked(CheckReply(link, link.settings.slaveAddress)) < 0 &&
-            link.port.rxBuffer[1] == 0x90) {
+            link.port.rxBuffer[1] == ExceptionReplyOf(kWriteMultipleRegisters)) {
             RecordOutcome(link, Outcome::Rejected);
             return CommChangeResult::Refused;
         }

@@ -1187,102 +1187,6 @@ Use address %1 in the communication settings?</translation>
         <source>Puerto desconocido.</source>
         <translation>Unknown port.</translation>
     </message>
-    <message>
-        <source>%1: no existe (¿adaptador desconectado?).</source>
-        <translation>%1: does not exist (adapter unplugged?).</translation>
-    </message>
-    <message>
-        <source>%1: no hay ningún dispositivo detrás (¿adaptador desconectado?).</source>
-        <translation>%1: no device behind it (adapter unplugged?).</translation>
-    </message>
-    <message>
-        <source>%1: la línea se ha cortado (¿cable o adaptador desconectado?).</source>
-        <translation>%1: the line was cut (cable or adapter unplugged?).</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado.</source>
-        <translation>%1: permission denied.</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo).</source>
-        <translation>%1: permission denied (only its owner may open it; ask whoever runs this machine for access to the device).</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado (su usuario ya está en el grupo %2, pero esta sesión todavía no: cierre la sesión y vuelva a entrar).</source>
-        <translation>%1: permission denied (your user is in the group %2, but this session is not yet: log out and in again).</translation>
-    </message>
-    <message>
-        <source>%1: permiso denegado (añada su usuario al grupo %2: sudo usermod -aG %2 $USER, y vuelva a iniciar la sesión).</source>
-        <translation>%1: permission denied (add your user to the group %2: sudo usermod -aG %2 $USER, then log in again).</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por otro programa.</source>
-        <translation>%1: in use by another program.</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por este mismo programa (proceso %2).</source>
-        <translation>%1: in use by this very program (process %2).</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por el proceso %2.</source>
-        <translation>%1: in use by process %2.</translation>
-    </message>
-    <message>
-        <source>%1: ocupado por el programa %2 (proceso %3).</source>
-        <translation>%1: in use by the program %2 (process %3).</translation>
-    </message>
-    <message>
-        <source>%1: no es un puerto serie.</source>
-        <translation>%1: not a serial port.</translation>
-    </message>
-    <message>
-        <source>%1: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?).</source>
-        <translation>%1: connection refused (server off, wrong TCP port, or taken by another user?).</translation>
-    </message>
-    <message>
-        <source>%1: sin ruta hasta el servidor (¿red caída o dirección equivocada?).</source>
-        <translation>%1: no route to the server (network down or wrong address?).</translation>
-    </message>
-    <message>
-        <source>%1: tiempo agotado: el servidor no contesta (¿apagado o tras un cortafuegos?).</source>
-        <translation>%1: timed out: the server does not answer (off, or behind a firewall?).</translation>
-    </message>
-    <message>
-        <source>%1: el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?).</source>
-        <translation>%1: the name does not resolve (spelt right? name server?).</translation>
-    </message>
-    <message>
-        <source>%1: nombre de puerto de red incompleto (socket://HOST:PUERTO, rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).</source>
-        <translation>%1: incomplete network port name (socket://HOST:PORT, rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT]).</translation>
-    </message>
-    <message>
-        <source>%1: el servidor cerró la conexión (¿se reinició, u otro usuario tomó el puerto?).</source>
-        <translation>%1: the server closed the connection (restarted, or another user took the port?).</translation>
-    </message>
-    <message>
-        <source>%1: el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? ¿admite esa velocidad?).</source>
-        <translation>%1: the server does not accept the line settings (is it an RFC 2217 port? does it take that speed?).</translation>
-    </message>
-    <message>
-        <source>%1: el servidor no confirmó los ajustes de la línea (¿es un puerto RFC 2217?).</source>
-        <translation>%1: the server did not confirm the line settings (is it an RFC 2217 port?).</translation>
-    </message>
-    <message>
-        <source>%1: la pasarela no encuentra la ruta (excepción 0x0A).</source>
-        <translation>%1: the gateway finds no path (exception 0x0A).</translation>
-    </message>
-    <message>
-        <source>%1: el panel no respondió a la pasarela (excepción 0x0B).</source>
-        <translation>%1: the panel did not answer the gateway (exception 0x0B).</translation>
-    </message>
-    <message>
-        <source>%1: error de red.</source>
-        <translation>%1: network error.</translation>
-    </message>
-    <message>
-        <source>%1: error del sistema (%2).</source>
-        <translation>%1: system error (%2).</translation>
-    </message>
 </context>
 <context>
     <name>SaveConfigurationWords</name>
@@ -2234,6 +2138,105 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>Error</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>hb27::PortWords</name>
+    <message>
+        <source>no existe (¿adaptador desconectado?)</source>
+        <translation>no such device (is the adapter plugged in?)</translation>
+    </message>
+    <message>
+        <source>no hay ningún dispositivo detrás (¿adaptador desconectado?)</source>
+        <translation>no device behind it (is the adapter plugged in?)</translation>
+    </message>
+    <message>
+        <source>la línea se ha cortado (¿cable o adaptador desconectado?)</source>
+        <translation>the line was cut (cable or adapter unplugged?)</translation>
+    </message>
+    <message>
+        <source>no es un puerto serie</source>
+        <translation>not a serial port</translation>
+    </message>
+    <message>
+        <source>permiso denegado</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo)</source>
+        <translation>permission denied (only its owner may open it: ask whoever runs this machine for access to the device)</translation>
+    </message>
+    <message>
+        <source>conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?)</source>
+        <translation>connection refused (server off, wrong TCP port, or the port taken by another user?)</translation>
+    </message>
+    <message>
+        <source>sin ruta hasta el servidor (¿red caída o dirección equivocada?)</source>
+        <translation>no route to the server (network down or wrong address?)</translation>
+    </message>
+    <message>
+        <source>tiempo agotado: el servidor no contesta (¿apagado o tras un cortafuegos?)</source>
+        <translation>timed out: the server does not answer (off, or behind a firewall?)</translation>
+    </message>
+    <message>
+        <source>el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?)</source>
+        <translation>the host name does not resolve (spelling? name server?)</translation>
+    </message>
+    <message>
+        <source>nombre de puerto de red incompleto (socket://HOST:PUERTO, rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO])</source>
+        <translation>not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT])</translation>
+    </message>
+    <message>
+        <source>el servidor cerró la conexión (¿se reinició, u otro usuario tomó el puerto?)</source>
+        <translation>the server closed the connection (restarted, or another user took the port?)</translation>
+    </message>
+    <message>
+        <source>el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? ¿admite esa velocidad?)</source>
+        <translation>the server refused the line settings (is it an RFC 2217 port? does it have that speed?)</translation>
+    </message>
+    <message>
+        <source>el servidor no confirmó los ajustes de la línea (¿es un puerto RFC 2217?)</source>
+        <translation>the server did not acknowledge the line settings (is it an RFC 2217 port?)</translation>
+    </message>
+    <message>
+        <source>la pasarela no encuentra la ruta (excepción 0x0A)</source>
+        <translation>the gateway finds no path to the panel (exception 0x0A)</translation>
+    </message>
+    <message>
+        <source>el panel no respondió a la pasarela (excepción 0x0B)</source>
+        <translation>the panel did not answer the gateway (exception 0x0B)</translation>
+    </message>
+    <message>
+        <source>ocupado por otro programa</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>ocupado por este mismo programa (proceso %1)</source>
+        <translation>in use by this very program (process %1)</translation>
+    </message>
+    <message>
+        <source>ocupado por el proceso %1</source>
+        <translation>in use by process %1</translation>
+    </message>
+    <message>
+        <source>ocupado por el programa %1 (proceso %2)</source>
+        <translation>in use by the program %1 (process %2)</translation>
+    </message>
+    <message>
+        <source>permiso denegado (su usuario ya está en el grupo %1, pero esta sesión todavía no: cierre la sesión y vuelva a entrar)</source>
+        <translation>permission denied (your user is in the group %1, but this session is not yet: log out and in again)</translation>
+    </message>
+    <message>
+        <source>permiso denegado (añada su usuario al grupo %1: sudo usermod -aG %1 $USER, y vuelva a iniciar la sesión)</source>
+        <translation>permission denied (add yourself to the group %1: sudo usermod -aG %1 $USER, then log in again)</translation>
+    </message>
+    <message>
+        <source>error de red</source>
+        <translation>network error</translation>
+    </message>
+    <message>
+        <source>error del sistema (%1)</source>
+        <translation>system error (%1)</translation>
     </message>
 </context>
 </TS>

@@ -45,6 +45,7 @@
 #include "screens/Wyswietlanie.h"
 #include "tests/common/RecordingMessages.h"
 #include "ui/FileDialogs.h"
+#include "ui/PortTexts.h"
 
 namespace hb27 {
 namespace {
@@ -509,6 +510,32 @@ TEST(CtlLanguage, EnglishUnlessSpanishIsAsked) {
     EXPECT_EQ(
         Ctl({QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("--help")}).exitCode,
         1);
+}
+
+// The words of a port's failure are written once: the window says them as a sentence in the
+// language installed, and each language has them for every kind of failure.
+TEST(PortWords, OneSetOfWordsInEachLanguage) {
+    using K = PortDiagnosis::Kind;
+    for (int k = static_cast<int>(K::Missing); k <= static_cast<int>(K::GatewayNoAnswer); ++k) {
+        PortDiagnosis d;
+        d.kind = static_cast<K>(k);
+        d.path = "/dev/ttyUSB0";
+        d.error = EINVAL;
+        d.group = "dialout";
+        d.holderPid = 42;
+        SCOPED_TRACE(k);
+        const QString spanish = PortText(d, Language::Spanish);
+        const QString english = PortText(d, Language::English);
+        EXPECT_FALSE(spanish.isEmpty());
+        EXPECT_FALSE(english.isEmpty());
+        EXPECT_NE(spanish, english);
+        for (const auto& [language, words] :
+             {std::pair{Language::Spanish, spanish}, std::pair{Language::English, english}}) {
+            InstallLanguage(*QCoreApplication::instance(), language);
+            EXPECT_EQ(QString::fromStdString(PortDiagnosisText(d)), "/dev/ttyUSB0: " + words + ".");
+        }
+    }
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
 }
 
 }  // namespace
