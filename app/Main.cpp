@@ -67,7 +67,7 @@ QString LinkStateText(const Link& link) {
     const std::string path = ResolvePortPath(link, port);
     // Behind a raw TCP port or a gateway the line is the server's, whatever is set here.
     const PortKind kind = PortKindOf(path);
-    const QString line = kind == PortKind::RawTcp || kind == PortKind::ModbusTcp
+    const QString line = !TraitsOfPort(path).setsLine()
                              ? MainWords::tr("línea del servidor")
                              : QStringLiteral("%1 %2")
                                    .arg(BaudOfIndex(baud))

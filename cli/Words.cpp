@@ -94,6 +94,10 @@ QString PortProblemText(const PortDiagnosis& d) {
             return path + CliWords::tr(": the gateway finds no path to the panel (exception 0x0A)");
         case K::GatewayNoAnswer:
             return path + CliWords::tr(": the panel did not answer the gateway (exception 0x0B)");
+        case K::LooksTelnet:
+            return path + CliWords::tr(
+                              ": the server speaks Telnet: it looks like an RFC 2217 port (use "
+                              "rfc2217://)");
         case K::Other:
             break;
     }

@@ -127,6 +127,11 @@ std::string PortDiagnosisText(const PortDiagnosis& d) {
             text = PortTextsWords::tr("%1: el panel no respondió a la pasarela (excepción 0x0B).")
                        .arg(path);
             break;
+        case K::LooksTelnet:
+            text = PortTextsWords::tr(
+                       "%1: el servidor habla Telnet: parece un puerto RFC 2217 (use rfc2217://).")
+                       .arg(path);
+            break;
         case K::Other:
             if (d.error < 0) {
                 text = PortTextsWords::tr("%1: error de red.").arg(path);
