@@ -1239,6 +1239,10 @@ Use address %1 in the communication settings?</translation>
         <source>%1: error del sistema (%2).</source>
         <translation>%1: system error (%2).</translation>
     </message>
+    <message>
+        <source>%1: el servidor habla Telnet: parece un puerto RFC 2217 (use rfc2217://).</source>
+        <translation>%1: the server speaks Telnet: it looks like an RFC 2217 port (use rfc2217://).</translation>
+    </message>
 </context>
 <context>
     <name>SaveConfigurationWords</name>
@@ -2082,6 +2086,14 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>rechazado por el panel (excepción %1: %2)</source>
         <translation>refused by the panel (exception %1, %2)</translation>
+    </message>
+    <message>
+        <source>el servidor cerró la conexión</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source> (parece un puerto Telnet/RFC 2217: use rfc2217://)</source>
+        <translation> (it looks like a Telnet/RFC 2217 port: use rfc2217://)</translation>
     </message>
 </context>
 <context>

@@ -288,6 +288,10 @@
         <source>interrupted</source>
         <translation>interrumpido</translation>
     </message>
+    <message>
+        <source>: the server speaks Telnet: it looks like an RFC 2217 port (use rfc2217://)</source>
+        <translation>: el servidor habla Telnet: parece un puerto RFC 2217 (use rfc2217://)</translation>
+    </message>
 </context>
 <context>
     <name>ClockStatusWords</name>

@@ -56,6 +56,36 @@ TEST(NetAddress, NamesAreReadAsSerialToolsWriteThem) {
     EXPECT_EQ(PortKindOf("rfc2217://x:1"), PortKind::Rfc2217);
 }
 
+// What each kind of line can do, asked of it instead of its kind.
+TEST(TransportTraits, EachLineSaysWhatItCanDo) {
+    using L = TransportTraits::LineSetting;
+    struct Case {
+        const char* name;
+        L lineSetting;
+        bool keepsBusSilence;
+        bool allowance;
+    } cases[] = {
+        {"/dev/ttyUSB0", L::Reopen, false, false},
+        {"socket://10.0.0.5:4001", L::ServerFixed, true, true},
+        {"rfc2217://10.0.0.5:2217", L::OnConnection, true, true},
+        {"modbus-tcp://10.0.0.5", L::ServerFixed, true, true},
+        {"socket://10.0.0.5", L::ServerFixed, true, true},  // not whole: still the kind's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TransportTraits t = TraitsOfPort(c.name);
+        EXPECT_EQ(t.lineSetting, c.lineSetting);
+        EXPECT_EQ(t.setsLine(), c.lineSetting != L::ServerFixed);
+        EXPECT_EQ(t.keepsBusSilence, c.keepsBusSilence);
+        EXPECT_EQ(t.allowance > 0ms, c.allowance);
+        EXPECT_EQ(MakeTransport(c.name)->kind(), PortKindOf(c.name));
+    }
+    // A closed port's are a serial device's.
+    Link link;
+    EXPECT_EQ(PortTraits(link).lineSetting, L::Reopen);
+    EXPECT_EQ(NetworkAllowance(link), 0ms);
+}
+
 // A link whose COM2 leads to a network port.
 class NetLink : public ::testing::Test {
 protected:
