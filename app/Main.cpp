@@ -55,9 +55,8 @@ QString OutcomeText(Outcome outcome) {
 
 // A port's line as the status line names it: "19200 8e1", or the server's behind a raw TCP port
 // or a gateway, whatever is set here.
-QString LineText(PortKind kind, std::uint8_t baud, std::uint8_t format) {
-    if (kind == PortKind::RawTcp || kind == PortKind::ModbusTcp)
-        return MainWords::tr("línea del servidor");
+QString LineText(const std::string& path, std::uint8_t baud, std::uint8_t format) {
+    if (!TraitsOfPort(path).setsLine()) return MainWords::tr("línea del servidor");
     return QStringLiteral("%1 %2")
         .arg(BaudOfIndex(baud))
         .arg(QLatin1String(FrameFormatText(format)));
@@ -78,7 +77,7 @@ QString LinkStateText(const Link& link) {
             .arg(QString::fromStdString(path))
             .arg(kind == PortKind::Serial ? QString()
                                           : QStringLiteral(" (%1)").arg(NetKindText(kind)))
-            .arg(LineText(kind, now.baudIndex, now.frameFormatIndex))
+            .arg(LineText(path, now.baudIndex, now.frameFormatIndex))
             .arg(now.slaveAddress);
     const auto [who, holder] = link.journal.Waiting();
     if (!who.empty()) {
@@ -98,7 +97,7 @@ QString LinkStateText(const Link& link) {
     if (entry.hasLine && (entry.portIndex != now.portIndex || entry.baudIndex != now.baudIndex ||
                           entry.frameFormatIndex != now.frameFormatIndex ||
                           entry.slaveAddress != now.slaveAddress)) {
-        const PortKind then = PortKindOf(ResolvePortPath(link, entry.portIndex));
+        const std::string then = ResolvePortPath(link, entry.portIndex);
         text += QLatin1Char(' ') + MainWords::tr("(en COM %1 · %2 · dirección %3)")
                                        .arg(entry.portIndex + 1)
                                        .arg(LineText(then, entry.baudIndex, entry.frameFormatIndex))

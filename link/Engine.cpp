@@ -82,6 +82,19 @@ void Receive(Link& link, Reception& in, Clock::time_point firstEnd, Clock::time_
     }
 }
 
+// Why an exchange failed, as far as the port knows: the line lost or never opened, or a far end
+// that looks like another kind of port.
+PortDiagnosis PortFacts(const Link& link) {
+    const ModbusPort& port = link.port;
+    if (!port.isOpen()) {
+        const int error = port.lastOpenError != 0 ? port.lastOpenError : port.lostError;
+        if (error != 0) return DiagnosePort(port.lastOpenPath, error);
+    } else if (port.lineWarning != 0) {
+        return DiagnosePort(port.lastOpenPath, port.lineWarning);
+    }
+    return {};
+}
+
 }  // namespace
 
 Engine::Engine(Link& link) : link_(link) {
@@ -133,6 +146,7 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
         if (!again || Cancelled()) break;
     }
     result.elapsed = std::chrono::duration_cast<microseconds>(Clock::now() - start);
+    if (!result.Ok()) result.port = PortFacts(link_);
     RecordOutcome(link_, OutcomeOf(kind == Kind::Write, result.status));
     return result;
 }
@@ -248,6 +262,16 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
 }
 
 std::string Describe(const EngineResult& result, const FrameWords& w) {
+    if (!result.Ok() && result.port.kind == PortDiagnosis::Kind::ConnectionLost)
+        return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "el servidor cerró la conexión"));
+    std::string text = DescribeStatus(result, w);
+    if (!result.Ok() && result.port.kind == PortDiagnosis::Kind::LooksTelnet)
+        text += w(QT_TRANSLATE_NOOP("hb27::FrameWords",
+                                    " (parece un puerto Telnet/RFC 2217: use rfc2217://)"));
+    return text;
+}
+
+std::string DescribeStatus(const EngineResult& result, const FrameWords& w) {
     switch (result.status) {
         case EngineStatus::Stored:
             return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "correcto"));

@@ -10,6 +10,7 @@
 #include "link/Frames.h"
 #include "link/LinkSettings.h"
 #include "link/NetLine.h"
+#include "link/Transport.h"
 
 namespace hb27 {
 namespace {
@@ -314,14 +315,9 @@ std::string FrameLineText(const FrameRecord& record) {
     const std::string line =
         std::to_string(record.baud) + " " + FrameFormatText(record.frameFormatIndex);
     // Behind a raw TCP port or a gateway the line is the server's: the port alone is told.
-    switch (PortKindOf(record.transport)) {
-        case PortKind::Serial:
-            return line;
-        case PortKind::Rfc2217:
-            return record.transport + " " + line;
-        default:
-            return record.transport;
-    }
+    if (record.transport.empty()) return line;
+    return TraitsOfPort(record.transport).setsLine() ? record.transport + " " + line
+                                                     : record.transport;
 }
 
 std::string FrameHexText(const FrameRecord& record) {

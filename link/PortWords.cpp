@@ -48,6 +48,9 @@ constexpr struct {
      QT_TRANSLATE_NOOP("hb27::PortWords", "la pasarela no encuentra la ruta (excepción 0x0A)")},
     {K::GatewayNoAnswer,
      QT_TRANSLATE_NOOP("hb27::PortWords", "el panel no respondió a la pasarela (excepción 0x0B)")},
+    {K::LooksTelnet,
+     QT_TRANSLATE_NOOP("hb27::PortWords",
+                       "el servidor habla Telnet: parece un puerto RFC 2217 (use rfc2217://)")},
 };
 
 std::string BusyWords(const PortDiagnosis& d, const FrameWords& w) {

@@ -2105,6 +2105,14 @@ Use address %1 in the communication settings?</translation>
         <source>rechazado por el panel (excepción %1: %2)</source>
         <translation>refused by the panel (exception %1, %2)</translation>
     </message>
+    <message>
+        <source>el servidor cerró la conexión</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source> (parece un puerto Telnet/RFC 2217: use rfc2217://)</source>
+        <translation> (it looks like a Telnet/RFC 2217 port: use rfc2217://)</translation>
+    </message>
 </context>
 <context>
     <name>hb27::LineHolders</name>
