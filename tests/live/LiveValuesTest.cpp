@@ -16,11 +16,11 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "jobs/Polling.h"
 #include "lang/Language.h"
 #include "live/LiveValues.h"
-#include "screens/Wyswietlanie.h"
+#include "screens/DisplayLinesScreen.h"
 #include "sim/Control.h"
 #include "tests/common/ScreenTestSupport.h"
 #include "tests/live/ChartLabels.h"
@@ -90,13 +90,13 @@ TEST_F(LiveValuesAgainstPanel, ShowsWhatEachLineShowsAndFollowsARegisterSetThrou
 }
 
 TEST_F(LiveValuesAgainstPanel, AScreensReadWhilePollingGetsItsOwnReply) {
-    TForm4 lines(link, messages);
+    DisplayLinesScreen lines(link, messages);
     link.waiter = &realWaiter;  // the screen's fixed waits, as in the program
     Open();
     ASSERT_TRUE(WaitForPolls(2));
     for (int i = 0; i < 3; ++i) {
         sim.panel.SetRegister(4006, static_cast<std::uint32_t>(6 + i));
-        lines.SpeedButton2Click();  // "Leer configuración", between the polls
+        lines.Read();  // "Leer configuración", between the polls
         EXPECT_EQ(lines.findChild<QLineEdit*>("Edit1")->text(), QString::number(6 + i));
         QTest::qWait(70);
     }
@@ -356,7 +356,7 @@ TEST(LiveValuesFromTheMainWindow, OpensWithItsShortcutAndTheStatusLineSaysPollin
     Link link;
     test::RecordingMessages messages;
     {
-        TForm1 form1(link, messages);
+        MainWindow form1(link, messages);
         link.settings.frameFormatIndex = 1;
         link.settings.baudIndex = 2;
         form1.show();
