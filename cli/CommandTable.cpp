@@ -74,6 +74,13 @@ const Command kCommands[] = {
          "not given); --csv writes time,register,value rows"),
      .check = CheckWatch,
      .run = RunWatch},
+    {.name = "check",
+     .synopsis = "",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "one pass: does the panel answer, its fault flags, its meters' errors and its\n"
+         "clock's offset; exit code 7 when all answer and one needs attention"),
+     .run = RunCheck},
 };
 
 }  // namespace

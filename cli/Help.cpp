@@ -217,12 +217,18 @@ QString HelpText() {
         "  --json               one JSON document on standard output\n"
         "  --quiet              no progress and no notes, only results and errors\n"
         "  --trace              every frame on the line, decoded, on standard error\n"
+        "  --site FILE          a site file (TOML) naming buses and panels, instead of --port\n"
+        "                       and --address: each bus in a thread, its panels one at a time\n"
+        "  --panel NAME         with --site: the panel so named (more than once for several)\n"
+        "  --bus NAME           with --site: every panel on the bus so named\n"
+        "  --all                with --site: every panel of the site (scan: every bus)\n"
         "  --lang en|es         the language of messages, help and trace (en); the JSON\n"
         "                       keys and the exit codes are the same in every language\n"
         "  -h, --help           this text\n"
         "  -v, --version        the version\n"
         "\n"
-        "Files given to backup may hold {address} and {port}, one file per panel.\n"
+        "Files given to backup may hold {address} and {port}, one file per panel; with --site\n"
+        "also {panel}, {bus} and {site}.\n"
         "Restoring onto another address or port is a clone.\n"
         "\n"
         "Exit codes (with several panels, the highest):\n"
@@ -233,6 +239,8 @@ QString HelpText() {
         "  4  the panel refused (a Modbus exception)\n"
         "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
         "  6  a restore or write whose read-back differs\n"
+        "  7  check: every panel answered, and one reports a fault, a meter's error or a clock\n"
+        "     more than a minute off (ranks below every failure)\n"
         "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
     return text.arg(BlocksHelp(), OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames(),
                     CommandsHelp());

@@ -54,6 +54,12 @@ QString Quoted(const QString& s) {
 
 }  // namespace
 
+int WorseExit(int a, int b) {
+    if (a == kAttention && b != kDone) return b;
+    if (b == kAttention && a != kDone) return a;
+    return std::max(a, b);
+}
+
 std::optional<std::uint8_t> FormatIndexOf(const QString& text) {
     for (std::size_t i = 0; i < FrameFormats.size(); ++i)
         if (text.compare(QString::fromLatin1(FrameFormats[i].text), Qt::CaseInsensitive) == 0)
@@ -105,6 +111,34 @@ Language LanguageAsked(const QStringList& arguments) {
     return Language::English;
 }
 
+// --site FILE with --panel, --bus or --all: instead of --port and --address.
+static QString TakeSite(const QCommandLineParser& parser, const QCommandLineOption& site,
+                        const QCommandLineOption& panel, const QCommandLineOption& bus,
+                        const QCommandLineOption& all, Options& o) {
+    if (!parser.isSet(site)) {
+        if (parser.isSet(panel) || parser.isSet(bus))
+            return OptionsWords::tr("--panel and --bus choose panels of a --site FILE");
+        return {};
+    }
+    if (parser.isSet(QStringLiteral("port")) || parser.isSet(QStringLiteral("address")))
+        return OptionsWords::tr(
+            "--site names the ports and addresses: choose panels with "
+            "--panel, --bus or --all");
+    if (o.command == "write" || o.command == "change-comm")
+        return OptionsWords::tr(
+                   "%1 works on one panel given by --port and --address, not on a "
+                   "site")
+            .arg(o.command);
+    o.site = parser.value(site);
+    o.sitePanels = parser.values(panel);
+    o.siteBuses = parser.values(bus);
+    o.siteAll = parser.isSet(all);
+    if (o.command == "scan") o.scanAll = true;  // every panel on the bus
+    if (o.command != "check" && !o.siteAll && o.sitePanels.isEmpty() && o.siteBuses.isEmpty())
+        return OptionsWords::tr("--site: choose panels with --panel NAME, --bus NAME or --all");
+    return {};
+}
+
 Parsed ParseCommandLine(const QStringList& arguments) {
     Parsed result;
     auto usage = [&](const QString& error) {
@@ -147,6 +181,10 @@ Parsed ParseCommandLine(const QStringList& arguments) {
                        json,   quiet,   trace, addresses, bauds,     formats,  all,     withComm,
                        dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud,  lang});
     parser.addOptions({interval, count, registers, csv});
+    const QCommandLineOption site("site", "site", "FILE");
+    const QCommandLineOption sitePanel("panel", "panel", "NAME");
+    const QCommandLineOption siteBus("bus", "bus", "NAME");
+    parser.addOptions({site, sitePanel, siteBus});
     if (!parser.parse(arguments))
         return usage(OptionsWords::tr("%1 (see hb27ctl --help)").arg(parser.errorText()));
     if (parser.isSet(lang) && !LanguageOfCode(parser.value(lang)))
@@ -164,7 +202,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     // Each option once, except --port.
     for (const QCommandLineOption* o :
          {&address, &format, &baud, &timeout, &retries, &addresses, &bauds, &formats, &set,
-          &toAddress, &toFormat, &toBaud, &interval, &count, &registers}) {
+          &toAddress, &toFormat, &toBaud, &interval, &count, &registers, &site}) {
         if (parser.values(*o).size() > 1)
             return usage(OptionsWords::tr("--%1 given more than once").arg(o->names().first()));
     }
@@ -234,6 +272,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         {&registers, {"watch"}},      {&csv, {"watch"}},
     };
     for (const auto& [option, commands] : owned) {
+        // With a site file --all chooses every panel, whatever the command.
+        if (option == &all && parser.isSet(site)) continue;
         if (parser.isSet(*option) && !commands.contains(o.command))
             return usage(OptionsWords::tr("--%1 belongs to %2, not to %3")
                              .arg(option->names().first(), commands.first(), o.command));
@@ -282,6 +322,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         o.setTime = parser.value(set);
         if (o.sync && parser.isSet(set))
             return usage(OptionsWords::tr("clock: --sync or --set, not both"));
+    } else if (o.command == "check") {
+        if (n) return usage(OptionsWords::tr("check takes only options"));
     } else if (o.command == "status") {
         o.ack = parser.isSet(ack);
         if (o.ack && !n) return usage(OptionsWords::tr("status --ack: name the flags to clear"));
@@ -331,6 +373,9 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         }
         o.csv = parser.isSet(csv);
     }
+    if (const QString siteError = TakeSite(parser, site, sitePanel, siteBus, all, o);
+        !siteError.isEmpty())
+        return usage(siteError);
     // A new address for several panels at once would give them all the same one.
     const bool changesComm =
         o.command == "change-comm" || (o.command == "restore" && o.withComm && !o.dryRun);
