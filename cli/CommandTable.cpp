@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include "cli/Exporter.h"
 #include "cli/Help.h"
 #include "cli/PanelCommands.h"
 
@@ -81,6 +82,13 @@ const Command kCommands[] = {
          "one pass: does the panel answer, its fault flags, its meters' errors and its\n"
          "clock's offset; exit code 7 when all answer and one needs attention"),
      .run = RunCheck},
+    {.name = "exporter",
+     .synopsis = "[--listen ADDR:PORT] [--site FILE]",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "serve the panels to Prometheus: /probe?target=PANEL (of the site file) or\n"
+         "/probe?port=PORT&address=N, and /metrics; on 127.0.0.1:9727 unless --listen"),
+     .own = RunExporter},
 };
 
 }  // namespace

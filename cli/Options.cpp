@@ -134,6 +134,7 @@ static QString TakeSite(const QCommandLineParser& parser, const QCommandLineOpti
     o.siteBuses = parser.values(bus);
     o.siteAll = parser.isSet(all);
     if (o.command == "scan") o.scanAll = true;  // every panel on the bus
+    if (o.command == "exporter") return {};     // it serves every panel of the site
     if (o.command != "check" && !o.siteAll && o.sitePanels.isEmpty() && o.siteBuses.isEmpty())
         return OptionsWords::tr("--site: choose panels with --panel NAME, --bus NAME or --all");
     return {};
@@ -184,7 +185,8 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption site("site", "site", "FILE");
     const QCommandLineOption sitePanel("panel", "panel", "NAME");
     const QCommandLineOption siteBus("bus", "bus", "NAME");
-    parser.addOptions({site, sitePanel, siteBus});
+    const QCommandLineOption listen("listen", "listen", "ADDR:PORT");
+    parser.addOptions({site, sitePanel, siteBus, listen});
     if (!parser.parse(arguments))
         return usage(OptionsWords::tr("%1 (see hb27ctl --help)").arg(parser.errorText()));
     if (parser.isSet(lang) && !LanguageOfCode(parser.value(lang)))
@@ -202,7 +204,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     // Each option once, except --port.
     for (const QCommandLineOption* o :
          {&address, &format, &baud, &timeout, &retries, &addresses, &bauds, &formats, &set,
-          &toAddress, &toFormat, &toBaud, &interval, &count, &registers, &site}) {
+          &toAddress, &toFormat, &toBaud, &interval, &count, &registers, &site, &listen}) {
         if (parser.values(*o).size() > 1)
             return usage(OptionsWords::tr("--%1 given more than once").arg(o->names().first()));
     }
@@ -270,6 +272,7 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         {&toFormat, {"change-comm"}}, {&toBaud, {"change-comm"}},
         {&interval, {"watch"}},       {&count, {"watch"}},
         {&registers, {"watch"}},      {&csv, {"watch"}},
+        {&listen, {"exporter"}},
     };
     for (const auto& [option, commands] : owned) {
         // With a site file --all chooses every panel, whatever the command.
@@ -322,8 +325,9 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         o.setTime = parser.value(set);
         if (o.sync && parser.isSet(set))
             return usage(OptionsWords::tr("clock: --sync or --set, not both"));
-    } else if (o.command == "check") {
-        if (n) return usage(OptionsWords::tr("check takes only options"));
+    } else if (o.command == "check" || o.command == "exporter") {
+        if (n) return usage(OptionsWords::tr("%1 takes only options").arg(o.command));
+        o.listen = parser.value(listen);
     } else if (o.command == "status") {
         o.ack = parser.isSet(ack);
         if (o.ack && !n) return usage(OptionsWords::tr("status --ack: name the flags to clear"));

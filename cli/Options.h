@@ -65,6 +65,8 @@ struct Options {
     QString site;
     QStringList sitePanels, siteBuses;
     bool siteAll = false;
+    // exporter
+    QString listen;  // ADDR:PORT
 };
 
 struct Parsed {

@@ -96,6 +96,10 @@ int Run(int argc, char** argv) {
         }
         file = *loaded.backup;
     }
+    if (const auto own = FindCommand(o.command)->own) {
+        CatchSignals();
+        return own(o, interrupted);
+    }
     // A site file names the ports, lines and addresses itself.
     if (!o.site.isEmpty()) {
         CatchSignals();
