@@ -16,6 +16,8 @@ using std::chrono::milliseconds;
 
 // The least time worth starting another exchange with.
 constexpr milliseconds kLeastExchange{50};
+// What a request and its longest reply take on the wire at the slowest speed, at most.
+constexpr milliseconds kWireRoom{150};
 
 // The port index a scrape's link opens under: one no HB27_COMn names, so that the link's own
 // lookup (the target's port) decides.
@@ -46,8 +48,9 @@ public:
 
     bool Read(RegisterRange range) {
         const auto left = std::chrono::duration_cast<milliseconds>(deadline_ - Clock::now());
-        if (left < kLeastExchange) return Fail("timeout");
-        engine_.options.answerBudget = std::min(milliseconds(1000), left);
+        // The exchange's own time-out adds the wire time to the answer budget: room for it.
+        if (left < kLeastExchange + kWireRoom) return Fail("timeout");
+        engine_.options.answerBudget = std::min(milliseconds(1000), left - kWireRoom);
         engine_.options.retries = left > milliseconds(1500) ? 1 : 0;
         const EngineResult r = engine_.Read(range);
         ++result_.exchanges[OutcomeName(r.status)];
