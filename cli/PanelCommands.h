@@ -34,6 +34,9 @@ void RunScan(Context& c);
 QString CheckWatch(const Options& options);
 void RunWatch(Context& c);
 
+// Check.cpp
+void RunCheck(Context& c);
+
 // The panel's own address, format and speed changed (change-comm, restore --with-comm).
 // The PC's line and the panel's address now: "address 1, 9600 8n2".
 QString LineNow(const Link& link);

@@ -13,6 +13,9 @@ packages+=(qt6-l10n-tools qt6-translations-l10n)
 # The live values' trend chart.
 # (Its CMake package needs the OpenGL module's, which Debian ships apart.)
 packages+=(qt6-charts-dev libqt6opengl6-dev)
+# The site file (TOML), the exporter's exposition format and HTTP server, and Prometheus itself
+# (promtool for the alert rules, the server for the end-to-end test).
+packages+=(libtomlplusplus-dev prometheus-cpp-dev libcpp-httplib-dev prometheus)
 # The sources' format is checked before the build.
 packages+=(clang-format)
 missing=()

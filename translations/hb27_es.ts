@@ -175,6 +175,33 @@
     </message>
 </context>
 <context>
+    <name>CheckWords</name>
+    <message>
+        <source>clock holds no valid time</source>
+        <translation>el reloj no tiene una hora válida</translation>
+    </message>
+    <message>
+        <source>clock on time</source>
+        <translation>reloj en hora</translation>
+    </message>
+    <message>
+        <source>clock %1%2 s</source>
+        <translation>reloj %1%2 s</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
+    <message>
+        <source>%1: answers; faults: %2; meter errors: %3%4; %5</source>
+        <translation>%1: responde; fallas: %2; errores de medidores: %3%4; %5</translation>
+    </message>
+    <message>
+        <source> (communication error flag set)</source>
+        <translation> (indicador de error de comunicaciones activo)</translation>
+    </message>
+</context>
+<context>
     <name>CliWords</name>
     <message>
         <source>reading</source>
@@ -363,6 +390,19 @@ los registros de LISTA, 7500..7649) cada S segundos (0.2..60, 1 por defecto), un
 por consulta como los muestra el panel, con marcas de alarma; N consultas (hasta Ctrl+C
 si no se da); --csv escribe filas time,register,value</translation>
     </message>
+    <message>
+        <source>one pass: does the panel answer, its fault flags, its meters&apos; errors and its
+clock&apos;s offset; exit code 7 when all answer and one needs attention</source>
+        <translation>una pasada: si el panel responde, sus indicadores de falla, los errores de sus
+medidores y el desfase de su reloj; código de salida 7 si todos responden y uno
+requiere atención</translation>
+    </message>
+    <message>
+        <source>serve the panels to Prometheus: /probe?target=PANEL (of the site file) or
+/probe?port=PORT&amp;address=N, and /metrics; on 127.0.0.1:9727 unless --listen</source>
+        <translation>servir los paneles a Prometheus: /probe?target=PANEL (del archivo de sitio) o
+/probe?port=PUERTO&amp;address=N, y /metrics; en 127.0.0.1:9727 salvo --listen</translation>
+    </message>
 </context>
 <context>
     <name>ContextWords</name>
@@ -400,6 +440,21 @@ si no se da); --csv escribe filas time,register,value</translation>
     <message>
         <source>--port %1 given twice</source>
         <translation>--port %1 dado dos veces</translation>
+    </message>
+</context>
+<context>
+    <name>ExporterWords</name>
+    <message>
+        <source>--listen %1: give ADDR:PORT, e.g. 127.0.0.1:9727</source>
+        <translation>--listen %1: indique DIRECCIÓN:PUERTO, p. ej. 127.0.0.1:9727</translation>
+    </message>
+    <message>
+        <source>cannot listen on %1:%2 (in use, or not an address of this machine?)</source>
+        <translation>no se puede escuchar en %1:%2 (¿en uso, o no es una dirección de esta máquina?)</translation>
+    </message>
+    <message>
+        <source>exporter listening on %1:%2</source>
+        <translation>exportador escuchando en %1:%2</translation>
     </message>
 </context>
 <context>
@@ -572,6 +627,8 @@ Exit codes (with several panels, the highest):
      change-comm of a format or speed over socket:// or modbus-tcp://
   5  a bad file: unreadable, not a backup, or values a panel must not get
   6  a restore or write whose read-back differs
+  7  check: every panel answered, and one reports a fault, a meter&apos;s error or a clock
+     more than a minute off (ranks below every failure)
   130  interrupted (Ctrl+C): the port is closed and unlocked
 </source>
         <translation>Uso: hb27ctl [OPCIÓN]... ORDEN [ARGUMENTOS]
@@ -595,6 +652,8 @@ Códigos de salida (con varios paneles, el mayor):
      change-comm de un formato o velocidad por socket:// o modbus-tcp://
   5  un archivo malo: ilegible, no es una copia, o valores que un panel no debe recibir
   6  un restore o write cuya relectura difiere
+  7  check: todos los paneles respondieron y uno señala una falla, un error de un
+     medidor o un reloj desfasado más de un minuto (cede ante cualquier fallo)
   130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
 </translation>
     </message>
@@ -836,6 +895,26 @@ y los códigos de salida son los mismos en todos los idiomas</translation>
         <source>%1: one panel at a time (it changes the panel&apos;s address and speed)</source>
         <translation>%1: un panel cada vez (cambia la dirección y la velocidad del panel)</translation>
     </message>
+    <message>
+        <source>--panel and --bus choose panels of a --site FILE</source>
+        <translation>--panel y --bus eligen paneles de un --site ARCHIVO</translation>
+    </message>
+    <message>
+        <source>--site names the ports and addresses: choose panels with --panel, --bus or --all</source>
+        <translation>--site nombra los puertos y las direcciones: elija paneles con --panel, --bus o --all</translation>
+    </message>
+    <message>
+        <source>%1 works on one panel given by --port and --address, not on a site</source>
+        <translation>%1 trabaja sobre un panel dado por --port y --address, no sobre un sitio</translation>
+    </message>
+    <message>
+        <source>--site: choose panels with --panel NAME, --bus NAME or --all</source>
+        <translation>--site: elija paneles con --panel NOMBRE, --bus NOMBRE o --all</translation>
+    </message>
+    <message>
+        <source>%1 takes only options</source>
+        <translation>%1 solo admite opciones</translation>
+    </message>
 </context>
 <context>
     <name>ReadWriteWords</name>
@@ -882,6 +961,13 @@ y los códigos de salida son los mismos en todos los idiomas</translation>
     <message>
         <source>write status: use status --ack FLAG...</source>
         <translation>write status: use status --ack INDICADOR...</translation>
+    </message>
+</context>
+<context>
+    <name>SiteCommandsWords</name>
+    <message>
+        <source>backup of several panels: put {panel} in the file name, one file each</source>
+        <translation>backup de varios paneles: ponga {panel} en el nombre del archivo, uno por panel</translation>
     </message>
 </context>
 <context>
