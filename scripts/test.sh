@@ -15,8 +15,8 @@ step() { echo "== $* ($(date +%T))"; }
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 step "the package as the README makes it: configured without the tests, built, checked, packed"
-cmake --preset package -DHB27_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset package -j "$jobs"
+cmake --preset package >/dev/null  # the README's commands ("Install"), as written there
+cmake --build --preset package
 scripts/package-check.sh build/package
 (cd build/package && cpack -G DEB >/dev/null && ls hb27_*.deb)
 
