@@ -8,15 +8,25 @@
 #   serves files compiled with the same flags; one small target of each kind makes it and the
 #   others reuse it. The link stays Qt-free: its targets get the standard library's headers only.
 # - Unity builds: the files of a library are compiled a few at a time as one.
+# - lld links the programs (some seventy test programs, with their debug information) in a
+#   third of the time GNU ld takes, with the same hardening (-z relro -z now).
 
+option(HB27_LLD "Link with LLVM's linker lld (Debian: lld) where it is installed" ON)
 option(HB27_PCH "Precompile the standard library's, Qt's and GoogleTest's headers" ON)
 option(HB27_UNITY_BUILD "Compile the files of each library a few at a time (unity build)" ON)
 
 set(HB27_PCH_STD <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring>
     <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set>
     <stdexcept> <string> <string_view> <thread> <vector>)
-set(HB27_PCH_QT_CORE <QtCore/QtCore>)
-set(HB27_PCH_QT_WIDGETS <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+# Qt's headers most files include (Qt's whole modules would make a header three times the size,
+# slower to make and to load); Qt Test is left out, as what it brings depends on the modules a
+# target links.
+set(HB27_PCH_QT_CORE <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QJsonArray>
+    <QJsonDocument> <QJsonObject> <QList> <QRegularExpression> <QSaveFile> <QString> <QStringList>
+    <QTemporaryDir> <QTextStream> <QTimer>)
+set(HB27_PCH_QT_WIDGETS ${HB27_PCH_QT_CORE} <QApplication> <QCheckBox> <QComboBox> <QDialog>
+    <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QPushButton>
+    <QShowEvent> <QSpinBox> <QTimeEdit> <QTreeWidget> <QVBoxLayout> <QWidget>)
 set(HB27_PCH_GTEST <gtest/gtest.h>)
 
 # The targets of a folder and of the folders below it.
@@ -187,3 +197,12 @@ function(hb27_speed_up_build)
         message(VERBOSE "Precompiled headers of ${kind}: ${targets_of_${kind}}")
     endforeach()
 endfunction()
+
+if(HB27_LLD)
+    find_program(HB27_LD_LLD ld.lld)
+    if(HB27_LD_LLD)
+        add_link_options(-fuse-ld=lld)
+    else()
+        message(STATUS "lld not found (scripts/deps.sh installs it): linking with the default linker")
+    endif()
+endif()
