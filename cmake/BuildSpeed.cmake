@@ -8,10 +8,16 @@
 #   serves files compiled with the same flags; one small target of each kind makes it and the
 #   others reuse it. The link stays Qt-free: its targets get the standard library's headers only.
 # - Unity builds: the files of a library are compiled a few at a time as one.
+# - The tests' own code (what links GoogleTest) carries line tables only, not the description of
+#   every type and variable: a quarter less to compile and less to link. Backtraces, the
+#   sanitizers' reports among them, still name file and line; the code under test keeps the
+#   build's full debug information. The preset tests, for work in a debugger, keeps it full.
 # - lld links the programs (some seventy test programs, with their debug information) in a
 #   third of the time GNU ld takes, with the same hardening (-z relro -z now).
 
 option(HB27_LLD "Link with LLVM's linker lld (Debian: lld) where it is installed" ON)
+option(HB27_TESTS_LINE_INFO
+       "Compile the tests' own code with line tables only (-g1), enough for backtraces" ON)
 option(HB27_PCH "Precompile the standard library's, Qt's and GoogleTest's headers" ON)
 option(HB27_UNITY_BUILD "Compile the files of each library a few at a time (unity build)" ON)
 
@@ -129,6 +135,9 @@ function(hb27_pch_maker kind out)
         endif()
         if(kind MATCHES "_gtest")
             target_link_libraries(${maker} PRIVATE GTest::gtest)
+            if(HB27_TESTS_LINE_INFO)
+                target_compile_options(${maker} PRIVATE -g1)
+            endif()
             list(APPEND headers ${HB27_PCH_GTEST})
         endif()
         target_precompile_headers(${maker} PRIVATE ${headers})
@@ -175,7 +184,9 @@ function(hb27_speed_up_build)
             hb27_unity_build(${target})
         endif()
         hb27_pch_kind(${target} kind)
-        string(REPLACE "-" "_" kind ${kind})
+        if(HB27_TESTS_LINE_INFO AND kind MATCHES "_gtest")
+            target_compile_options(${target} PRIVATE -g1)
+        endif()
         list(APPEND kinds ${kind})
         list(APPEND targets_of_${kind} ${target})
     endforeach()
