@@ -16,6 +16,8 @@ packages+=(qt6-charts-dev libqt6opengl6-dev)
 # The site file (TOML), the exporter's exposition format and HTTP server, and Prometheus itself
 # (promtool for the alert rules, the server for the end-to-end test).
 packages+=(libtomlplusplus-dev prometheus-cpp-dev libcpp-httplib-dev prometheus)
+# LLVM's linker, quicker than GNU ld for the many test programs (HB27_LLD).
+packages+=(lld)
 # The sources' format is checked before the build.
 packages+=(clang-format)
 missing=()
