@@ -148,7 +148,7 @@ endfunction()
 
 # Files whose own helpers (in an anonymous namespace) bear the names of another file's of their
 # library: compiled alone.
-set(HB27_UNITY_ALONE sim/PanelFile.cpp live/LiveValuesRows.cpp monitor/Monitor.cpp)
+set(HB27_UNITY_ALONE sim/PanelFile.cpp live/LiveValuesRows.cpp monitor/Monitor.cpp cli/OptionTable.cpp)
 
 # A library compiled a few files at a time. A file that includes the kernel's own headers
 # (<asm/termbits.h>: the serial line's arbitrary speeds) is compiled alone, as these clash with the

@@ -50,8 +50,11 @@ public:
         const auto left = std::chrono::duration_cast<milliseconds>(deadline_ - Clock::now());
         // The exchange's own time-out adds the wire time to the answer budget: room for it.
         if (left < kLeastExchange + kWireRoom) return Fail("timeout");
-        engine_.options.answerBudget = std::min(milliseconds(1000), left - kWireRoom);
-        engine_.options.retries = left > milliseconds(1500) ? 1 : 0;
+        // An unanswered request costs its budget and as long again listened for a late answer
+        // (the engine's grace); a retry as much again: all of it within the time left.
+        const milliseconds room = left - kWireRoom;
+        engine_.options.answerBudget = std::min(milliseconds(1000), room / 2);
+        engine_.options.retries = room >= 4 * engine_.options.answerBudget ? 1 : 0;
         const EngineResult r = engine_.Read(range);
         ++result_.exchanges[OutcomeName(r.status)];
         if (r.Ok()) return true;

@@ -606,6 +606,28 @@ requiere atención</translation>
         <translation>Campos de cada bloque (como los muestra read y los toma write):</translation>
     </message>
     <message>
+        <source>Ports behind the network, for --port and $HB27_COMn:
+  socket://HOST:PORT   a device server&apos;s raw TCP port; its line is set on the
+                       server, so scan tries addresses only and change-comm
+                       changes the address only
+  rfc2217://HOST:PORT  a device server&apos;s RFC 2217 port: hb27ctl sets its line,
+                       as on a serial port
+  modbus-tcp://HOST[:PORT]
+                       a Modbus TCP gateway (port 502 unless given); the unit
+                       id is the panel&apos;s address
+</source>
+        <translation>Puertos por la red, para --port y $HB27_COMn:
+  socket://HOST:PORT   el puerto TCP directo de un servidor de puertos; su línea
+                       se ajusta en el servidor, así que scan prueba solo
+                       direcciones y change-comm cambia solo la dirección
+  rfc2217://HOST:PORT  el puerto RFC 2217 de un servidor de puertos: hb27ctl
+                       ajusta su línea, como en un puerto serie
+  modbus-tcp://HOST[:PORT]
+                       una pasarela Modbus TCP (puerto 502 si no se da); el
+                       identificador de unidad es la dirección del panel
+</translation>
+    </message>
+    <message>
         <source>Usage: hb27ctl [OPTION]... COMMAND [ARGS]
 
 Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.
@@ -615,7 +637,9 @@ Commands:
 %1
 Options:
 %3
-Files given to backup may hold {address} and {port}, one file per panel.
+%4
+Files given to backup may hold {address} and {port}, one file per panel; with --site
+also {panel}, {bus} and {site}.
 Restoring onto another address or port is a clone.
 
 Exit codes (with several panels, the highest):
@@ -640,7 +664,9 @@ Busca, lee, copia, restaura y clona paneles PX7 y QM9 por Modbus RTU.
 %1
 Opciones:
 %3
-Los archivos de backup pueden llevar {address} y {port}: un archivo por panel.
+%4
+Los archivos de backup pueden llevar {address} y {port}: un archivo por panel; con
+--site también {panel}, {bus} y {site}.
 Restaurar en otra dirección u otro puerto es clonar.
 
 Códigos de salida (con varios paneles, el mayor):
@@ -743,6 +769,30 @@ y los códigos de salida son los mismos en todos los idiomas</translation>
     <message>
         <source>the version</source>
         <translation>la versión</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <source>a site file (TOML) naming buses and panels, instead of --port
+and --address: each bus in a thread, its panels one at a time</source>
+        <translation>un archivo de sitio (TOML) que nombra buses y paneles, en vez de --port
+y --address: cada bus en un hilo, sus paneles uno a uno</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOMBRE</translation>
+    </message>
+    <message>
+        <source>with --site: the panel so named (more than once for several)</source>
+        <translation>con --site: el panel de ese nombre (varias veces para varios)</translation>
+    </message>
+    <message>
+        <source>with --site: every panel on the bus so named; --all: every
+panel of the site (scan: every bus)</source>
+        <translation>con --site: todos los paneles del bus de ese nombre; --all: todos
+los paneles del sitio (scan: todos los buses)</translation>
     </message>
 </context>
 <context>
