@@ -1,7 +1,7 @@
 #pragma once
 // The port's calls as the screens make them: open and configure, close, send one frame, count
 // and read what has arrived. Each forwards to the line under the port (Transport.h): a serial
-// device (SerialDevice.h) or a network port ("socket://", "rfc2217://", "modbus-tcp://",
+// device (SerialTtyLine.h) or a network port ("socket://", "rfc2217://", "modbus-tcp://",
 // NetLine.h), which the port's name picks when it opens.
 
 #include <chrono>
@@ -33,7 +33,7 @@ struct ModbusPort {
     bool isOpen() const { return handle != kNoHandle; }
 
     // The open line; null while the port is closed. Its termios settings (`lineSettings`),
-    // lock file and RS-485 keying are the serial device's own (SerialDevice.h).
+    // lock file and RS-485 keying are the serial device's own (SerialTtyLine.h).
     std::unique_ptr<Transport> line;
 
     // Why the last OpenPort failed (0 after a success): ENOENT, EACCES, EBUSY, ENOTTY, ... and

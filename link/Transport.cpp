@@ -5,7 +5,7 @@
 #include "link/ModbusTcpLine.h"
 #include "link/RawTcpLine.h"
 #include "link/Rfc2217Line.h"
-#include "link/SerialDevice.h"
+#include "link/SerialTtyLine.h"
 
 namespace hb27 {
 
@@ -46,7 +46,7 @@ std::unique_ptr<Transport> MakeNetTransport(const NetAddress& address, Waiter* w
 
 std::unique_ptr<Transport> MakeTransport(const std::string& name, Waiter* waiter) {
     const PortKind kind = PortKindOf(name);
-    if (kind == PortKind::Serial) return std::make_unique<SerialDevice>(name);
+    if (kind == PortKind::Serial) return std::make_unique<SerialTtyLine>(name);
     // A name that is not whole keeps its kind and an address that will not connect.
     return MakeNetTransport(ParseNetAddress(name).value_or(NetAddress{kind, {}, 0}), waiter);
 }
@@ -58,7 +58,7 @@ TransportTraits TraitsOfPort(const std::string& name) {
 int CheckLinePath(const std::string& path) {
     if (path.empty()) return ENOENT;
     if (PortKindOf(path) != PortKind::Serial) return 0;  // only a connection tells
-    return SerialDevice::Check(path);
+    return SerialTtyLine::Check(path);
 }
 
 }  // namespace hb27

@@ -1,7 +1,7 @@
 #pragma once
 // The line under the port: what the exchanges need of a serial device, a device server's raw TCP
 // port, its RFC 2217 port or a Modbus TCP gateway, behind one interface. Each kind has its own
-// file (SerialDevice, RawTcpLine, Rfc2217Line, ModbusTcpLine); which one a port name stands for
+// file (SerialTtyLine, RawTcpLine, Rfc2217Line, ModbusTcpLine); which one a port name stands for
 // is decided in MakeTransport alone, and what a line can do is asked of it (TransportTraits),
 // never read off its kind. The calls of SerialLine.h forward to the open line.
 

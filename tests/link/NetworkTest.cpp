@@ -238,11 +238,13 @@ TEST_F(ThroughSer2net, ARawNameOnATelnetPortSaysSo) {
     EXPECT_NE(ReadBlock(link, {4300, 2, 300}), ReadResult::Stored);
     EXPECT_EQ(link.journal.Last().port.kind, DK::LooksTelnet);
 
-    // The right name for the same port works, and says nothing of the kind.
+    // The right name for the same port works, and says nothing of the kind. (A server just
+    // started again may still be opening its device when the first request comes.)
     ClosePort(link);
     server->Restart();
     UseName(server->TelnetName());
     ASSERT_TRUE(EnsurePortOpen(link));
+    engine.options.retries = 2;
     EXPECT_TRUE(engine.Read({4300, 2}).Ok());
     EXPECT_EQ(link.port.lineWarning, 0);
 }

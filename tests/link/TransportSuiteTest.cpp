@@ -206,36 +206,59 @@ TEST_P(EveryTransport, StrayBytesBeforeARequestAreDrainedAndShown) {
     })) << "the stray bytes were not shown";
 }
 
-// A reply that comes after its request's time-out belongs to no later request: it is drained
-// as stray before the next one, never stored as its answer.
+// A reply that comes after its request's time-out belongs to no later request. While the engine
+// still listens for it (the grace after the time-out) it is taken for its own request, marked
+// late; after that it is drained as stray before the next request goes out. Either way the next
+// request stores its own answer.
 TEST_P(EveryTransport, ALateReplyIsNeverTakenForTheNext) {
     Engine engine(link);
-    engine.options.retries = 0;
+    engine.options.answerBudget = 200ms;
     far->SetRegister(4300, 111);
     far->SetRegister(4301, 222);
     far->SetRegister(4302, 333);
     far->SetRegister(4303, 444);
-    // Late by a little more than the wait: it comes while the next request waits.
-    const auto timeout = engine.ResponseTimeout(8, 9);
-    far->DelayNextReply(static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count() + 60));
-    EXPECT_EQ(engine.Read({4300, 2}).status, EngineStatus::NoAnswer);
-    engine.options.retries = 1;
-    const EngineResult next = engine.Read({4302, 2});
-    if (next.Ok()) {
+    const auto timeoutMs = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(engine.ResponseTimeout(8, 9))
+            .count());
+    const int graceMs = static_cast<int>(engine.options.answerBudget.count());
+    const struct {
+        const char* name;
+        int lateMs;  // after the request
+        bool taken;  // heard in the grace: its own request's answer
+    } cases[] = {
+        {"in the grace", timeoutMs + 60, true},
+        {"beyond the grace", timeoutMs + graceMs + 150, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.records.clear();
+        link.image[4300] = link.image[4302] = 0;
+        engine.options.retries = 0;
+        far->DelayNextReply(c.lateMs);
+        const EngineResult first = engine.Read({4300, 2});
+        if (c.taken) {
+            ASSERT_TRUE(first.Ok()) << Describe(first);
+            EXPECT_TRUE(first.late);
+            EXPECT_EQ(link.image[4300], 111u);
+            EXPECT_EQ(link.image[4301], 222u);
+        } else {
+            EXPECT_EQ(first.status, EngineStatus::NoAnswer);
+            // The late reply comes while nobody waits for it.
+            std::this_thread::sleep_for(300ms);
+        }
+        engine.options.retries = 1;
+        const EngineResult next = engine.Read({4302, 2});
+        ASSERT_TRUE(next.Ok()) << Describe(next);
         EXPECT_EQ(link.image[4302], 333u) << "the late reply was taken for the next request";
         EXPECT_EQ(link.image[4303], 444u);
+        if (c.taken) continue;
+        const auto stray = recorder.Stray();
+        const std::uint8_t lateValues[] = {0x00, 111, 0x00, 222};
+        EXPECT_TRUE(std::any_of(stray.begin(), stray.end(), [&](const auto& bytes) {
+            return std::search(bytes.begin(), bytes.end(), std::begin(lateValues),
+                               std::end(lateValues)) != bytes.end();
+        })) << "the late reply was not shown as stray";
     }
-    // Whatever became of the next request, the late reply was drained and shown as stray.
-    std::this_thread::sleep_for(200ms);
-    DrainReply(link);
-    const auto stray = recorder.Stray();
-    const std::uint8_t lateValues[] = {0x00, 111, 0x00, 222};
-    EXPECT_TRUE(std::any_of(stray.begin(), stray.end(), [&](const auto& b) {
-        return std::search(b.begin(), b.end(), std::begin(lateValues), std::end(lateValues)) !=
-               b.end();
-    })) << "the late reply was not shown as stray";
-    EXPECT_TRUE(next.Ok()) << Describe(next);
 }
 
 TEST_P(EveryTransport, ALostLineIsClosedAndOpenedAgainOnTheNextExchange) {

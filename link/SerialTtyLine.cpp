@@ -1,4 +1,4 @@
-#include "link/SerialDevice.h"
+#include "link/SerialTtyLine.h"
 
 #include <cerrno>
 
@@ -56,18 +56,18 @@ Writable WaitWritable(int fd, int timeoutMs) {
 
 }  // namespace
 
-SerialDevice::~SerialDevice() {
+SerialTtyLine::~SerialTtyLine() {
     if (fd_ < 0) return;
     ioctl(fd_, TIOCNXCL);  // the other side may keep the device open
     close(fd_);
     if (!lockFile_.empty()) unlink(lockFile_.c_str());
 }
 
-TransportTraits SerialDevice::traits() const {
+TransportTraits SerialTtyLine::traits() const {
     return {TransportTraits::LineSetting::Reopen, false, std::chrono::milliseconds(0)};
 }
 
-int SerialDevice::Open(std::uint8_t frameFormatIndex, std::uint8_t baudIndex) {
+int SerialTtyLine::Open(std::uint8_t frameFormatIndex, std::uint8_t baudIndex) {
     auto fail = [&](int fd, int error) {
         if (fd >= 0) close(fd);
         return error;
@@ -99,7 +99,7 @@ int SerialDevice::Open(std::uint8_t frameFormatIndex, std::uint8_t baudIndex) {
     return 0;
 }
 
-int SerialDevice::Check(const std::string& path) {
+int SerialTtyLine::Check(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return errno;
     if (!S_ISCHR(st.st_mode)) return ENOTTY;
@@ -108,7 +108,7 @@ int SerialDevice::Check(const std::string& path) {
     return 0;
 }
 
-int SerialDevice::Send(const std::uint8_t* frame, std::size_t length) {
+int SerialTtyLine::Send(const std::uint8_t* frame, std::size_t length) {
     if (!kernelRs485_) SetModemLine(fd_, TIOCM_RTS, true);
     // Time enough for the whole frame at the slowest speed, with a wide margin.
     const auto frameMs =
@@ -142,13 +142,13 @@ int SerialDevice::Send(const std::uint8_t* frame, std::size_t length) {
     return static_cast<int>(written);
 }
 
-int SerialDevice::Counted() const {
+int SerialTtyLine::Counted() const {
     int n = 0;
     if (ioctl(fd_, FIONREAD, &n) != 0 || HungUp(fd_)) return 0;
     return n;
 }
 
-int SerialDevice::Pending() {
+int SerialTtyLine::Pending() {
     int n = 0;
     if (ioctl(fd_, FIONREAD, &n) != 0) {
         if (DeviceGone(errno)) Lose(errno);
@@ -163,7 +163,7 @@ int SerialDevice::Pending() {
     return n;
 }
 
-bool SerialDevice::Wait(std::chrono::microseconds timeout) {
+bool SerialTtyLine::Wait(std::chrono::microseconds timeout) {
     if (timeout < std::chrono::microseconds::zero()) timeout = std::chrono::microseconds::zero();
     const timespec ts{static_cast<time_t>(timeout.count() / 1000000),
                       static_cast<long>(timeout.count() % 1000000) * 1000};
@@ -172,7 +172,7 @@ bool SerialDevice::Wait(std::chrono::microseconds timeout) {
     return n > 0 && (p.revents & POLLIN);
 }
 
-int SerialDevice::Read(std::uint8_t* into, std::size_t room) {
+int SerialTtyLine::Read(std::uint8_t* into, std::size_t room) {
     const ssize_t n = read(fd_, into, room);
     if (n < 0 && DeviceGone(errno)) {
         const int error = errno;
@@ -182,7 +182,7 @@ int SerialDevice::Read(std::uint8_t* into, std::size_t room) {
     return static_cast<int>(n);
 }
 
-void SerialDevice::DropWaiting() {
+void SerialTtyLine::DropWaiting() {
     tcflush(fd_, TCIFLUSH);
 }
 

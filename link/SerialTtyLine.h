@@ -14,12 +14,12 @@
 
 namespace hb27 {
 
-class SerialDevice final : public Transport {
+class SerialTtyLine final : public Transport {
 public:
-    explicit SerialDevice(std::string path) : path_(std::move(path)) {}
-    ~SerialDevice() override;  // lets the device and its lock file go
-    SerialDevice(const SerialDevice&) = delete;
-    SerialDevice& operator=(const SerialDevice&) = delete;
+    explicit SerialTtyLine(std::string path) : path_(std::move(path)) {}
+    ~SerialTtyLine() override;  // lets the device and its lock file go
+    SerialTtyLine(const SerialTtyLine&) = delete;
+    SerialTtyLine& operator=(const SerialTtyLine&) = delete;
 
     PortKind kind() const override { return PortKind::Serial; }
     TransportTraits traits() const override;
