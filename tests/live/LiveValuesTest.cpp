@@ -195,7 +195,7 @@ TEST_F(LiveValuesAgainstPanel, AMissedReplyIsToldApartFromARegisterNotReadYet) {
         const int failed = form.poller().FailedPolls();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.poller().FailedPolls() > failed; }, 10000));
         // The table follows the poll through the window's event loop.
-        QTest::qWaitFor([&] { return Cell(0, 6) == QString::fromUtf8(c.note); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(0, 6) == QString::fromUtf8(c.note); }, 5000));
         EXPECT_EQ(Cell(0, 6), QString::fromUtf8(c.note));
         EXPECT_EQ(Cell(0, 3), "");
         EXPECT_EQ(Cell(1, 6), QString::fromUtf8("0 dígitos: la línea no muestra nada; ") +
