@@ -84,7 +84,7 @@ const Command kCommands[] = {
          "clock's offset; exit code 7 when all answer and one needs attention"),
      .run = RunCheck},
     {.name = "exporter",
-     .synopsis = "[--listen ADDR:PORT] [--site FILE]",
+     .synopsis = "[--site FILE]",  // --listen comes from the option table
      .about = QT_TRANSLATE_NOOP(
          "CommandTableWords",
          "serve the panels to Prometheus: /probe?target=PANEL (of the site file) or\n"
