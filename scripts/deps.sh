@@ -13,6 +13,8 @@ packages+=(qt6-l10n-tools qt6-translations-l10n)
 # The live values' trend chart.
 # (Its CMake package needs the OpenGL module's, which Debian ships apart.)
 packages+=(qt6-charts-dev libqt6opengl6-dev)
+# The commissioning report's tests read its PDF as text and as pictures.
+packages+=(poppler-utils)
 # The sources' format is checked before the build.
 packages+=(clang-format)
 missing=()
