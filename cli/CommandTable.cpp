@@ -74,6 +74,16 @@ const Command kCommands[] = {
          "not given); --csv writes time,register,value rows"),
      .check = CheckWatch,
      .run = RunWatch},
+    {.name = "report",
+     .synopsis = "[--out FILE] [--html] [--by NAME] [--note TEXT] [--reference FILE] [--from FILE]",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "the commissioning report of each panel: every block in words, the status, what\n"
+         "the lines show, the line's health (and the differences from a reference file),\n"
+         "as an A4 PDF (report-{port}-{address}.pdf unless --out), or HTML; --from makes\n"
+         "it from a backup file, with no panel"),
+     .check = CheckReport,
+     .run = RunReport},
 };
 
 }  // namespace

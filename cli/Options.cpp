@@ -143,10 +143,14 @@ Parsed ParseCommandLine(const QStringList& arguments) {
     const QCommandLineOption count("count", "count", "N");
     const QCommandLineOption registers("registers", "registers", "LIST");
     const QCommandLineOption csv("csv", "csv");
+    const QCommandLineOption out("out", "out", "FILE"), html("html", "html"),
+        by("by", "by", "NAME"), note("note", "note", "TEXT"),
+        reference("reference", "reference", "FILE"), from("from", "from", "FILE");
     parser.addOptions({help,   version, port,  address,   format,    baud,     timeout, retries,
                        json,   quiet,   trace, addresses, bauds,     formats,  all,     withComm,
                        dryRun, sync,    set,   ack,       toAddress, toFormat, toBaud,  lang});
     parser.addOptions({interval, count, registers, csv});
+    parser.addOptions({out, html, by, note, reference, from});
     if (!parser.parse(arguments))
         return usage(OptionsWords::tr("%1 (see hb27ctl --help)").arg(parser.errorText()));
     if (parser.isSet(lang) && !LanguageOfCode(parser.value(lang)))
@@ -163,8 +167,9 @@ Parsed ParseCommandLine(const QStringList& arguments) {
 
     // Each option once, except --port.
     for (const QCommandLineOption* o :
-         {&address, &format, &baud, &timeout, &retries, &addresses, &bauds, &formats, &set,
-          &toAddress, &toFormat, &toBaud, &interval, &count, &registers}) {
+         {&address,   &format, &baud,      &timeout,  &retries,   &addresses, &bauds,
+          &formats,   &set,    &toAddress, &toFormat, &toBaud,    &interval,  &count,
+          &registers, &out,    &by,        &note,     &reference, &from}) {
         if (parser.values(*o).size() > 1)
             return usage(OptionsWords::tr("--%1 given more than once").arg(o->names().first()));
     }
@@ -224,14 +229,28 @@ Parsed ParseCommandLine(const QStringList& arguments) {
         const QCommandLineOption* option;
         QStringList commands;
     } owned[] = {
-        {&addresses, {"scan"}},       {&bauds, {"scan"}},
-        {&formats, {"scan"}},         {&all, {"scan"}},
-        {&withComm, {"restore"}},     {&dryRun, {"restore"}},
-        {&sync, {"clock"}},           {&set, {"clock"}},
-        {&ack, {"status"}},           {&toAddress, {"change-comm"}},
-        {&toFormat, {"change-comm"}}, {&toBaud, {"change-comm"}},
-        {&interval, {"watch"}},       {&count, {"watch"}},
-        {&registers, {"watch"}},      {&csv, {"watch"}},
+        {&addresses, {"scan"}},
+        {&bauds, {"scan"}},
+        {&formats, {"scan"}},
+        {&all, {"scan"}},
+        {&withComm, {"restore"}},
+        {&dryRun, {"restore"}},
+        {&sync, {"clock"}},
+        {&set, {"clock"}},
+        {&ack, {"status"}},
+        {&toAddress, {"change-comm"}},
+        {&toFormat, {"change-comm"}},
+        {&toBaud, {"change-comm"}},
+        {&interval, {"watch"}},
+        {&count, {"watch"}},
+        {&registers, {"watch"}},
+        {&csv, {"watch"}},
+        {&out, {"report"}},
+        {&html, {"report"}},
+        {&by, {"report"}},
+        {&note, {"report"}},
+        {&reference, {"report"}},
+        {&from, {"report"}},
     };
     for (const auto& [option, commands] : owned) {
         if (parser.isSet(*option) && !commands.contains(o.command))
@@ -330,6 +349,15 @@ Parsed ParseCommandLine(const QStringList& arguments) {
             o.watchRegisters.assign(list->begin(), list->end());
         }
         o.csv = parser.isSet(csv);
+    }
+    if (o.command == "report") {
+        if (n) return usage(OptionsWords::tr("report takes only options"));
+        o.reportOut = parser.value(out);
+        o.reportHtml = parser.isSet(html);
+        o.reportBy = parser.value(by);
+        o.reportNote = parser.value(note);
+        o.reportReference = parser.value(reference);
+        o.reportFrom = parser.value(from);
     }
     // A new address for several panels at once would give them all the same one.
     const bool changesComm =

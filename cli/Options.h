@@ -57,6 +57,9 @@ struct Options {
     int watchCount = 0;               // 0: until interrupted
     std::vector<int> watchRegisters;  // further registers of 7500..7649
     bool csv = false;
+    // report
+    QString reportOut, reportBy, reportNote, reportReference, reportFrom;
+    bool reportHtml = false;
 };
 
 struct Parsed {

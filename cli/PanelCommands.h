@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "cli/Context.h"
 
 namespace hb27::cli {
@@ -33,6 +35,12 @@ void RunScan(Context& c);
 // Watch.cpp
 QString CheckWatch(const Options& options);
 void RunWatch(Context& c);
+
+// Report.cpp
+QString CheckReport(const Options& options);
+void RunReport(Context& c);
+// The report of the backup file of --from, made without a panel; nullopt for any other run.
+std::optional<PanelReport> ReportOfFile(const Options& options);
 
 // The panel's own address, format and speed changed (change-comm, restore --with-comm).
 // The PC's line and the panel's address now: "address 1, 9600 8n2".

@@ -5,7 +5,7 @@
 //   report::Input in;  in.backup = jobs::MakeBackup(link, read.blocks);  in.technician = "Ana";
 //   QString error = report::WritePdf(in, "panel.pdf");     // empty when written
 //   QString html = report::Html(in);                        // the same document as HTML
-//   auto doc = report::Document(in);  doc->print(&printer); // to a printer
+//   report::Print(in, printer);                             // to a printer (QPrinter)
 //
 // The configuration is put into words from the backup's registers through backup/Fields, so
 // the report and the backup of one visit say the same. A report made from a saved file has no
@@ -22,6 +22,7 @@
 
 #include "backup/Backup.h"
 
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace hb27::report {
@@ -62,6 +63,9 @@ struct Input {
 // The document in the language installed.
 QString Html(const Input& input);
 std::unique_ptr<QTextDocument> Document(const Input& input);
+
+// Lays the document out on the device's printable area, page by page, and prints it there.
+void Print(const Input& input, QPagedPaintDevice& device);
 
 // Writes the document as an A4 PDF; empty on success, else the reason.
 QString WritePdf(const Input& input, const QString& path);

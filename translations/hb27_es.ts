@@ -455,6 +455,16 @@ los registros de LISTA, 7500..7649) cada S segundos (0.2..60, 1 por defecto), un
 por consulta como los muestra el panel, con marcas de alarma; N consultas (hasta Ctrl+C
 si no se da); --csv escribe filas time,register,value</translation>
     </message>
+    <message>
+        <source>the commissioning report of each panel: every block in words, the status, what
+the lines show, the line&apos;s health (and the differences from a reference file),
+as an A4 PDF (report-{port}-{address}.pdf unless --out), or HTML; --from makes
+it from a backup file, with no panel</source>
+        <translation>el informe de puesta en marcha de cada panel: cada bloque en palabras, el
+estado, lo que muestran las líneas, la salud de la línea (y las diferencias con un
+fichero de referencia), en PDF A4 (report-{port}-{address}.pdf salvo --out), o en
+HTML; --from lo hace desde un fichero de copia, sin panel</translation>
+    </message>
 </context>
 <context>
     <name>ContextWords</name>
@@ -897,6 +907,10 @@ Códigos de salida (con varios paneles, el mayor):
         <source>%1: one panel at a time (it changes the panel&apos;s address and speed)</source>
         <translation>%1: un panel cada vez (cambia la dirección y la velocidad del panel)</translation>
     </message>
+    <message>
+        <source>report takes only options</source>
+        <translation>report solo admite opciones</translation>
+    </message>
 </context>
 <context>
     <name>ReadWriteWords</name>
@@ -943,6 +957,33 @@ Códigos de salida (con varios paneles, el mayor):
     <message>
         <source>write status: use status --ack FLAG...</source>
         <translation>write status: use status --ack INDICADOR...</translation>
+    </message>
+</context>
+<context>
+    <name>ReportCommandWords</name>
+    <message>
+        <source>report --html: several panels need --out, one file each</source>
+        <translation>report --html: varios paneles necesitan --out, un fichero cada uno</translation>
+    </message>
+    <message>
+        <source>report: several panels need an --out name with {address}, one file each</source>
+        <translation>report: varios paneles necesitan un nombre --out con {address}, un fichero cada uno</translation>
+    </message>
+    <message>
+        <source>report: several ports need an --out name with {port}, one file each</source>
+        <translation>report: varios puertos necesitan un nombre --out con {port}, un fichero cada uno</translation>
+    </message>
+    <message>
+        <source>%1 (no report written)</source>
+        <translation>%1 (no se ha escrito el informe)</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>no se puede escribir %1</translation>
+    </message>
+    <message>
+        <source>%1: report written to %2</source>
+        <translation>%1: informe escrito en %2</translation>
     </message>
 </context>
 <context>
@@ -1185,7 +1226,7 @@ Códigos de salida (con varios paneles, el mayor):
     </message>
     <message>
         <source>Record</source>
-        <translation>Registro nº</translation>
+        <translation>Nº</translation>
     </message>
     <message>
         <source>First register</source>
