@@ -14,6 +14,7 @@
 #include "app/Zmiana.h"
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
+#include "dialogs/ReportDialog.h"
 #include "dialogs/SaveConfiguration.h"
 #include "live/LiveValues.h"
 #include "monitor/Monitor.h"
@@ -210,6 +211,23 @@ TForm1::TForm1(Link& link, Messages& messages, AboutSettings about)
     connect(monitorButton, &QPushButton::clicked, this, &TForm1::MonitorClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             &TForm1::MonitorClick);
+    // The commissioning report, with the live values' chart when they have drawn one.
+    connect(AddMenuButton(layout, "reportButton", MainWords::tr("Informe…"), "document-print",
+                          QStyle::SP_FileDialogDetailedView),
+            &QPushButton::clicked, this, [this] {
+                auto* dialog = findChild<ReportDialog*>(QStringLiteral("ReportDialog"));
+                if (!dialog)
+                    dialog = new ReportDialog(
+                        link_, messages_, *fileDialogs_, settingsFile,
+                        [this] {
+                            return liveValues_ && liveValues_->Chart->Drawn() > 0
+                                       ? liveValues_->Chart->grab().toImage()
+                                       : QImage();
+                        },
+                        this);
+                dialog->show();
+                dialog->raise();
+            });
     AddLanguageButton(layout);
     connect(this, &TForm1::closed, this, [this] {
         StopJobs();
