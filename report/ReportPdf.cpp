@@ -37,6 +37,9 @@ std::unique_ptr<QTextDocument> Document(const Input& input) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(9.5);
+    // No ligatures: "fi" stays two letters, so that a viewer's search and a copy find "file".
+    // (Qt shapes spaced-out text without them; half a per cent does not show.)
+    font.setLetterSpacing(QFont::PercentageSpacing, 100.5);
     doc->setDefaultFont(font);
     doc->setDocumentMargin(0);
     doc->setDefaultStyleSheet(QStringLiteral("h1 { font-size: 16pt; } h2 { font-size: 12pt; }"));

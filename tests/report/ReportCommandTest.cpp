@@ -43,8 +43,7 @@ protected:
     }
 };
 
-// Two ports, one panel each, in one run: a report each, named by its port, in Spanish. (The
-// ligature "ﬁ" of the PDF's font stands for "fi" in its text: words with it are not looked for.)
+// Two ports, one panel each, in one run: a report each, named by its port, in Spanish.
 TEST_F(ReportCommand, MakesOneReportPerPanelInOneRun) {
     const std::string out = folder.path() + "/informe-{port}-{address}.pdf";
     const Ran r = Hb27ctl({"report", "--port", "COM1", "--port", "COM2", "--address", "1", "--by",
@@ -74,7 +73,7 @@ TEST_F(ReportCommand, OfABackupFileAsksNoPanel) {
 
     const Ran pdf = Hb27ctl({"report", "--from", kExamplePanel, "--out", folder.path() + "/f.pdf"});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
-    EXPECT_NE(PdfText(folder.path() + "/f.pdf").find("Not known: the report was made from a"),
+    EXPECT_NE(PdfText(folder.path() + "/f.pdf").find("Not known: the report was made from a file."),
               std::string::npos);
 }
 

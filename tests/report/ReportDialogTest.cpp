@@ -19,9 +19,7 @@ QString PdfText(const QString& pdf) {
     p.start(QStringLiteral("pdftotext"),
             {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .normalized(QString::NormalizationForm_KC)
-        .simplified();
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
 }  // namespace

@@ -34,13 +34,10 @@ std::optional<QString> Output(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The PDF's text, words joined by single blanks so that table cells read as one line, and
-// ligatures ("ﬁ") as their letters.
+// The PDF's text, words joined by single blanks so that table cells read as one line. (Its
+// letters as they are: a ligature "ﬁ" would not be found as "fi".)
 QString PdfText(const QString& pdf) {
-    return Output("pdftotext", {"-enc", "UTF-8", pdf, "-"})
-        .value_or(QString())
-        .normalized(QString::NormalizationForm_KC)
-        .simplified();
+    return Output("pdftotext", {"-enc", "UTF-8", pdf, "-"}).value_or(QString()).simplified();
 }
 
 // True when every page, rendered at 50 dpi, is white within `mm` of each edge.
@@ -135,16 +132,17 @@ TEST_P(ReportOfPanel, HoldsEveryBlockInWordsTheStatusAndTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothLanguages, ReportOfPanel,
-    ::testing::Values(
-        Case{Language::English,
-             {"Commissioning report", "Display lines", "Measurement bus", "Slave devices",
-              "Recalibration coefficients", "Power failure", "Requests sent",
-              "What the lines show now", "read from the panel", "inside the band", "Line IV"}},
-        Case{Language::Spanish,
-             {"Informe de puesta en marcha", "Líneas del visor", "Bus de medida",
-              "Dispositivos esclavos", "Coeficientes de recalibración", "Fallo de Alimentación",
-              "Hay errores de comunicaciones", "Peticiones enviadas", "leído del panel",
-              "dentro de la banda", "Línea IV"}}),
+    ::testing::Values(Case{Language::English,
+                           {"Commissioning report", "Display lines", "Measurement bus",
+                            "Slave devices", "Recalibration coefficients", "Power failure",
+                            "Requests sent", "What the lines show now", "read from the panel",
+                            "inside the band", "Line IV", "Offset from the PC"}},
+                      Case{Language::Spanish,
+                           {"Informe de puesta en marcha", "Líneas del visor", "Bus de medida",
+                            "Dispositivos esclavos", "Coeficientes de recalibración",
+                            "Fallo de Alimentación", "Hay errores de comunicaciones",
+                            "Peticiones enviadas", "leído del panel", "dentro de la banda",
+                            "Línea IV"}}),
     [](const auto& p) { return p.param.language == Language::English ? "en" : "es"; });
 
 // A panel that answers once with a bad CRC, once not at all and once from another address, with
