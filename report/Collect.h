@@ -16,8 +16,8 @@
 namespace hb27::report {
 
 // Counts the frames of the exchanges into a Health, passing each on to the observer that was
-// watching before (the monitor). Installed on the link for its lifetime; made and ended on the
-// thread that drives the line.
+// watching before (the monitor). Installed on the link for its lifetime; made and ended by the
+// thread that holds the line.
 class HealthCounter final : public FrameObserver {
 public:
     explicit HealthCounter(Link& link);

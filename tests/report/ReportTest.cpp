@@ -169,6 +169,24 @@ TEST_F(PanelReport, OfAFaultyPanelCountsTheFailuresByKind) {
     EXPECT_FALSE(text.contains("Fallo de Alimentación"));
 }
 
+// The frames counted for the report still reach whoever watched the line before (the monitor),
+// who watches it again afterwards.
+TEST_F(PanelReport, TheMonitorSeesEveryFrameMeanwhile) {
+    struct Recorder final : FrameObserver {
+        void FrameSeen(const FrameRecord& r) override {
+            requests += r.direction == FrameDirection::Request;
+        }
+        int requests = 0;
+    } monitor;
+    link.observer = &monitor;
+    const report::Collected c = report::CollectFromPanel(engine, {});
+    ASSERT_FALSE(c.failure);
+    EXPECT_EQ(monitor.requests, c.input.health->requests);
+    EXPECT_GE(monitor.requests, 9);
+    EXPECT_EQ(link.observer, &monitor);
+    link.observer = nullptr;
+}
+
 // The report of a saved backup, with a reference that differs in two fields: marked as made from
 // the file, no live values, and the differences listed.
 TEST(ReportOfFile, SaysItIsFromAFileAndListsTheDifferences) {
