@@ -261,10 +261,10 @@ void DeviceChooser::SpeedButton5Click() {
                               DeviceChooserWords::tr("Probar"));
         return;
     }
-    NetConnection connection(*address, link_ ? link_->waiter : nullptr);
+    const std::unique_ptr<Transport> connection =
+        MakeNetTransport(*address, link_ ? link_->waiter : nullptr);
     const LinkSettings settings = link_ ? link_->settings : LinkSettings{};
-    const int error =
-        connection.Connect(ComPortLineOf(settings.frameFormatIndex, settings.baudIndex));
+    const int error = connection->Open(settings.frameFormatIndex, settings.baudIndex);
     if (error != 0) {
         messages_.Error(QString::fromStdString(PortErrorReason(name, error)));
         return;

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/Main.h"
-#include "app/Uart.h"
+#include "app/ConnectionDialog.h"
+#include "app/MainWindow.h"
 #include "lang/Language.h"
 #include "link/Version.h"
 #include "ports/PortDirectory.h"
@@ -169,16 +169,17 @@ int main(int argc, char** argv) {
         const int answerMs = remembered.value(kAnswerBudgetKey, 1000).toInt();
         if (answerMs >= 20 && answerMs <= 60000)
             link.answerBudget = std::chrono::milliseconds(answerMs);
-        hb27::TForm1 form1(link, messages);
+        hb27::MainWindow form1(link, messages);
         form1.settingsFile = hb27::PortBindings::DefaultFile();
-        form1.Form2->SetPortDirectory(&directory);
-        waiter.KeepRunningDuringWaits(form1.Form10->Timer1);  // the about screen's colours
+        form1.connectionDialog->SetPortDirectory(&directory);
+        waiter.KeepRunningDuringWaits(
+            form1.aboutWindow->colourTimer);  // the about screen's colours
         form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form1.sizeHint(),
                                               app.primaryScreen()->availableGeometry()));
-        QObject::connect(&form1, &hb27::TForm1::closed, &app, &QCoreApplication::quit);
+        QObject::connect(&form1, &hb27::MainWindow::closed, &app, &QCoreApplication::quit);
         // The language chosen in the main window, for the next start.
         QObject::connect(
-            &form1, &hb27::TForm1::languageChosen, &app, [&remembered](hb27::Language chosen) {
+            &form1, &hb27::MainWindow::languageChosen, &app, [&remembered](hb27::Language chosen) {
                 remembered.setValue(QLatin1String(hb27::kLanguageKey), hb27::LanguageCode(chosen));
                 remembered.sync();
             });

@@ -80,11 +80,181 @@ QByteArray ToJson(const Backup& backup) {
     return out;
 }
 
+namespace {
+
+// Where the problems of a file gather, each once, in the order they are found.
+struct Problems {
+    QList<Problem>& list;
+    void operator()(const QString& block, const QString& where, const QString& reason) const {
+        list.push_back({block, where, reason});
+    }
+};
+
+// The file's fields, one row each: what it must hold and where its value goes. A row that
+// returns false stops the reading (the file is not one this program reads).
+struct FileField {
+    const char* key;
+    bool (*read)(const QJsonObject& root, Backup& backup, const Problems& fail);
+};
+
+bool ReadFormat(const QJsonObject& root, Backup&, const Problems& fail) {
+    if (root.value("format").toString() == kFormatName) return true;
+    fail({}, BackupWords::tr("file"),
+         BackupWords::tr("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
+    return false;
+}
+
+bool ReadVersion(const QJsonObject& root, Backup&, const Problems& fail) {
+    const QJsonValue version = root.value("version");
+    if (version.isDouble() && version.toDouble() == kVersion) return true;
+    fail({}, BackupWords::tr("file"),
+         BackupWords::tr("version %1 is not one this program reads (it reads %2)")
+             .arg(version.isDouble() ? QString::number(version.toDouble())
+                                     : BackupWords::tr("(none)"))
+             .arg(kVersion));
+    return false;
+}
+
+bool ReadSavedAt(const QJsonObject& root, Backup& backup, const Problems& fail) {
+    if (!root.contains("savedAt")) return true;
+    backup.savedAt = QDateTime::fromString(root.value("savedAt").toString(), Qt::ISODate);
+    if (!backup.savedAt.isValid())
+        fail({}, BackupWords::tr("field savedAt"),
+             BackupWords::tr("not an ISO-8601 date and time"));
+    return true;
+}
+
+bool ReadPanel(const QJsonObject& root, Backup& backup, const Problems& fail) {
+    if (!root.contains("panel")) return true;
+    const QJsonObject panel = root.value("panel").toObject();
+    const QJsonValue address = panel.value("address");
+    const QJsonValue baud = panel.value("baud");
+    if (!root.value("panel").isObject() || !address.isDouble() || !baud.isDouble() ||
+        !panel.value("format").isString()) {
+        fail({}, BackupWords::tr("field panel"),
+             BackupWords::tr("must give address, format and baud"));
+    } else if (panel.contains("port") && !panel.value("port").isString()) {
+        fail({}, BackupWords::tr("field panel"), BackupWords::tr("port must be a port's name"));
+    } else {
+        backup.panel = {address.toInt(), panel.value("format").toString(), baud.toInt(),
+                        panel.value("port").toString()};
+    }
+    return true;
+}
+
+// A block's registers: every one of the block, each a whole number that fits it. False when any
+// is wrong or missing.
+bool ReadRegisters(const QString& name, const BlockInfo& block, const QJsonObject& registers,
+                   Registers& regs, const Problems& fail) {
+    bool ok = true;
+    for (auto r = registers.begin(); r != registers.end(); ++r) {
+        const auto reg = RegisterNumber(r.key());
+        const QString where = BackupWords::tr("register %1").arg(r.key());
+        if (!reg || !block.Holds(*reg)) {
+            fail(name, where, BackupWords::tr("not a register of this block"));
+            ok = false;
+            continue;
+        }
+        const double v = r.value().toDouble(-1);
+        const double max = RegisterImage::BankOf(*reg).wide ? 4294967295.0 : 65535.0;
+        if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max || v != std::floor(v)) {
+            fail(name, where,
+                 BackupWords::tr("%1 is not a whole number within 0..%2")
+                     .arg(r.value().isDouble() ? QString::number(v, 'g', 12)
+                                               : BackupWords::tr("the value"))
+                     .arg(static_cast<qint64>(max)));
+            ok = false;
+            continue;
+        }
+        regs[*reg] = static_cast<std::uint32_t>(v);
+    }
+    for (const RegisterRange& range : block.read) {
+        for (int r = range.first; r < range.first + range.count; ++r) {
+            if (!registers.contains(QString::number(r))) {
+                fail(name, BackupWords::tr("register %1").arg(r), BackupWords::tr("missing"));
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+// A block's fields, when given: each one the block has, agreeing with its registers.
+void CheckFields(const QString& name, const BlockInfo& block, const QJsonObject& content,
+                 const Registers& regs, const Problems& fail) {
+    const QJsonObject fields = content.value("fields").toObject();
+    const QList<FieldValue> decoded = DecodeBlock(block, regs);
+    for (auto f = fields.begin(); f != fields.end(); ++f) {
+        const FieldValue* d = nullptr;
+        for (const FieldValue& candidate : decoded)
+            if (candidate.name == f.key()) d = &candidate;
+        if (!d) {
+            fail(name, BackupWords::tr("field %1").arg(f.key()), BackupWords::tr("no such field"));
+        } else if (!SameFieldValue(*d, f.value())) {
+            fail(name, BackupWords::tr("field %1").arg(f.key()),
+                 BackupWords::tr("%1 disagrees with its registers, which hold %2 (edit "
+                                 "the registers, or both)")
+                     .arg(QString::fromUtf8(QJsonDocument(QJsonArray{f.value()})
+                                                .toJson(QJsonDocument::Compact)
+                                                .mid(1)
+                                                .chopped(1)))
+                     .arg(d->text));
+        }
+    }
+}
+
+// One block of the file: its registers, and its fields when given.
+void ReadBlock(const QString& name, const QJsonValue& value, Backup& backup, const Problems& fail) {
+    const BlockInfo* block = FindBlock(name.toStdString());
+    if (!block) {
+        fail(name, {},
+             BackupWords::tr("no such block (blocks: comm, bus, lines, clock, brightness, status, "
+                             "slaves, recalibration)"));
+        return;
+    }
+    const QJsonObject content = value.toObject();
+    if (!value.isObject() || !content.value("registers").isObject()) {
+        fail(name, BackupWords::tr("field registers"), BackupWords::tr("missing"));
+        return;
+    }
+    for (const QString& key : content.keys()) {
+        if (key != "registers" && key != "fields")
+            fail(name, BackupWords::tr("field %1").arg(key), BackupWords::tr("unknown"));
+    }
+    Registers regs;
+    if (!ReadRegisters(name, *block, content.value("registers").toObject(), regs, fail)) return;
+    if (content.contains("fields")) {
+        if (!content.value("fields").isObject()) {
+            fail(name, BackupWords::tr("field fields"), BackupWords::tr("must be an object"));
+            return;
+        }
+        CheckFields(name, *block, content, regs, fail);
+    }
+    backup.blocks[name] = regs;
+}
+
+bool ReadBlocks(const QJsonObject& root, Backup& backup, const Problems& fail) {
+    if (!root.value("blocks").isObject()) {
+        fail({}, BackupWords::tr("field blocks"), BackupWords::tr("missing"));
+        return false;
+    }
+    const QJsonObject blocks = root.value("blocks").toObject();
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+        ReadBlock(it.key(), it.value(), backup, fail);
+    return true;
+}
+
+// In the order they are checked: a file that is not a backup of this version says only that.
+const FileField kFileFields[] = {
+    {"format", ReadFormat}, {"version", ReadVersion}, {"savedAt", ReadSavedAt},
+    {"panel", ReadPanel},   {"blocks", ReadBlocks},
+};
+
+}  // namespace
+
 Loaded FromJson(const QByteArray& json) {
     Loaded result;
-    auto fail = [&](const QString& block, const QString& where, const QString& reason) {
-        result.problems.push_back({block, where, reason});
-    };
+    const Problems fail{result.problems};
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -98,130 +268,9 @@ Loaded FromJson(const QByteArray& json) {
         fail({}, BackupWords::tr("file"), BackupWords::tr("not an hb27 backup (no JSON object)"));
         return result;
     }
-    const QJsonObject root = doc.object();
-    if (root.value("format").toString() != kFormatName) {
-        fail({}, BackupWords::tr("file"),
-             BackupWords::tr("not an hb27 backup (\"format\" must be \"%1\")").arg(kFormatName));
-        return result;
-    }
-    const QJsonValue version = root.value("version");
-    if (!version.isDouble() || version.toDouble() != kVersion) {
-        fail({}, BackupWords::tr("file"),
-             BackupWords::tr("version %1 is not one this program reads (it reads %2)")
-                 .arg(version.isDouble() ? QString::number(version.toDouble())
-                                         : BackupWords::tr("(none)"))
-                 .arg(kVersion));
-        return result;
-    }
-
     Backup backup;
-    if (root.contains("savedAt")) {
-        backup.savedAt = QDateTime::fromString(root.value("savedAt").toString(), Qt::ISODate);
-        if (!backup.savedAt.isValid())
-            fail({}, BackupWords::tr("field savedAt"),
-                 BackupWords::tr("not an ISO-8601 date and time"));
-    }
-    if (root.contains("panel")) {
-        const QJsonObject panel = root.value("panel").toObject();
-        const QJsonValue address = panel.value("address");
-        const QJsonValue baud = panel.value("baud");
-        if (!root.value("panel").isObject() || !address.isDouble() || !baud.isDouble() ||
-            !panel.value("format").isString()) {
-            fail({}, BackupWords::tr("field panel"),
-                 BackupWords::tr("must give address, format and baud"));
-        } else if (panel.contains("port") && !panel.value("port").isString()) {
-            fail({}, BackupWords::tr("field panel"), BackupWords::tr("port must be a port's name"));
-        } else {
-            backup.panel = {address.toInt(), panel.value("format").toString(), baud.toInt(),
-                            panel.value("port").toString()};
-        }
-    }
-    if (!root.value("blocks").isObject()) {
-        fail({}, BackupWords::tr("field blocks"), BackupWords::tr("missing"));
-        return result;
-    }
-    const QJsonObject blocks = root.value("blocks").toObject();
-    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
-        const QString name = it.key();
-        const BlockInfo* block = FindBlock(name.toStdString());
-        if (!block) {
-            fail(name, {},
-                 BackupWords::tr(
-                     "no such block (blocks: comm, bus, lines, clock, brightness, status, "
-                     "slaves, recalibration)"));
-            continue;
-        }
-        const QJsonObject content = it.value().toObject();
-        if (!it.value().isObject() || !content.value("registers").isObject()) {
-            fail(name, BackupWords::tr("field registers"), BackupWords::tr("missing"));
-            continue;
-        }
-        for (const QString& key : content.keys()) {
-            if (key != "registers" && key != "fields")
-                fail(name, BackupWords::tr("field %1").arg(key), BackupWords::tr("unknown"));
-        }
-        Registers regs;
-        bool ok = true;
-        const QJsonObject registers = content.value("registers").toObject();
-        for (auto r = registers.begin(); r != registers.end(); ++r) {
-            const auto reg = RegisterNumber(r.key());
-            const QString where = BackupWords::tr("register %1").arg(r.key());
-            if (!reg || !block->Holds(*reg)) {
-                fail(name, where, BackupWords::tr("not a register of this block"));
-                ok = false;
-                continue;
-            }
-            const double v = r.value().toDouble(-1);
-            const double max = RegisterImage::BankOf(*reg).wide ? 4294967295.0 : 65535.0;
-            if (!r.value().isDouble() || !std::isfinite(v) || v < 0 || v > max ||
-                v != std::floor(v)) {
-                fail(name, where,
-                     BackupWords::tr("%1 is not a whole number within 0..%2")
-                         .arg(r.value().isDouble() ? QString::number(v, 'g', 12)
-                                                   : BackupWords::tr("the value"))
-                         .arg(static_cast<qint64>(max)));
-                ok = false;
-                continue;
-            }
-            regs[*reg] = static_cast<std::uint32_t>(v);
-        }
-        for (const RegisterRange& range : block->read) {
-            for (int r = range.first; r < range.first + range.count; ++r) {
-                if (!registers.contains(QString::number(r))) {
-                    fail(name, BackupWords::tr("register %1").arg(r), BackupWords::tr("missing"));
-                    ok = false;
-                }
-            }
-        }
-        if (!ok) continue;
-        if (content.contains("fields")) {
-            if (!content.value("fields").isObject()) {
-                fail(name, BackupWords::tr("field fields"), BackupWords::tr("must be an object"));
-                continue;
-            }
-            const QJsonObject fields = content.value("fields").toObject();
-            const QList<FieldValue> decoded = DecodeBlock(*block, regs);
-            for (auto f = fields.begin(); f != fields.end(); ++f) {
-                const FieldValue* d = nullptr;
-                for (const FieldValue& candidate : decoded)
-                    if (candidate.name == f.key()) d = &candidate;
-                if (!d) {
-                    fail(name, BackupWords::tr("field %1").arg(f.key()),
-                         BackupWords::tr("no such field"));
-                } else if (!SameFieldValue(*d, f.value())) {
-                    fail(name, BackupWords::tr("field %1").arg(f.key()),
-                         BackupWords::tr("%1 disagrees with its registers, which hold %2 (edit "
-                                         "the registers, or both)")
-                             .arg(QString::fromUtf8(QJsonDocument(QJsonArray{f.value()})
-                                                        .toJson(QJsonDocument::Compact)
-                                                        .mid(1)
-                                                        .chopped(1)))
-                             .arg(d->text));
-                }
-            }
-        }
-        backup.blocks[name] = regs;
-    }
+    for (const FileField& field : kFileFields)
+        if (!field.read(doc.object(), backup, fail)) return result;
     if (result.problems.isEmpty()) result.backup = std::move(backup);
     return result;
 }

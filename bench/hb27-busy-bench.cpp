@@ -28,7 +28,7 @@
 #include <unistd.h>
 
 #include "link/Modbus.h"
-#include "screens/Urzadzenia.h"
+#include "screens/SlaveDevicesScreen.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 #include "ui/BusyWaiter.h"
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     link.settings.frameFormatIndex = 1;
     link.settings.baudIndex = 0;  // 2400
     CountingMessages messages;
-    hb27::TForm8 form(link, messages);
+    hb27::SlaveDevicesScreen form(link, messages);
     form.show();
     QCoreApplication::processEvents();
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
             QElapsedTimer timer;
             probe.Start();
             timer.start();
-            form.SpeedButton1Click();
+            form.Read();
             durations.push_back(Ms(timer.nsecsElapsed()));
             probe.Stop();
             gaps.push_back(Ms(probe.longest));

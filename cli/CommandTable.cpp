@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "cli/Help.h"
+#include "cli/OptionTable.h"
 #include "cli/PanelCommands.h"
 
 namespace hb27::cli {
@@ -11,7 +12,7 @@ namespace {
 
 const Command kCommands[] = {
     {.name = "scan",
-     .synopsis = "[--addresses A-B] [--bauds LIST|all] [--formats LIST|all] [--all]",
+     .synopsis = "",
      .about = QT_TRANSLATE_NOOP(
          "CommandTableWords",
          "probe each address (1..247) at each speed and format asked (the current\n"
@@ -35,7 +36,7 @@ const Command kCommands[] = {
      .check = CheckBackup,
      .run = RunBackup},
     {.name = "restore",
-     .synopsis = "FILE [--with-comm] [--dry-run]",
+     .synopsis = "FILE",
      .about =
          QT_TRANSLATE_NOOP("CommandTableWords",
                            "check the whole file, then write bus, lines, brightness, slaves and\n"
@@ -48,24 +49,24 @@ const Command kCommands[] = {
      .run = RunDiff,
      .readsFile = true},
     {.name = "clock",
-     .synopsis = "[--sync | --set YYYY-MM-DDTHH:MM]",
+     .synopsis = "",
      .about = QT_TRANSLATE_NOOP(
          "CommandTableWords",
          "show the panel's clock, set it at the PC's next full minute, or set it"),
      .check = CheckClock,
      .run = RunClock},
     {.name = "status",
-     .synopsis = "[--ack FLAG...]",
+     .synopsis = "",
      .about = QT_TRANSLATE_NOOP("CommandTableWords", "show the status flags, or clear flags"),
      .check = CheckStatus,
      .run = RunStatus},
     {.name = "change-comm",
-     .synopsis = "[--to-address N] [--to-format F] [--to-baud RATE]",
+     .synopsis = "",
      .about = QT_TRANSLATE_NOOP("CommandTableWords",
                                 "change the panel's own address, format and speed; the PC follows"),
      .run = RunChangeComm},
     {.name = "watch",
-     .synopsis = "[--interval S] [--count N] [--registers LIST] [--csv]",
+     .synopsis = "",
      .about = QT_TRANSLATE_NOOP(
          "CommandTableWords",
          "read the display lines' setup, then poll the values they show (and the\n"
@@ -75,7 +76,7 @@ const Command kCommands[] = {
      .check = CheckWatch,
      .run = RunWatch},
     {.name = "report",
-     .synopsis = "[--out FILE] [--html] [--by NAME] [--note TEXT] [--reference FILE] [--from FILE]",
+     .synopsis = "",
      .about = QT_TRANSLATE_NOOP(
          "CommandTableWords",
          "the commissioning report of each panel: every block in words, the status, what\n"
@@ -108,8 +109,10 @@ QStringList CommandNames() {
 QString CommandsHelp() {
     QString text;
     for (const Command& command : kCommands) {
-        const QString tag =
-            "  " + QString::fromLatin1(command.name) + " " + QString::fromLatin1(command.synopsis);
+        // Its arguments, then its options from their table.
+        QStringList synopsis{QString::fromLatin1(command.synopsis), OptionsSynopsis(command.name)};
+        synopsis.removeAll(QString());
+        const QString tag = "  " + QString::fromLatin1(command.name) + " " + synopsis.join(' ');
         text += HelpItem(tag,
                          QCoreApplication::translate("CommandTableWords", command.about)
                              .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),

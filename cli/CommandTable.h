@@ -15,7 +15,8 @@ struct Options;
 
 struct Command {
     const char* name;
-    const char* synopsis;  // what follows the name in --help
+    const char* synopsis;  // its arguments in --help ("FILE"); its options follow from their
+                           // table (cli/OptionTable.h)
     const char* about;     // what it does, for --help; one line, or several split by '\n'
     QString (*check)(const Options&) = nullptr;  // empty when fine, else the usage error
     void (*run)(Context&) = nullptr;             // on each panel, or with perPort on the port
@@ -31,7 +32,7 @@ const Command* FindCommand(const QString& name);
 
 QStringList CommandNames();
 
-// The "Commands:" part of --help: a command a line, its synopsis and what it does.
+// The "Commands:" part of --help: a command a line, its arguments and options and what it does.
 QString CommandsHelp();
 
 }  // namespace hb27::cli

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cli/CommandTable.h"
+#include "cli/OptionTable.h"
 #include "cli/Options.h"
 #include "link/LinkSettings.h"
 #include "link/PanelMap.h"
@@ -148,12 +149,6 @@ QString Wrapped(const QStringList& items, int width, const QString& first, const
     return out + line + "\n";
 }
 
-// "a, b, c" as "a, b or c".
-QString OneOf(const QString& list, const QString& lastSeparator) {
-    const qsizetype last = list.lastIndexOf(QStringLiteral(", "));
-    return last < 0 ? list : list.left(last) + lastSeparator + list.mid(last + 2);
-}
-
 // The blocks and their fields, from the panel's table.
 QString BlocksHelp() {
     QStringList names;
@@ -214,29 +209,14 @@ QString HelpText() {
         "Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.\n"
         "\n"
         "Commands:\n"
-        "%4"
+        "%2"
         "\n"
         "%1"
         "\n"
         "Options:\n"
-        "  --port COMn|PATH     serial port (COM1); COMn opens what it opens in hb27: $HB27_COMn,\n"
-        "                       else the device chosen there, else for COM1 the one USB\n"
-        "                       adapter plugged in, else /dev/ttyS<n-1>.\n"
-        "                       Give it more than once for several ports, each in a thread.\n"
-        "  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)\n"
-        "  --format F           %2 (8n2)\n"
-        "  --baud RATE          %3 (9600)\n"
-        "  --timeout MS         answer budget beyond the wire time (1000; scan: 20)\n"
-        "  --retries N          further tries after no answer or a bad CRC (1; scan: 0)\n"
-        "  --json               one JSON document on standard output\n"
-        "  --quiet              no progress and no notes, only results and errors\n"
-        "  --trace              every frame on the line, decoded, on standard error\n"
-        "  --lang en|es         the language of messages, help and trace (en); the JSON\n"
-        "                       keys and the exit codes are the same in every language\n"
-        "  -h, --help           this text\n"
-        "  -v, --version        the version\n"
+        "%3"
         "\n"
-        "%5"
+        "%4"
         "\n"
         "Files given to backup may hold {address} and {port}, one file per panel.\n"
         "Restoring onto another address or port is a clone.\n"
@@ -251,8 +231,7 @@ QString HelpText() {
         "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
         "  6  a restore or write whose read-back differs\n"
         "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
-    return text.arg(BlocksHelp(), OneOf(FormatNames(QStringLiteral(", ")), " or "), BaudNames(),
-                    CommandsHelp(), NetworkPortsHelp());
+    return text.arg(BlocksHelp(), CommandsHelp(), OptionsHelp(), NetworkPortsHelp());
 }
 
 }  // namespace hb27::cli

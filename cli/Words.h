@@ -14,7 +14,8 @@
 
 namespace hb27::cli {
 
-// Why a port did not open, in English words a technician can act on, the path once.
+// Why a port did not open, in words a technician can act on (the windows' words, lang/PortText),
+// the path once.
 QString PortProblemText(const PortDiagnosis& diagnosis);
 
 // "COM1: /dev/ttyUSB0: ..." for a COM name, the path alone when the port was given as one.

@@ -205,10 +205,9 @@ ScanOutcome Scan(Link& link, const ScanPlan& plan, const std::atomic<bool>* canc
     ScanOutcome out;
     // Behind a raw TCP port or a Modbus TCP gateway the line is the server's: addresses only,
     // at the first setting (its wire time). RFC 2217 moves the server's line for each setting.
-    const PortKind kind = PortKindOf(ResolvePortPath(link, plan.portIndex));
+    const TransportTraits line = TraitsOfPort(ResolvePortPath(link, plan.portIndex));
     std::vector<ScanSetting> settings = plan.settings;
-    if ((kind == PortKind::RawTcp || kind == PortKind::ModbusTcp) && settings.size() > 1)
-        settings.resize(1);
+    if (!line.setsLine() && settings.size() > 1) settings.resize(1);
     out.total = static_cast<int>(settings.size() * plan.addresses.size());
     Engine engine(link);
     MakeProbing(engine, plan.budget, cancel);
@@ -232,7 +231,8 @@ ScanOutcome Scan(Link& link, const ScanPlan& plan, const std::atomic<bool>* canc
     bool stop = false;
     for (std::size_t i = 0; i < settings.size() && !stop && !cancelled(); ++i) {
         const ScanSetting s = settings[i];
-        if (i > 0 && kind == PortKind::Rfc2217 && link.portOpen()) {
+        if (i > 0 && line.lineSetting == TransportTraits::LineSetting::OnConnection &&
+            link.portOpen()) {
             // The connection stays; the server's line moves.
             if (SetPortLine(link, s.frameFormatIndex, s.baudIndex) != 1) {
                 out.portFailed = true;

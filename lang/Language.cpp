@@ -1,6 +1,7 @@
 #include "lang/Language.h"
 
 #include "link/LineOwner.h"
+#include "link/PortWords.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -29,6 +30,22 @@ const LanguageFiles& FilesOf(Language language) {
 
 // The translators installed by InstallLanguage, named so the next call finds and replaces them.
 const char kTranslatorName[] = "hb27-translator";
+
+// Words written in Spanish, in `language`: through the translations installed when they are that
+// language's, else through a translation of its own (the English of a run that installed none).
+QString SpanishWordsIn(Language language, const char* context, const char* written) {
+    if (QCoreApplication::instance() && language == InstalledLanguage())
+        return QCoreApplication::translate(context, written);
+    if (language == Language::Spanish) return QString::fromUtf8(written);
+    static const QTranslator* const english = [] {
+        auto* translator = new QTranslator;  // for the life of the program
+        if (!translator->load(QStringLiteral("hb27_en"), QStringLiteral(":/i18n")))
+            return translator;  // empty: the words stay as written
+        return translator;
+    }();
+    const QString text = english->translate(context, written);
+    return text.isEmpty() ? QString::fromUtf8(written) : text;
+}
 
 }  // namespace
 
@@ -86,14 +103,29 @@ QString ResultText(const EngineResult& result) {
     return QString::fromStdString(Describe(result, InstalledFrameWords()));
 }
 
+QString PortText(const PortDiagnosis& diagnosis) {
+    return PortText(diagnosis, InstalledLanguage());
+}
+
+QString PortText(const PortDiagnosis& diagnosis, Language language) {
+    const FrameWords words{[language](const char* written) {
+        return SpanishWordsIn(language, kPortWordsContext, written).toStdString();
+    }};
+    return QString::fromStdString(PortProblemWords(diagnosis, words));
+}
+
 QString HolderText(const std::string& holder) {
     return QCoreApplication::translate(kHolderContext, holder.c_str());
 }
 
 Language InstalledLanguage() {
+    return InstalledLanguage(Language::Spanish);
+}
+
+Language InstalledLanguage(Language before) {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return Language::Spanish;
-    return LanguageOfCode(app->property("hb27Language").toString()).value_or(Language::Spanish);
+    if (!app) return before;
+    return LanguageOfCode(app->property("hb27Language").toString()).value_or(before);
 }
 
 }  // namespace hb27

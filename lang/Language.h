@@ -10,6 +10,7 @@
 
 #include "link/Engine.h"
 #include "link/FrameDecode.h"
+#include "link/PortDiagnosis.h"
 
 class QCoreApplication;
 
@@ -32,14 +33,22 @@ inline constexpr char kLanguageKey[] = "ui/language";
 // program then goes on with the texts it has.
 QStringList InstallLanguage(QCoreApplication& app, Language language);
 
-// The language installed last (Spanish before any is).
+// The language installed last (Spanish, or `before`, before any is).
 Language InstalledLanguage();
+Language InstalledLanguage(Language before);
 
 // The words of frames (the monitor, hb27ctl --trace) in the language installed.
 FrameWords InstalledFrameWords();
 
 // An engine's outcome in the language installed: "sin respuesta" / "no answer", ...
 QString ResultText(const EngineResult& result);
+
+// Why a port will not open, or was lost, in the language installed, without the path: "no existe
+// (¿adaptador desconectado?)" / "no such device (is the adapter plugged in?)"; empty for
+// Kind::None. The windows and hb27ctl each put the path before it. In `language` when given,
+// whether or not it is the one installed (hb27ctl speaks English before any is).
+QString PortText(const PortDiagnosis& diagnosis);
+QString PortText(const PortDiagnosis& diagnosis, Language language);
 
 // The name the line is held under (link/LineOwner.h: the program's own holders, a job's window
 // title, "hb27ctl") in the language installed; a name without a translation as it is.

@@ -29,12 +29,6 @@ int ReplyBytes(bool write, RegisterRange range) {
     return 5 + range.Width() * range.count;
 }
 
-bool CrcGood(const std::uint8_t* bytes, int length) {
-    const std::uint16_t received =
-        static_cast<std::uint16_t>(bytes[length - 2] << 8 | bytes[length - 1]);
-    return ModbusCrc16(static_cast<std::size_t>(length - 3), bytes) == received;
-}
-
 std::uint16_t Word(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
@@ -79,13 +73,26 @@ void Receive(Link& link, Reception& in, Clock::time_point firstEnd, Clock::time_
             in.got += n;
             link.lastActivity = Clock::now();
             // An exception reply is shorter than any other: its function code says so.
-            if (in.got >= 2 && (in.rx[1] & 0x80)) in.expected = kExceptionReplyBytes;
+            if (in.got >= 2 && IsExceptionReply(in.rx[1])) in.expected = kExceptionReplyBytes;
         } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
             return;
         }
         // A gateway that says the panel did not answer it ends the wait: no answer.
         if (in.got == 0 && link.port.gatewayException != 0) return;
     }
+}
+
+// Why an exchange failed, as far as the port knows: the line lost or never opened, or a far end
+// that looks like another kind of port.
+PortDiagnosis PortFacts(const Link& link) {
+    const ModbusPort& port = link.port;
+    if (!port.isOpen()) {
+        const int error = port.lastOpenError != 0 ? port.lastOpenError : port.lostError;
+        if (error != 0) return DiagnosePort(port.lastOpenPath, error);
+    } else if (port.lineWarning != 0) {
+        return DiagnosePort(port.lastOpenPath, port.lineWarning);
+    }
+    return {};
 }
 
 }  // namespace
@@ -139,6 +146,7 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
         if (!again || Cancelled()) break;
     }
     result.elapsed = std::chrono::duration_cast<microseconds>(Clock::now() - start);
+    if (!result.Ok()) result.port = PortFacts(link_);
     RecordOutcome(link_, OutcomeOf(kind == Kind::Write, result.status));
     return result;
 }
@@ -205,17 +213,18 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
         result.status = EngineStatus::Short;
     } else if (rx[0] != slave) {
         result.status = EngineStatus::WrongAddress;
-    } else if (!CrcGood(rx, expected)) {
+    } else if (!CrcGood(rx, static_cast<std::size_t>(expected))) {
         result.status = EngineStatus::BadCrc;
-    } else if (rx[1] == ((write ? 16 : 3) | 0x80)) {
+    } else if (rx[1] == ExceptionReplyOf(write ? kWriteMultipleRegisters : kReadHoldingRegisters)) {
         result.status = EngineStatus::Exception;
         result.exceptionCode = rx[2];
-    } else if (!write && rx[1] == 3 && rx[2] == expected - 5) {
+    } else if (!write && rx[1] == kReadHoldingRegisters && rx[2] == expected - 5) {
         StoreReadReply(options.store ? *options.store : link_.image, port.rxBuffer, range.first,
                        expected - 1);
         if (!options.store) link_.journal.MarkKnown(range.first, range.count);
         result.status = EngineStatus::Stored;
-    } else if (write && rx[1] == 16 && Word(rx + 2) == range.first && Word(rx + 4) == range.count) {
+    } else if (write && rx[1] == kWriteMultipleRegisters && Word(rx + 2) == range.first &&
+               Word(rx + 4) == range.count) {
         // The panel holds the values now, and so does the image.
         if (&values != &link_.image)
             for (int reg = range.first; reg < range.first + range.count; ++reg)
@@ -253,6 +262,16 @@ void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
 }
 
 std::string Describe(const EngineResult& result, const FrameWords& w) {
+    if (!result.Ok() && result.port.kind == PortDiagnosis::Kind::ConnectionLost)
+        return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "el servidor cerró la conexión"));
+    std::string text = DescribeStatus(result, w);
+    if (!result.Ok() && result.port.kind == PortDiagnosis::Kind::LooksTelnet)
+        text += w(QT_TRANSLATE_NOOP("hb27::FrameWords",
+                                    " (parece un puerto Telnet/RFC 2217: use rfc2217://)"));
+    return text;
+}
+
+std::string DescribeStatus(const EngineResult& result, const FrameWords& w) {
     switch (result.status) {
         case EngineStatus::Stored:
             return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "correcto"));

@@ -37,6 +37,7 @@
 
 #include "link/Blocks.h"
 #include "link/FrameWords.h"
+#include "link/PortDiagnosis.h"
 #include "link/RegisterImage.h"
 
 namespace hb27 {
@@ -66,6 +67,10 @@ struct EngineResult {
     // The reply came after the response time-out, while the engine listened on for a late answer
     // before sending anything else: the panel is slower than the answer budget.
     bool late = false;
+    // Why, as facts, when the line was lost under the exchange or the port was not open
+    // (ConnectionLost: the server closed the connection), or when the far end looked like
+    // another kind of port than its name says (LooksTelnet); Kind::None otherwise.
+    PortDiagnosis port{};
 
     bool Ok() const { return status == EngineStatus::Stored; }
 };
@@ -142,6 +147,10 @@ private:
 // The outcome in words, written once for the windows and hb27ctl: "correcto", "sin respuesta",
 // "rechazado por el panel (excepción 2: dirección de registro no válida)", ... as written, or in
 // the run's language through `words` (the exception's words are the monitor's).
+// A line lost because the server closed the connection is told as that, whatever the status;
+// a raw TCP port that answered in Telnet adds that it looks like an RFC 2217 one.
 std::string Describe(const EngineResult& result, const FrameWords& words = {});
+// The status alone in words.
+std::string DescribeStatus(const EngineResult& result, const FrameWords& words = {});
 
 }  // namespace hb27

@@ -10,6 +10,7 @@
 #include "link/Frames.h"
 #include "link/LinkSettings.h"
 #include "link/NetLine.h"
+#include "link/Transport.h"
 
 namespace hb27 {
 namespace {
@@ -81,22 +82,21 @@ void CheckFrame(const Bytes& b, int length, DecodedFrame& d) {
         return;
     }
     d.extraBytes = n - length;
-    const std::uint16_t crc = ModbusCrc16(static_cast<std::size_t>(length - 3), b.data());
-    d.crc = (b[length - 2] << 8 | b[length - 1]) == crc ? CrcState::Good : CrcState::Bad;
+    d.crc = CrcGood(b.data(), static_cast<std::size_t>(length)) ? CrcState::Good : CrcState::Bad;
 }
 
 void DecodeRequest(const Bytes& b, DecodedFrame& d) {
-    if (d.function == 3 && b.size() >= 6) {
+    if (d.function == kReadHoldingRegisters && b.size() >= 6) {
         d.firstRegister = Word(b, 2);
         d.count = Word(b, 4);
         CheckFrame(b, 8, d);
-    } else if (d.function == 16 && b.size() >= 7) {
+    } else if (d.function == kWriteMultipleRegisters && b.size() >= 7) {
         d.firstRegister = Word(b, 2);
         d.count = Word(b, 4);
         d.wide = IsWideRegister(static_cast<std::uint16_t>(d.firstRegister));
         CheckFrame(b, 9 + b[6], d);
         TakeValues(b, 7, std::min<std::size_t>(b.size(), 7u + b[6]), d.wide, d.count, d);
-    } else if (d.function == 3 || d.function == 16) {
+    } else if (d.function == kReadHoldingRegisters || d.function == kWriteMultipleRegisters) {
         d.isShort = true;
     } else if (b.size() >= 4) {
         CheckFrame(b, static_cast<int>(b.size()), d);
@@ -105,24 +105,25 @@ void DecodeRequest(const Bytes& b, DecodedFrame& d) {
 
 void DecodeReply(const FrameRecord& r, const Bytes& b, DecodedFrame& d) {
     d.otherAddress = r.requestFunction != 0 && d.address != r.requestAddress;
-    if (d.function & 0x80) {
+    if (IsExceptionReply(d.function)) {
         if (b.size() >= 3) d.exception = b[2];
         CheckFrame(b, 5, d);
-    } else if (d.function == 3 && b.size() >= 3) {
+    } else if (d.function == kReadHoldingRegisters && b.size() >= 3) {
         d.firstRegister = r.requestFirst;
         d.wide = IsWideRegister(r.requestFirst);
         const int byteCount = b[2];
         d.count = byteCount / (d.wide ? 4 : 2);
         CheckFrame(b, 5 + byteCount, d);
         TakeValues(b, 3, std::min<std::size_t>(b.size(), 3u + byteCount), d.wide, -1, d);
-    } else if (d.function == 16 && b.size() >= 6) {
+    } else if (d.function == kWriteMultipleRegisters && b.size() >= 6) {
         d.firstRegister = Word(b, 2);
         d.count = Word(b, 4);
         CheckFrame(b, 8, d);
-    } else if (d.function == 3 || d.function == 16 || b.size() < 3) {
+    } else if (d.function == kReadHoldingRegisters || d.function == kWriteMultipleRegisters ||
+               b.size() < 3) {
         d.isShort = true;
-        if (d.function == 3) d.frameLength = r.expectedLength;
-        if (d.function == 16) d.frameLength = 8;
+        if (d.function == kReadHoldingRegisters) d.frameLength = r.expectedLength;
+        if (d.function == kWriteMultipleRegisters) d.frameLength = 8;
     } else {
         CheckFrame(b, static_cast<int>(b.size()), d);
     }
@@ -163,15 +164,17 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d, const FrameWords&
     if (d.otherAddress) text += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "(no la pedida)"));
     if (b.size() >= 2) {
         std::string fn = "fn " + std::to_string(d.function);
-        if (d.function & 0x80) {
+        if (IsExceptionReply(d.function)) {
             fn = "fn " + std::to_string(d.function & 0x7F) + " " +
                  w(QT_TRANSLATE_NOOP("hb27::FrameWords", "excepción"));
             if (b.size() >= 3)
                 fn +=
                     " " + std::to_string(d.exception) + " (" + ExceptionName(d.exception, w) + ")";
         } else if (r.direction == FrameDirection::Request) {
-            if (d.function == 3) fn += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "leer"));
-            if (d.function == 16) fn += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "escribir"));
+            if (d.function == kReadHoldingRegisters)
+                fn += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "leer"));
+            if (d.function == kWriteMultipleRegisters)
+                fn += " " + w(QT_TRANSLATE_NOOP("hb27::FrameWords", "escribir"));
         }
         Join(text, fn);
     }
@@ -195,7 +198,7 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d, const FrameWords&
     if (d.extraBytes > 0)
         Join(text, "+" + std::to_string(d.extraBytes) + " " +
                        w(QT_TRANSLATE_NOOP("hb27::FrameWords", "bytes de más")));
-    if (d.firstRegister >= 0 && b.size() > 2 && !(d.function & 0x80)) {
+    if (d.firstRegister >= 0 && b.size() > 2 && !IsExceptionReply(d.function)) {
         std::string what = RegisterText(d, w);
         if (d.count >= 0) what += " ×" + std::to_string(d.count);
         if (!d.values.empty()) what += ":" + ValuesText(d);
@@ -211,16 +214,18 @@ namespace {
 // The monitor's words for the exception codes, by code.
 constexpr auto kExceptionWords = [] {
     std::array<const char*, 12> w{};
-    w[1] = QT_TRANSLATE_NOOP("hb27::FrameWords", "función no admitida");
-    w[2] = QT_TRANSLATE_NOOP("hb27::FrameWords", "dirección de registro no válida");
-    w[3] = QT_TRANSLATE_NOOP("hb27::FrameWords", "valor no válido");
-    w[4] = QT_TRANSLATE_NOOP("hb27::FrameWords", "fallo del esclavo");
-    w[5] = QT_TRANSLATE_NOOP("hb27::FrameWords", "aceptada, en curso");
-    w[6] = QT_TRANSLATE_NOOP("hb27::FrameWords", "esclavo ocupado");
-    w[7] = QT_TRANSLATE_NOOP("hb27::FrameWords", "no ejecutada");
-    w[8] = QT_TRANSLATE_NOOP("hb27::FrameWords", "error de paridad de memoria");
-    w[10] = QT_TRANSLATE_NOOP("hb27::FrameWords", "pasarela sin ruta");
-    w[11] = QT_TRANSLATE_NOOP("hb27::FrameWords", "el equipo tras la pasarela no responde");
+    w[kIllegalFunction] = QT_TRANSLATE_NOOP("hb27::FrameWords", "función no admitida");
+    w[kIllegalDataAddress] =
+        QT_TRANSLATE_NOOP("hb27::FrameWords", "dirección de registro no válida");
+    w[kIllegalDataValue] = QT_TRANSLATE_NOOP("hb27::FrameWords", "valor no válido");
+    w[kServerDeviceFailure] = QT_TRANSLATE_NOOP("hb27::FrameWords", "fallo del esclavo");
+    w[kAcknowledge] = QT_TRANSLATE_NOOP("hb27::FrameWords", "aceptada, en curso");
+    w[kServerDeviceBusy] = QT_TRANSLATE_NOOP("hb27::FrameWords", "esclavo ocupado");
+    w[kNegativeAcknowledge] = QT_TRANSLATE_NOOP("hb27::FrameWords", "no ejecutada");
+    w[kMemoryParityError] = QT_TRANSLATE_NOOP("hb27::FrameWords", "error de paridad de memoria");
+    w[kGatewayPathUnavailable] = QT_TRANSLATE_NOOP("hb27::FrameWords", "pasarela sin ruta");
+    w[kGatewayTargetFailed] =
+        QT_TRANSLATE_NOOP("hb27::FrameWords", "el equipo tras la pasarela no responde");
     return w;
 }();
 static_assert(std::all_of(std::begin(ModbusExceptions), std::end(ModbusExceptions),
@@ -310,14 +315,9 @@ std::string FrameLineText(const FrameRecord& record) {
     const std::string line =
         std::to_string(record.baud) + " " + FrameFormatText(record.frameFormatIndex);
     // Behind a raw TCP port or a gateway the line is the server's: the port alone is told.
-    switch (PortKindOf(record.transport)) {
-        case PortKind::Serial:
-            return line;
-        case PortKind::Rfc2217:
-            return record.transport + " " + line;
-        default:
-            return record.transport;
-    }
+    if (record.transport.empty()) return line;
+    return TraitsOfPort(record.transport).setsLine() ? record.transport + " " + line
+                                                     : record.transport;
 }
 
 std::string FrameHexText(const FrameRecord& record) {

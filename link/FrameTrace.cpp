@@ -12,7 +12,7 @@ using SteadyClock = std::chrono::steady_clock;
 // Length of the request in txBuffer, from its function code and byte count.
 std::size_t RequestLength(const ModbusPort& port) {
     const auto& tx = port.txBuffer;
-    const std::size_t length = tx[1] == 16 ? 9u + tx[6] : 8u;
+    const std::size_t length = tx[1] == kWriteMultipleRegisters ? 9u + tx[6] : 8u;
     return std::min(length, tx.size());
 }
 

@@ -44,13 +44,6 @@ void PutHeader(std::uint8_t* tx, std::uint8_t slave, std::uint8_t function, std:
     tx[5] = static_cast<std::uint8_t>(count & 0xFF);
 }
 
-int AppendCrc(std::uint8_t* tx, int length) {
-    const std::uint16_t crc = ModbusCrc16(static_cast<std::size_t>(length - 3), tx);
-    tx[length - 2] = static_cast<std::uint8_t>(crc >> 8);
-    tx[length - 1] = static_cast<std::uint8_t>(crc & 0xFF);
-    return length;
-}
-
 // The value of register reg for a write starting at firstRegister: a register outside that bank
 // has no cell there and is sent as 0 rather than read from beyond the bank.
 std::uint32_t CellOrZero(const RegisterImage& image, int firstRegister, int reg) {
@@ -63,7 +56,7 @@ std::uint32_t CellOrZero(const RegisterImage& image, int firstRegister, int reg)
 int BuildWrite(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
                std::uint16_t firstRegister, std::uint16_t count, int width) {
     count = std::min<std::uint16_t>(count, width == 2 ? kMaxCount16 : kMaxCount32);
-    PutHeader(tx.data(), slave, 16, firstRegister, count);
+    PutHeader(tx.data(), slave, kWriteMultipleRegisters, firstRegister, count);
     tx[6] = static_cast<std::uint8_t>(width * count);
     for (int i = 0; i < count; ++i) {
         const std::uint32_t cell = CellOrZero(image, firstRegister, firstRegister + i);
@@ -71,13 +64,7 @@ int BuildWrite(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
             tx[static_cast<std::size_t>(7 + width * i + b)] =
                 static_cast<std::uint8_t>(cell >> (8 * (width - 1 - b)));
     }
-    return AppendCrc(tx.data(), width * count + 9);
-}
-
-bool CrcMatches(const std::uint8_t* bytes, int lastIndex) {
-    const std::uint16_t received =
-        static_cast<std::uint16_t>(bytes[lastIndex - 1] << 8 | bytes[lastIndex]);
-    return ModbusCrc16(static_cast<std::size_t>(lastIndex - 2), bytes) == received;
+    return static_cast<int>(PutCrc(tx.data(), static_cast<std::size_t>(width * count + 9)));
 }
 
 }  // namespace
@@ -92,10 +79,29 @@ std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(hi << 8 | lo);
 }
 
+bool CrcGood(const std::uint8_t* frame, std::size_t length) {
+    if (length < 3) return false;
+    const std::uint16_t received =
+        static_cast<std::uint16_t>(frame[length - 2] << 8 | frame[length - 1]);
+    return ModbusCrc16(length - 3, frame) == received;
+}
+
+std::size_t PutCrc(std::uint8_t* frame, std::size_t length) {
+    const std::uint16_t crc = ModbusCrc16(length - 3, frame);
+    frame[length - 2] = static_cast<std::uint8_t>(crc >> 8);
+    frame[length - 1] = static_cast<std::uint8_t>(crc & 0xFF);
+    return length;
+}
+
+void AppendCrc(std::vector<std::uint8_t>& frame, std::size_t from) {
+    frame.resize(frame.size() + 2);
+    PutCrc(frame.data() + from, frame.size() - from);
+}
+
 int BuildReadRequest(FrameBuffer& tx, std::uint8_t slave, std::uint16_t firstRegister,
                      std::uint16_t count) {
-    PutHeader(tx.data(), slave, 3, firstRegister, count);
-    return AppendCrc(tx.data(), 8);
+    PutHeader(tx.data(), slave, kReadHoldingRegisters, firstRegister, count);
+    return static_cast<int>(PutCrc(tx.data(), 8));
 }
 
 int BuildWriteRequest16(FrameBuffer& tx, const RegisterImage& image, std::uint8_t slave,
@@ -138,15 +144,16 @@ int ExpectedReplyIndex(int count, int valueKind) {
 
 int CheckReplyFrame(const FrameBuffer& rx, int length, std::uint8_t slave) {
     if (rx[0] != slave) return 0;
-    if (length < 3 || length > static_cast<int>(rx.size()) || !CrcMatches(rx.data(), length - 1))
+    if (length < 3 || length > static_cast<int>(rx.size()) ||
+        !CrcGood(rx.data(), static_cast<std::size_t>(length)))
         return 0;
     switch (rx[1]) {
-        case 3:
-        case 16:
-        case 17:
+        case kReadHoldingRegisters:
+        case kWriteMultipleRegisters:
+        case kReportServerId:
             return rx[1];
-        case 0x83:
-        case 0x90:
+        case ExceptionReplyOf(kReadHoldingRegisters):
+        case ExceptionReplyOf(kWriteMultipleRegisters):
             return -static_cast<int>(rx[2]);
         default:
             return -1;
@@ -162,7 +169,7 @@ int StoreReadReply(RegisterImage& image, const FrameBuffer& rx, std::uint16_t fi
                    int lastIndex) {
     // A last index outside the buffer cannot be a reply of ours.
     if (lastIndex < 2 || lastIndex >= static_cast<int>(rx.size())) return -1;
-    if (!CrcMatches(rx.data(), lastIndex)) return -1;
+    if (!CrcGood(rx.data(), static_cast<std::size_t>(lastIndex) + 1)) return -1;
 
     const BankRange bank = RegisterImage::BankOf(firstRegister);
     const int width = bank.wide ? 4 : 2;

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "link/ModbusCodes.h"
 #include "link/RegisterImage.h"
 
 namespace hb27 {
@@ -25,6 +27,17 @@ enum ValueKind : int {
 
 // CRC over bytes[0..lastIndex]; the high byte of the result is the one sent first.
 std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes);
+
+// Whether the last two of a frame's `length` bytes are the CRC of the bytes before them (high
+// byte first); false for a frame of under 3 bytes. Every check of a frame's CRC is this one.
+bool CrcGood(const std::uint8_t* frame, std::size_t length);
+
+// Writes the CRC of a frame's first length - 2 bytes into its last two (length >= 3); returns
+// length. Every frame that gets a CRC gets it here.
+std::size_t PutCrc(std::uint8_t* frame, std::size_t length);
+
+// Appends the CRC of frame[from..] to the frame.
+void AppendCrc(std::vector<std::uint8_t>& frame, std::size_t from = 0);
 
 // Frames are built in, and read from, a buffer of this size (the port's transmit and receive
 // buffers).
@@ -57,9 +70,9 @@ constexpr int ReadReplyLastIndex(int count, int width) {
 // names no kind).
 int ExpectedReplyIndex(int count, int valueKind);
 
-// Judges the first length bytes of rx as a reply from slave: the function code (3, 16, 17), 0 for
-// a reply from another address, with a bad CRC or under 3 bytes, minus the exception code, or -1
-// for anything else.
+// Judges the first length bytes of rx as a reply from slave: the function code
+// (kReadHoldingRegisters, kWriteMultipleRegisters, kReportServerId), 0 for a reply from another
+// address, with a bad CRC or under 3 bytes, minus the exception code, or -1 for anything else.
 int CheckReplyFrame(const FrameBuffer& rx, int length, std::uint8_t slave);
 
 // Reads the reply with ReceiveReply into the port's rxBuffer and judges it as CheckReplyFrame.

@@ -56,7 +56,7 @@ void MbapDecoder::Feed(const std::uint8_t* bytes, std::size_t length,
         const std::size_t pduBytes = len - 1;
         if (!expecting_ || id != transactionId_ || unit != unit_) {
             dropped_.insert(dropped_.end(), h, h + whole);
-        } else if ((pdu[0] & 0x80) && pduBytes == 2 &&
+        } else if (IsExceptionReply(pdu[0]) && pduBytes == 2 &&
                    (pdu[1] == kGatewayNoPath || pdu[1] == kGatewayNoAnswer)) {
             gatewayException_ = pdu[1];
             expecting_ = false;
@@ -64,9 +64,7 @@ void MbapDecoder::Feed(const std::uint8_t* bytes, std::size_t length,
             const std::size_t start = rtu.size();
             rtu.push_back(unit);
             rtu.insert(rtu.end(), pdu, pdu + pduBytes);
-            const std::uint16_t crc = ModbusCrc16(rtu.size() - start - 1, rtu.data() + start);
-            rtu.push_back(static_cast<std::uint8_t>(crc >> 8));
-            rtu.push_back(static_cast<std::uint8_t>(crc));
+            AppendCrc(rtu, start);
             expecting_ = false;
         }
         at += whole;

@@ -8,14 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/ModbusCodes.h"
+
 namespace hb27 {
 
 inline constexpr std::size_t kMbapHeaderBytes = 7;
 // Unit id and PDU of the longest frame there is (256 bytes of RTU less the CRC).
 inline constexpr std::size_t kMbapLongestLength = 254;
 // The gateway's own exceptions: no path to the unit, the unit did not answer.
-inline constexpr int kGatewayNoPath = 0x0A;
-inline constexpr int kGatewayNoAnswer = 0x0B;
+inline constexpr int kGatewayNoPath = kGatewayPathUnavailable;
+inline constexpr int kGatewayNoAnswer = kGatewayTargetFailed;
 
 // The MBAP frame of an RTU request (address, function, data, CRC) of `length` bytes; empty for a
 // frame too short to carry a function.

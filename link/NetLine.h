@@ -5,27 +5,18 @@
 // (a Modbus TCP gateway, 502 unless given). The kind comes from the name alone, never from what
 // answers: a Telnet negotiation sent to a raw port would go out on the bus.
 //
-// A NetConnection offers what the transactions use of a serial line: send, count and read what
-// came (always in the RTU form: a gateway's replies are turned into it), drain, set the line.
-// No Qt, no lock files (the server allows one user at a time itself).
+// The connections to them are transports (Transport.h): NetConnection.h holds what the three
+// share, RawTcpLine.h, Rfc2217Line.h and ModbusTcpLine.h what each adds.
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "link/MbapFrames.h"
 #include "link/Telnet2217.h"
 
-struct addrinfo;
-
 namespace hb27 {
-
-struct Link;
-class Waiter;
 
 enum class PortKind { Serial, RawTcp, Rfc2217, ModbusTcp };
 
@@ -61,6 +52,8 @@ inline constexpr int kNetLineRefused = -1003;      // the server turned the line
 inline constexpr int kNetLineTimedOut = -1004;     // the server never acknowledged them
 inline constexpr int kNetGatewayNoPath = -1010;    // exception 0x0A of a gateway
 inline constexpr int kNetGatewayNoAnswer = -1011;  // exception 0x0B of a gateway
+// A raw TCP port whose server opened with Telnet negotiation: an RFC 2217 port by the look of it.
+inline constexpr int kNetLooksTelnet = -1020;
 
 // kNetGatewayNoPath or kNetGatewayNoAnswer for a gateway's exception code, 0 for any other.
 constexpr int GatewayErrorOf(int exception) {
@@ -82,60 +75,6 @@ inline constexpr std::chrono::milliseconds kNetServerHold{25};
 constexpr std::chrono::milliseconds NetAllowance(std::chrono::microseconds roundTrip) {
     return kNetServerHold + std::chrono::ceil<std::chrono::milliseconds>(4 * roundTrip);
 }
-
-class NetConnection {
-public:
-    // Every wait of the connect and of the line settings goes through `waiter` (the link's: in
-    // the window it keeps painting); none, they block.
-    explicit NetConnection(NetAddress address, Waiter* waiter = nullptr)
-        : address_(std::move(address)), waiter_(waiter) {}
-    ~NetConnection();
-    NetConnection(const NetConnection&) = delete;
-    NetConnection& operator=(const NetConnection&) = delete;
-
-    // Looks the host up (within kNetLookupTimeout) and connects (non-blocking, within
-    // kNetConnectTimeout); 0, or why not (an errno value or one of kNet...). On RFC 2217 it then
-    // sets the line (SetLine).
-    int Connect(const ComPortLine& line);
-    // RFC 2217: sends the four line commands and waits for the server's acknowledgement of each;
-    // 0, or why not. Elsewhere nothing to do.
-    int SetLine(const ComPortLine& line);
-    // Sends a frame in the RTU form (escaped on RFC 2217, as MBAP on Modbus TCP); 0, or why not.
-    int Send(const std::uint8_t* rtu, std::size_t length);
-    // Takes in what the server has sent so far, without waiting; 0, or why the connection ended.
-    int Pump();
-    // Waits up to `timeout` for something from the server; true when something came.
-    bool WaitReadable(std::chrono::microseconds timeout) const;
-
-    int fd() const { return fd_; }
-    const NetAddress& address() const { return address_; }
-    // The connection's smoothed round trip as the kernel measures it; 0 when not known.
-    std::chrono::microseconds RoundTrip() const;
-    // Line data in the RTU form, waiting to be taken.
-    std::vector<std::uint8_t>& inbox() { return inbox_; }
-    const std::vector<std::uint8_t>& inbox() const { return inbox_; }
-    // A gateway's 0x0A/0x0B answer to the last request, 0 when none.
-    int gatewayException() const { return mbap_.gatewayException(); }
-    // Bytes that belonged to no request (late MBAP frames, broken headers) since the last call.
-    std::vector<std::uint8_t> TakeDropped() { return mbap_.TakeDropped(); }
-
-private:
-    // Waits until `ready` holds or `end` passes, through the waiter when there is one.
-    bool Await(std::chrono::steady_clock::time_point end,
-               const std::function<bool(std::chrono::milliseconds)>& ready) const;
-    int ConnectOne(const addrinfo* address, std::chrono::steady_clock::time_point end) const;
-    int LookUp(addrinfo*& found) const;
-    int WriteAll(const std::uint8_t* bytes, std::size_t length);
-    void Take(const std::uint8_t* bytes, std::size_t length);
-
-    NetAddress address_;
-    Waiter* waiter_ = nullptr;
-    int fd_ = -1;
-    std::vector<std::uint8_t> inbox_;
-    TelnetDecoder telnet_;
-    MbapDecoder mbap_;
-    std::uint16_t transaction_ = 0;
-};
 
 // The RFC 2217 line of one of the panel's frame formats and speeds.
 ComPortLine ComPortLineOf(std::uint8_t frameFormatIndex, std::uint8_t baudIndex);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "link/LinkSettings.h"
+#include "link/ModbusCodes.h"
 #include "link/RegisterImage.h"
 
 namespace hb27 {
@@ -241,10 +242,16 @@ struct ExceptionInfo {
 };
 
 inline constexpr ExceptionInfo ModbusExceptions[] = {
-    {1, "illegalFunction"},      {2, "illegalDataAddress"}, {3, "illegalDataValue"},
-    {4, "deviceFailure"},        {5, "acknowledge"},        {6, "deviceBusy"},
-    {7, "negativeAcknowledge"},  {8, "memoryParityError"},  {10, "gatewayPathUnavailable"},
-    {11, "gatewayTargetFailed"},
+    {kIllegalFunction, "illegalFunction"},
+    {kIllegalDataAddress, "illegalDataAddress"},
+    {kIllegalDataValue, "illegalDataValue"},
+    {kServerDeviceFailure, "deviceFailure"},
+    {kAcknowledge, "acknowledge"},
+    {kServerDeviceBusy, "deviceBusy"},
+    {kNegativeAcknowledge, "negativeAcknowledge"},
+    {kMemoryParityError, "memoryParityError"},
+    {kGatewayPathUnavailable, "gatewayPathUnavailable"},
+    {kGatewayTargetFailed, "gatewayTargetFailed"},
 };
 
 // nullptr for a code without a meaning.

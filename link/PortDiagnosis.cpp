@@ -95,6 +95,8 @@ PortDiagnosis::Kind NetworkKind(int error) {
             return K::GatewayNoPath;
         case kNetGatewayNoAnswer:
             return K::GatewayNoAnswer;
+        case kNetLooksTelnet:
+            return K::LooksTelnet;
         default:
             return K::Other;
     }

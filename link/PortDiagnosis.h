@@ -30,6 +30,7 @@ struct PortDiagnosis {
         LineTimedOut,     // the server never acknowledged the line settings (RFC 2217)
         GatewayNoPath,    // the gateway finds no path to the panel (exception 0x0A)
         GatewayNoAnswer,  // the panel did not answer the gateway (exception 0x0B)
+        LooksTelnet,      // a raw TCP port that answers in Telnet: an RFC 2217 port, by the look
     };
     Kind kind = Kind::None;
     std::string path;

@@ -45,6 +45,11 @@ void AppendEscaped(std::vector<std::uint8_t>& out, const std::uint8_t* data, std
     }
 }
 
+bool OpensWithTelnetNegotiation(const std::uint8_t* bytes, std::size_t length) {
+    return length >= 2 && bytes[0] == kIac &&
+           (bytes[1] == kSb || (bytes[1] >= kWill && bytes[1] <= kDont));
+}
+
 bool TelnetDecoder::AllAcknowledged() const {
     return std::all_of(acknowledged_.begin(), acknowledged_.end(), [](bool b) { return b; });
 }

@@ -38,6 +38,10 @@ std::vector<std::uint8_t> ComPortSettings(const ComPortLine& line);
 // Data for the line with every 0xFF doubled.
 void AppendEscaped(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::size_t length);
 
+// True when a byte stream opens as a Telnet server opens its side: IAC and a negotiation verb
+// (WILL, WONT, DO, DONT or a subnegotiation). No RTU frame opens so (255 is no slave address).
+bool OpensWithTelnetNegotiation(const std::uint8_t* bytes, std::size_t length);
+
 class TelnetDecoder {
 public:
     // Takes the bytes the server sent: the line's data goes to `data`, answers owed to the

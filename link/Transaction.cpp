@@ -130,6 +130,10 @@ void RecordOutcome(Link& link, Outcome outcome, int slave, std::pair<int, int> l
     } else if (outcome == Outcome::Missing && link.port.gatewayException != 0) {
         entry.port =
             DiagnosePort(link.port.lastOpenPath, GatewayErrorOf(link.port.gatewayException));
+    } else if ((outcome == Outcome::Missing || outcome == Outcome::Rejected) &&
+               link.port.lineWarning != 0) {
+        // A far end that looks like another kind of port than its name says.
+        entry.port = DiagnosePort(link.port.lastOpenPath, link.port.lineWarning);
     }
     link.journal.Record(std::move(entry));
 }
@@ -171,7 +175,8 @@ void AwaitQuietLine(Link& link) {
     if (!link.portOpen()) return;
     // Behind the network the bus's silence is the server's business: what came is drained, no
     // more.
-    const auto gap = link.port.net ? std::chrono::microseconds::zero() : QuietGap(link.settings);
+    const auto gap = PortTraits(link).keepsBusSilence ? std::chrono::microseconds::zero()
+                                                      : QuietGap(link.settings);
     for (;;) {
         // Whatever is waiting belongs to no request of ours.
         if (PendingBytes(link) > 0 && DrainReply(link) > 0) link.lastActivity = Clock::now();
@@ -310,8 +315,7 @@ void CommChangeWait(Link& link, Waiter* waiter, int fixedMs) {
 }  // namespace
 
 bool ServerLineFixed(const Link& link) {
-    const PortKind kind = link.port.kind();
-    return kind == PortKind::RawTcp || kind == PortKind::ModbusTcp;
+    return !PortTraits(link).setsLine();
 }
 
 CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
@@ -329,18 +333,19 @@ CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
         trace.WaitOver();
         if (PendingBytes(link) > 0 &&
             trace.Checked(CheckReply(link, link.settings.slaveAddress)) < 0 &&
-            link.port.rxBuffer[1] == 0x90) {
+            link.port.rxBuffer[1] == ExceptionReplyOf(kWriteMultipleRegisters)) {
             RecordOutcome(link, Outcome::Rejected);
             return CommChangeResult::Refused;
         }
     }
     const auto format = static_cast<std::uint8_t>(link.image[4001] & 0xFF);
     const std::uint8_t baud = BaudIndexOfSpeedCode(static_cast<int>(link.image[4002]));
-    if (link.port.kind() == PortKind::Rfc2217) {
+    const TransportTraits::LineSetting setting = PortTraits(link).lineSetting;
+    if (setting == TransportTraits::LineSetting::OnConnection) {
         // The server's line moves on the open connection (a server may keep its device busy a
         // while after a connection ends, so it is not dropped and made again).
         SetPortLine(link, format, baud);
-    } else if (!ServerLineFixed(link)) {
+    } else if (setting == TransportTraits::LineSetting::Reopen) {
         ClosePort(link);
         link.settings.frameFormatIndex = format;
         link.settings.baudIndex = baud;

@@ -307,7 +307,7 @@ void LiveValuesWindow::PngClick() {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString path =
         chooseSaveFile(this, LiveValuesRowsWords::tr("Guardar el gráfico"),
-                       QStringLiteral("hb27-grafico-%1.png").arg(stamp),
+                       LiveValuesRowsWords::tr("hb27-grafico-%1.png").arg(stamp),
                        LiveValuesRowsWords::tr("PNG (*.png);;Todos los archivos (*)"));
     if (path.isEmpty()) return;
     QString error;

@@ -16,7 +16,7 @@ namespace {
 using namespace parts;
 
 // The status flags as the status screen names them: its Spanish captions, put into the run's
-// language through its own translations (context "StatusWords", kept with the screen).
+// language through its own translations (context "StatusScreenWords", kept with the screen).
 constexpr struct {
     std::string_view flag;
     const char* caption;
@@ -44,7 +44,7 @@ constexpr struct {
 
 QString FlagCaption(std::string_view flag) {
     for (const auto& row : kFlagCaptions)
-        if (row.flag == flag) return QCoreApplication::translate("StatusWords", row.caption);
+        if (row.flag == flag) return QCoreApplication::translate("StatusScreenWords", row.caption);
     return QString::fromLatin1(flag.data(), static_cast<qsizetype>(flag.size()));
 }
 

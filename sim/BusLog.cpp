@@ -47,16 +47,16 @@ const char* ExceptionText(int code) {
         int code;
         const char* words;
     } kExceptionWords[] = {
-        {1, "illegal function"},
-        {2, "illegal data address"},
-        {3, "illegal data value"},
-        {4, "device failure"},
-        {5, "acknowledged, still working"},
-        {6, "device busy"},
-        {7, "negative acknowledge"},
-        {8, "memory parity error"},
-        {10, "gateway path unavailable"},
-        {11, "gateway target failed to respond"},
+        {kIllegalFunction, "illegal function"},
+        {kIllegalDataAddress, "illegal data address"},
+        {kIllegalDataValue, "illegal data value"},
+        {kServerDeviceFailure, "device failure"},
+        {kAcknowledge, "acknowledged, still working"},
+        {kServerDeviceBusy, "device busy"},
+        {kNegativeAcknowledge, "negative acknowledge"},
+        {kMemoryParityError, "memory parity error"},
+        {kGatewayPathUnavailable, "gateway path unavailable"},
+        {kGatewayTargetFailed, "gateway target failed to respond"},
     };
     if (FindException(code))
         for (const auto& w : kExceptionWords)
@@ -81,9 +81,9 @@ std::string DescribeRequest(const Bytes& r) {
     if (r.size() < 4) return "too short for a frame";
     if (!CrcGood(r)) return "bad CRC";
     std::string out = "to " + std::to_string(r[0]) + ", function " + std::to_string(r[1]);
-    if (r[1] == 3 && r.size() == 8) {
+    if (r[1] == kReadHoldingRegisters && r.size() == 8) {
         out += ": read " + std::to_string(Word(r, 2)) + " x" + std::to_string(Word(r, 4));
-    } else if (r[1] == 16 && r.size() >= 9) {
+    } else if (r[1] == kWriteMultipleRegisters && r.size() >= 9) {
         const int first = Word(r, 2), count = Word(r, 4);
         out += ": write " + std::to_string(first) + " x" + std::to_string(count) + ": " +
                Values(r, 7, first, count, RegisterImage::BankOf(first).Width());
@@ -95,19 +95,19 @@ std::string DescribeReply(const Bytes& request, const Bytes& reply) {
     if (reply.empty()) return "no reply";
     if (!CrcGood(reply)) return "bad CRC or not a whole frame";
     std::string out = "from " + std::to_string(reply[0]) + ", ";
-    if (reply[1] & 0x80) {
+    if (IsExceptionReply(reply[1])) {
         const int code = reply.size() >= 5 ? reply[2] : 0;
         return out + "exception " + std::to_string(code) + " (" + ExceptionText(code) + ")";
     }
     const bool paired = request.size() >= 8 && CrcGood(request) && request[1] == reply[1];
-    if (reply[1] == 3 && paired && reply.size() >= 5) {
+    if (reply[1] == kReadHoldingRegisters && paired && reply.size() >= 5) {
         const int first = Word(request, 2);
         const int width = RegisterImage::BankOf(first).Width();
         const int count = reply[2] / width;
         return out + std::to_string(first) + ".." + std::to_string(first + count - 1) + " = " +
                Values(reply, 3, first, count, width);
     }
-    if (reply[1] == 16 && reply.size() == 8) {
+    if (reply[1] == kWriteMultipleRegisters && reply.size() == 8) {
         return out + "wrote " + std::to_string(Word(reply, 2)) + " x" +
                std::to_string(Word(reply, 4));
     }

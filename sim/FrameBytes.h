@@ -21,17 +21,13 @@ inline void PutWord(Bytes& b, int value) {
     b.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
-// Appends the CRC of everything so far, high byte first as the link sends it.
-inline void AppendCrc(Bytes& frame) {
-    const std::uint16_t crc = ModbusCrc16(frame.size() - 1, frame.data());
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-}
+// A frame gets its CRC from the link's AppendCrc (link/Frames.h), under the simulated panel's
+// name too.
+using hb27::AppendCrc;
 
-// A frame of at least four bytes whose last two are the CRC of the rest.
+// A frame of at least four bytes (address, function, CRC) whose last two are the CRC of the rest.
 inline bool CrcGood(const Bytes& frame) {
-    const std::size_t n = frame.size();
-    return n >= 4 && ModbusCrc16(n - 3, frame.data()) == (frame[n - 2] << 8 | frame[n - 1]);
+    return frame.size() >= 4 && hb27::CrcGood(frame.data(), frame.size());
 }
 
 }  // namespace hb27::sim

@@ -13,12 +13,6 @@
 namespace hb27::sim {
 namespace {
 
-constexpr int kFunctionRead = 3;
-constexpr int kFunctionWrite = 16;
-constexpr int kIllegalFunction = 1;
-constexpr int kIllegalAddress = 2;
-constexpr int kIllegalValue = 3;
-
 constexpr int kMaxRead16 = 125;   // byte count 250
 constexpr int kMaxWrite16 = 123;  // as Modbus allows
 constexpr int kMaxCount32 = 63;   // byte count 252
@@ -26,8 +20,7 @@ constexpr int kMaxCount32 = 63;   // byte count 252
 constexpr int kClockYear = 4022, kClockMonthDay = 4023, kClockHourMinute = 4024;
 
 Bytes ExceptionReply(std::uint8_t address, std::uint8_t function, int code) {
-    Bytes reply{address, static_cast<std::uint8_t>(function | 0x80),
-                static_cast<std::uint8_t>(code)};
+    Bytes reply{address, ExceptionReplyOf(function), static_cast<std::uint8_t>(code)};
     AppendCrc(reply);
     return reply;
 }
@@ -35,9 +28,9 @@ Bytes ExceptionReply(std::uint8_t address, std::uint8_t function, int code) {
 // The register range a request covers, all of one width; 0 when it is fine, else the exception.
 int CheckRange(int first, int count, bool wide) {
     const int maxCount = wide ? kMaxCount32 : kMaxRead16;
-    if (count < 1 || count > maxCount) return kIllegalValue;
+    if (count < 1 || count > maxCount) return kIllegalDataValue;
     const bool fits = InOneBank(first, count) && RegisterImage::BankOf(first).wide == wide;
-    return fits ? 0 : kIllegalAddress;
+    return fits ? 0 : kIllegalDataAddress;
 }
 
 std::chrono::sys_seconds LocalNow() {
@@ -276,7 +269,7 @@ Bytes Panel::ReadLocked(const Bytes& request) {
     const int count = request.size() >= 8 ? Word(request, 4) : 0;
     const BankRange bank = RegisterImage::BankOf(first);
     const bool wide = bank.wide;
-    const int error = payload != 4 ? kIllegalValue : CheckRange(first, count, wide);
+    const int error = payload != 4 ? kIllegalDataValue : CheckRange(first, count, wide);
     if (error) return ExceptionReply(address, function, error);
     Bytes reply{address, function, static_cast<std::uint8_t>(count * bank.Width())};
     for (int r = first; r < first + count; ++r) {
@@ -291,7 +284,7 @@ Bytes Panel::ReadLocked(const Bytes& request) {
 Bytes Panel::WriteLocked(const Bytes& request, bool store) {
     const std::uint8_t address = request[0], function = request[1];
     const std::size_t payload = request.size() - 4;  // between function code and CRC
-    if (payload < 5) return ExceptionReply(address, function, kIllegalValue);
+    if (payload < 5) return ExceptionReply(address, function, kIllegalDataValue);
     const int first = Word(request, 2);
     const int count = Word(request, 4);
     const bool wide = RegisterImage::BankOf(first).wide;
@@ -300,7 +293,7 @@ Bytes Panel::WriteLocked(const Bytes& request, bool store) {
     int error = 0;
     if (count < 1 || count > (wide ? kMaxCount32 : kMaxWrite16) ||
         byteCount != static_cast<std::size_t>(count * width) || payload != 5 + byteCount) {
-        error = kIllegalValue;
+        error = kIllegalDataValue;
     } else {
         error = CheckRange(first, count, wide);
     }
@@ -346,9 +339,9 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
     Bytes reply;
     if (const Fault* f = has(Fault::Kind::Exception)) {
         reply = ExceptionReply(address, function, f->value);
-    } else if (function == kFunctionRead) {
+    } else if (function == kReadHoldingRegisters) {
         reply = ReadLocked(request);
-    } else if (function == kFunctionWrite) {
+    } else if (function == kWriteMultipleRegisters) {
         reply = WriteLocked(request, !has(Fault::Kind::LostWrite));
     } else {
         reply = ExceptionReply(address, function, kIllegalFunction);

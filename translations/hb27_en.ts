@@ -2,7 +2,213 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="es">
 <context>
-    <name>CzasWords</name>
+    <name>AboutWindowWords</name>
+    <message>
+        <source>PX7  QM9 Configuration software</source>
+        <translation>PX7  QM9 Configuration software</translation>
+    </message>
+    <message>
+        <source>Ver.: 1.0.0</source>
+        <translation>Ver.: 1.0.0</translation>
+    </message>
+    <message>
+        <source>Web address</source>
+        <translation>Web address</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>BrightnessScreenWords</name>
+    <message>
+        <source>Brillo</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>Dla wyświetlaczy PX określa poziom jasności dla dnia. Dla wyświetlaczy QM9 oznacza maksymalną jasność.</source>
+        <translation>For PX displays, the brightness by day. For QM9 displays, the maximum brightness.</translation>
+    </message>
+    <message>
+        <source>Dla wyświetlaczy PX określa poziom jasności dla nocy. Dla wyświetlaczy QM9 oznacza minimalną jasność.</source>
+        <translation>For PX displays, the brightness by night. For QM9 displays, the minimum brightness.</translation>
+    </message>
+    <message>
+        <source>Inicio del dia</source>
+        <translation>Start of day</translation>
+    </message>
+    <message>
+        <source>Brillo para dia</source>
+        <translation>Brightness by day</translation>
+    </message>
+    <message>
+        <source>(valor máx.)</source>
+        <translation>(max. value)</translation>
+    </message>
+    <message>
+        <source>Inicio de la noche</source>
+        <translation>Start of night</translation>
+    </message>
+    <message>
+        <source>Brillo para noche</source>
+        <translation>Brightness by night</translation>
+    </message>
+    <message>
+        <source>(valor min)</source>
+        <translation>(min. value)</translation>
+    </message>
+    <message>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Leer</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Error: Brillo para dia</source>
+        <translation>Error: day brightness must be a whole number from 0 to 100</translation>
+    </message>
+    <message>
+        <source>Error: Brillo para noche</source>
+        <translation>Error: night brightness must be a whole number from 0 to 100</translation>
+    </message>
+</context>
+<context>
+    <name>CommChangeScreenWords</name>
+    <message>
+        <source>Cambiar communicación</source>
+        <translation>Change communication</translation>
+    </message>
+    <message>
+        <source>Precaución: Asegurar que los parámetros</source>
+        <translation>Caution: make sure that the</translation>
+    </message>
+    <message>
+        <source>de comunicaciones sean los correctors </source>
+        <translation>communication settings are the right</translation>
+    </message>
+    <message>
+        <source>para la comunicación.</source>
+        <translation>ones for the connection.</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Cambiar</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Error en el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+    <message>
+        <source>Enviar configuración?.</source>
+        <translation>Send the settings?</translation>
+    </message>
+    <message>
+        <source>Error de Communicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Enviar configurción comunicaciones</source>
+        <translation>Communication settings sent</translation>
+    </message>
+    <message>
+        <source>%1, %2 baudios, dirección %3</source>
+        <translation>%1, %2 baud, address %3</translation>
+    </message>
+    <message>
+        <source>El panel no confirmó el cambio: no responde con %1. Puede buscarlo probando otros parámetros en Configurar Comunicaciones.</source>
+        <translation>The panel did not confirm the change: it does not answer at %1. You can look for it by trying other settings in Communication settings.</translation>
+    </message>
+    <message>
+        <source>El panel responde con %1.</source>
+        <translation>The panel answers at %1.</translation>
+    </message>
+    <message>
+        <source>El panel responde ahora en la dirección %1.
+¿Usar la dirección %1 en la configuración de comunicaciones?</source>
+        <translation>The panel now answers at address %1.
+Use address %1 in the communication settings?</translation>
+    </message>
+    <message>
+        <source>Por este puerto de red el PC no puede cambiar la línea del servidor, y el panel quedaría sin comunicación. Para cambiar el formato o la velocidad, conéctese por el puerto RFC 2217 del servidor (rfc2217://) o por un puerto serie local; o cambie sólo la dirección. No se ha enviado nada.</source>
+        <translation>Through this network port the PC cannot change the server’s line, and the panel would be cut off. To change the format or speed, connect through the server’s RFC 2217 port (rfc2217://) or a local serial port; or change only the address. Nothing was sent.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionDialogWords</name>
+    <message>
+        <source>Configuración comunicaciones</source>
+        <translation>Communication settings</translation>
+    </message>
+    <message>
+        <source>Elegir dispositivo</source>
+        <translation>Choose device</translation>
+    </message>
+    <message>
+        <source>Elegir el dispositivo que abre este puerto</source>
+        <translation>Choose the device this port opens</translation>
+    </message>
+    <message>
+        <source>Puerto</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Enviar parámetros</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Otwiera okno dialogowe zmiany parametrów połaczenia</source>
+        <translation>Opens the window that changes the connection settings</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>COM %1</source>
+        <translation>COM %1</translation>
+    </message>
+    <message>
+        <source>Error on el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+    <message>
+        <source>Error en el Dirección</source>
+        <translation>Error in the address</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeScreenWords</name>
     <message>
         <source>Fecha / Hora</source>
         <translation>Date / Time</translation>
@@ -145,6 +351,77 @@
     <message>
         <source>%1: el servidor acepta la conexión (%2).</source>
         <translation>%1: the server accepts the connection (%2).</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayLinesScreenWords</name>
+    <message>
+        <source>Configurar Visualización</source>
+        <translation>Display lines</translation>
+    </message>
+    <message>
+        <source>Activar alarma</source>
+        <translation>Alarm on</translation>
+    </message>
+    <message>
+        <source>Alarma valor 1</source>
+        <translation>Alarm value 1</translation>
+    </message>
+    <message>
+        <source>Alarma valor 2</source>
+        <translation>Alarm value 2</translation>
+    </message>
+    <message>
+        <source>Numero de digitos</source>
+        <translation>Number of digits</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Registro visualizado</source>
+        <translation>Register shown</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Error en el número de digitos</source>
+        <translation>Error in the number of digits</translation>
+    </message>
+    <message>
+        <source>Error en el alarma valor</source>
+        <translation>Error in the alarm value</translation>
+    </message>
+    <message>
+        <source>Linea I</source>
+        <translation>Line I</translation>
+    </message>
+    <message>
+        <source>Linea II</source>
+        <translation>Line II</translation>
+    </message>
+    <message>
+        <source>Linea III</source>
+        <translation>Line III</translation>
+    </message>
+    <message>
+        <source>Linea IV</source>
+        <translation>Line IV</translation>
     </message>
 </context>
 <context>
@@ -350,80 +627,6 @@
     </message>
 </context>
 <context>
-    <name>InformacjeWords</name>
-    <message>
-        <source>PX7  QM9 Configuration software</source>
-        <translation>PX7  QM9 Configuration software</translation>
-    </message>
-    <message>
-        <source>Ver.: 1.0.0</source>
-        <translation>Ver.: 1.0.0</translation>
-    </message>
-    <message>
-        <source>Web address</source>
-        <translation>Web address</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Close</translation>
-    </message>
-</context>
-<context>
-    <name>JasnoscWords</name>
-    <message>
-        <source>Brillo</source>
-        <translation>Brightness</translation>
-    </message>
-    <message>
-        <source>Dla wyświetlaczy PX określa poziom jasności dla dnia. Dla wyświetlaczy QM9 oznacza maksymalną jasność.</source>
-        <translation>For PX displays, the brightness by day. For QM9 displays, the maximum brightness.</translation>
-    </message>
-    <message>
-        <source>Dla wyświetlaczy PX określa poziom jasności dla nocy. Dla wyświetlaczy QM9 oznacza minimalną jasność.</source>
-        <translation>For PX displays, the brightness by night. For QM9 displays, the minimum brightness.</translation>
-    </message>
-    <message>
-        <source>Inicio del dia</source>
-        <translation>Start of day</translation>
-    </message>
-    <message>
-        <source>Brillo para dia</source>
-        <translation>Brightness by day</translation>
-    </message>
-    <message>
-        <source>(valor máx.)</source>
-        <translation>(max. value)</translation>
-    </message>
-    <message>
-        <source>Inicio de la noche</source>
-        <translation>Start of night</translation>
-    </message>
-    <message>
-        <source>Brillo para noche</source>
-        <translation>Brightness by night</translation>
-    </message>
-    <message>
-        <source>(valor min)</source>
-        <translation>(min. value)</translation>
-    </message>
-    <message>
-        <source>Enviar</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <source>Leer</source>
-        <translation>Read</translation>
-    </message>
-    <message>
-        <source>Error: Brillo para dia</source>
-        <translation>Error: day brightness must be a whole number from 0 to 100</translation>
-    </message>
-    <message>
-        <source>Error: Brillo para noche</source>
-        <translation>Error: night brightness must be a whole number from 0 to 100</translation>
-    </message>
-</context>
-<context>
     <name>JobWidgetsWords</name>
     <message>
         <source>Cancelando…</source>
@@ -582,6 +785,10 @@
     <message>
         <source>hb27-valores-%1.csv</source>
         <translation>hb27-values-%1.csv</translation>
+    </message>
+    <message>
+        <source>hb27-grafico-%1.png</source>
+        <translation>hb27-chart-%1.png</translation>
     </message>
 </context>
 <context>
@@ -941,7 +1148,7 @@ Use address %1 in the communication settings?</translation>
     </message>
 </context>
 <context>
-    <name>MainWords</name>
+    <name>MainWindowWords</name>
     <message>
         <source>Configurar Comunicaciones      </source>
         <translation>Communication settings</translation>
@@ -1187,101 +1394,72 @@ Use address %1 in the communication settings?</translation>
         <source>Puerto desconocido.</source>
         <translation>Unknown port.</translation>
     </message>
+</context>
+<context>
+    <name>RecalibrationScreenWords</name>
     <message>
-        <source>%1: no existe (¿adaptador desconectado?).</source>
-        <translation>%1: does not exist (adapter unplugged?).</translation>
+        <source>Recalibration coefficient</source>
+        <translation>Recalibration coefficient</translation>
     </message>
     <message>
-        <source>%1: no hay ningún dispositivo detrás (¿adaptador desconectado?).</source>
-        <translation>%1: no device behind it (adapter unplugged?).</translation>
+        <source>Input I</source>
+        <translation>Input I</translation>
     </message>
     <message>
-        <source>%1: la línea se ha cortado (¿cable o adaptador desconectado?).</source>
-        <translation>%1: the line was cut (cable or adapter unplugged?).</translation>
+        <source>Point I</source>
+        <translation>Point I</translation>
     </message>
     <message>
-        <source>%1: permiso denegado.</source>
-        <translation>%1: permission denied.</translation>
+        <source>Point II</source>
+        <translation>Point II</translation>
     </message>
     <message>
-        <source>%1: permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo).</source>
-        <translation>%1: permission denied (only its owner may open it; ask whoever runs this machine for access to the device).</translation>
+        <source>Input II</source>
+        <translation>Input II</translation>
     </message>
     <message>
-        <source>%1: permiso denegado (su usuario ya está en el grupo %2, pero esta sesión todavía no: cierre la sesión y vuelva a entrar).</source>
-        <translation>%1: permission denied (your user is in the group %2, but this session is not yet: log out and in again).</translation>
+        <source>Read out</source>
+        <translation>Read out</translation>
     </message>
     <message>
-        <source>%1: permiso denegado (añada su usuario al grupo %2: sudo usermod -aG %2 $USER, y vuelva a iniciar la sesión).</source>
-        <translation>%1: permission denied (add your user to the group %2: sudo usermod -aG %2 $USER, then log in again).</translation>
+        <source>Write</source>
+        <translation>Write</translation>
     </message>
     <message>
-        <source>%1: ocupado por otro programa.</source>
-        <translation>%1: in use by another program.</translation>
+        <source>Error of the recalibration coefficient</source>
+        <translation>Error in the recalibration coefficient</translation>
     </message>
     <message>
-        <source>%1: ocupado por este mismo programa (proceso %2).</source>
-        <translation>%1: in use by this very program (process %2).</translation>
+        <source>Transmision error</source>
+        <translation>Transmission error</translation>
     </message>
     <message>
-        <source>%1: ocupado por el proceso %2.</source>
-        <translation>%1: in use by process %2.</translation>
+        <source>Function: y(x) = ax+b</source>
+        <translation>Function: y(x) = ax+b</translation>
     </message>
     <message>
-        <source>%1: ocupado por el programa %2 (proceso %3).</source>
-        <translation>%1: in use by the program %2 (process %3).</translation>
+        <source>Indicated value</source>
+        <translation>Indicated value</translation>
     </message>
     <message>
-        <source>%1: no es un puerto serie.</source>
-        <translation>%1: not a serial port.</translation>
+        <source>Expected value</source>
+        <translation>Expected value</translation>
     </message>
     <message>
-        <source>%1: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?).</source>
-        <translation>%1: connection refused (server off, wrong TCP port, or taken by another user?).</translation>
+        <source>Estos coeficientes no se han leído del panel en esta sesión ni salen de puntos editados aquí:
+%1
+Al escribirlos se sobrescribirán los que tiene el panel.
+
+¿Escribirlos de todos modos?</source>
+        <translation>These coefficients were neither read from the panel in this session nor worked out from points edited here:
+%1
+Writing them overwrites the panel’s own.
+
+Write them anyway?</translation>
     </message>
     <message>
-        <source>%1: sin ruta hasta el servidor (¿red caída o dirección equivocada?).</source>
-        <translation>%1: no route to the server (network down or wrong address?).</translation>
-    </message>
-    <message>
-        <source>%1: tiempo agotado: el servidor no contesta (¿apagado o tras un cortafuegos?).</source>
-        <translation>%1: timed out: the server does not answer (off, or behind a firewall?).</translation>
-    </message>
-    <message>
-        <source>%1: el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?).</source>
-        <translation>%1: the name does not resolve (spelt right? name server?).</translation>
-    </message>
-    <message>
-        <source>%1: nombre de puerto de red incompleto (socket://HOST:PUERTO, rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO]).</source>
-        <translation>%1: incomplete network port name (socket://HOST:PORT, rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT]).</translation>
-    </message>
-    <message>
-        <source>%1: el servidor cerró la conexión (¿se reinició, u otro usuario tomó el puerto?).</source>
-        <translation>%1: the server closed the connection (restarted, or another user took the port?).</translation>
-    </message>
-    <message>
-        <source>%1: el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? ¿admite esa velocidad?).</source>
-        <translation>%1: the server does not accept the line settings (is it an RFC 2217 port? does it take that speed?).</translation>
-    </message>
-    <message>
-        <source>%1: el servidor no confirmó los ajustes de la línea (¿es un puerto RFC 2217?).</source>
-        <translation>%1: the server did not confirm the line settings (is it an RFC 2217 port?).</translation>
-    </message>
-    <message>
-        <source>%1: la pasarela no encuentra la ruta (excepción 0x0A).</source>
-        <translation>%1: the gateway finds no path (exception 0x0A).</translation>
-    </message>
-    <message>
-        <source>%1: el panel no respondió a la pasarela (excepción 0x0B).</source>
-        <translation>%1: the panel did not answer the gateway (exception 0x0B).</translation>
-    </message>
-    <message>
-        <source>%1: error de red.</source>
-        <translation>%1: network error.</translation>
-    </message>
-    <message>
-        <source>%1: error del sistema (%2).</source>
-        <translation>%1: system error (%2).</translation>
+        <source>Con «No» solo se escribe %1.</source>
+        <translation>With “No” only %1 is written.</translation>
     </message>
 </context>
 <context>
@@ -1440,6 +1618,162 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
     </message>
 </context>
 <context>
+    <name>SlaveDevicesScreenWindowWords</name>
+    <message>
+        <source>Configurar dispositivos esclavos</source>
+        <translation>Slave devices</translation>
+    </message>
+    <message>
+        <source>Configuración comunicaciones</source>
+        <translation>Communication settings</translation>
+    </message>
+    <message>
+        <source>Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach</source>
+        <translation>How long to wait for a slave device to answer, in milliseconds</translation>
+    </message>
+    <message>
+        <source>Para anular comunicaciones con un
+equipo esclavo, poner en la dirección
+el valor 0.</source>
+        <translation>To stop polling a slave
+device, set its address
+to 0.</translation>
+    </message>
+    <message>
+        <source>Leer configuración</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>Configurar esclavos</source>
+        <translation>Slaves</translation>
+    </message>
+    <message>
+        <source>Dispositivo no. %1</source>
+        <translation>Device no. %1</translation>
+    </message>
+    <message>
+        <source>Dispositivo no. 10</source>
+        <translation>Device no. 10</translation>
+    </message>
+    <message>
+        <source>Sin lectura</source>
+        <translation>Polling</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Time out </source>
+        <translation>Time-out</translation>
+    </message>
+    <message>
+        <source>Direccion del dispositivo</source>
+        <translation>Device address</translation>
+    </message>
+    <message>
+        <source>Dirección base</source>
+        <translation>Base address</translation>
+    </message>
+    <message>
+        <source>Numero de Registros</source>
+        <translation>Number of registers</translation>
+    </message>
+    <message>
+        <source>Tipo de Registro</source>
+        <translation>Register type</translation>
+    </message>
+    <message>
+        <source>Frecuencia de lectura</source>
+        <translation>Polling interval</translation>
+    </message>
+    <message>
+        <source>en seg.</source>
+        <translation>in s</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveDevicesScreenWords</name>
+    <message>
+        <source>Sin lectura on</source>
+        <translation>Polling on</translation>
+    </message>
+    <message>
+        <source>Sin lectura off</source>
+        <translation>Polling off</translation>
+    </message>
+    <message>
+        <source>los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y el panel dejará de leerlos</source>
+        <translation>the ten slave devices (address, base address, number of registers, type and polling interval); those not edited here get address 0 and the panel stops polling them</translation>
+    </message>
+    <message>
+        <source>, y </source>
+        <translation>, and </translation>
+    </message>
+    <message>
+        <source>el tipo, la velocidad y el time out del bus de medida</source>
+        <translation>the type, speed and time-out of the measuring bus</translation>
+    </message>
+    <message>
+        <source>La configuración no se ha leído del panel ni cargado de un archivo en esta sesión.
+Se sobrescribirán en el panel %1.
+
+¿Enviar la configuración de todos modos?</source>
+        <translation>The settings have been neither read from the panel nor loaded from a file in this session.
+This overwrites on the panel %1.
+
+Send the settings anyway?</translation>
+    </message>
+    <message>
+        <source>Enviar configuración</source>
+        <translation>Send settings</translation>
+    </message>
+    <message>
+        <source>PX was created for BRASK by PQN</source>
+        <translation>PX was created for BRASK by PQN</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Error de Comunicaciones</source>
+        <translation>Communication error</translation>
+    </message>
+    <message>
+        <source>Error: Time Out</source>
+        <translation>Error: time-out</translation>
+    </message>
+    <message>
+        <source>Parámetros erróneos en los dispositivos esclavos anadidos.</source>
+        <translation>Wrong settings in the slave devices added.</translation>
+    </message>
+    <message>
+        <source>Error: Direccion del dispositivo.</source>
+        <translation>Error: device address.</translation>
+    </message>
+    <message>
+        <source>Error: Dirección base.</source>
+        <translation>Error: base address.</translation>
+    </message>
+    <message>
+        <source>Error: Numero de Registros.</source>
+        <translation>Error: number of registers.</translation>
+    </message>
+    <message>
+        <source>Error: Frecuencia de lectura</source>
+        <translation>Error: polling interval</translation>
+    </message>
+</context>
+<context>
     <name>StartWords</name>
     <message>
         <source>Configura los paneles LED PX7 y QM9 por Modbus RTU en una línea serie RS-485.
@@ -1498,7 +1832,7 @@ This help is in English unless --lang es.</translation>
     </message>
 </context>
 <context>
-    <name>StatusWords</name>
+    <name>StatusScreenWords</name>
     <message>
         <source>Status</source>
         <translation>Status</translation>
@@ -1630,432 +1964,6 @@ Write the status anyway?</translation>
     <message>
         <source>Hora</source>
         <translation>Time</translation>
-    </message>
-</context>
-<context>
-    <name>UartWords</name>
-    <message>
-        <source>Configuración comunicaciones</source>
-        <translation>Communication settings</translation>
-    </message>
-    <message>
-        <source>Elegir dispositivo</source>
-        <translation>Choose device</translation>
-    </message>
-    <message>
-        <source>Elegir el dispositivo que abre este puerto</source>
-        <translation>Choose the device this port opens</translation>
-    </message>
-    <message>
-        <source>Puerto</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Velocidad</source>
-        <translation>Speed</translation>
-    </message>
-    <message>
-        <source>Dirección</source>
-        <translation>Address</translation>
-    </message>
-    <message>
-        <source>Enviar parámetros</source>
-        <translation>Send settings</translation>
-    </message>
-    <message>
-        <source>Otwiera okno dialogowe zmiany parametrów połaczenia</source>
-        <translation>Opens the window that changes the connection settings</translation>
-    </message>
-    <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>COM %1</source>
-        <translation>COM %1</translation>
-    </message>
-    <message>
-        <source>Error on el Dirección</source>
-        <translation>Error in the address</translation>
-    </message>
-    <message>
-        <source>Error en el Dirección</source>
-        <translation>Error in the address</translation>
-    </message>
-</context>
-<context>
-    <name>UrzadzeniaWindowWords</name>
-    <message>
-        <source>Configurar dispositivos esclavos</source>
-        <translation>Slave devices</translation>
-    </message>
-    <message>
-        <source>Configuración comunicaciones</source>
-        <translation>Communication settings</translation>
-    </message>
-    <message>
-        <source>Czas oczekiwania na odpowiedź urządzenia podrzędnego w milisekundach</source>
-        <translation>How long to wait for a slave device to answer, in milliseconds</translation>
-    </message>
-    <message>
-        <source>Para anular comunicaciones con un
-equipo esclavo, poner en la dirección
-el valor 0.</source>
-        <translation>To stop polling a slave
-device, set its address
-to 0.</translation>
-    </message>
-    <message>
-        <source>Leer configuración</source>
-        <translation>Read settings</translation>
-    </message>
-    <message>
-        <source>Enviar configuración</source>
-        <translation>Send settings</translation>
-    </message>
-    <message>
-        <source>Configurar esclavos</source>
-        <translation>Slaves</translation>
-    </message>
-    <message>
-        <source>Dispositivo no. %1</source>
-        <translation>Device no. %1</translation>
-    </message>
-    <message>
-        <source>Dispositivo no. 10</source>
-        <translation>Device no. 10</translation>
-    </message>
-    <message>
-        <source>Sin lectura</source>
-        <translation>Polling</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Velocidad</source>
-        <translation>Speed</translation>
-    </message>
-    <message>
-        <source>Time out </source>
-        <translation>Time-out</translation>
-    </message>
-    <message>
-        <source>Direccion del dispositivo</source>
-        <translation>Device address</translation>
-    </message>
-    <message>
-        <source>Dirección base</source>
-        <translation>Base address</translation>
-    </message>
-    <message>
-        <source>Numero de Registros</source>
-        <translation>Number of registers</translation>
-    </message>
-    <message>
-        <source>Tipo de Registro</source>
-        <translation>Register type</translation>
-    </message>
-    <message>
-        <source>Frecuencia de lectura</source>
-        <translation>Polling interval</translation>
-    </message>
-    <message>
-        <source>en seg.</source>
-        <translation>in s</translation>
-    </message>
-</context>
-<context>
-    <name>UrzadzeniaWords</name>
-    <message>
-        <source>Sin lectura on</source>
-        <translation>Polling on</translation>
-    </message>
-    <message>
-        <source>Sin lectura off</source>
-        <translation>Polling off</translation>
-    </message>
-    <message>
-        <source>los diez dispositivos esclavos (dirección, dirección base, número de registros, tipo y frecuencia de lectura); los que no se han editado aquí quedarán con dirección 0 y el panel dejará de leerlos</source>
-        <translation>the ten slave devices (address, base address, number of registers, type and polling interval); those not edited here get address 0 and the panel stops polling them</translation>
-    </message>
-    <message>
-        <source>, y </source>
-        <translation>, and </translation>
-    </message>
-    <message>
-        <source>el tipo, la velocidad y el time out del bus de medida</source>
-        <translation>the type, speed and time-out of the measuring bus</translation>
-    </message>
-    <message>
-        <source>La configuración no se ha leído del panel ni cargado de un archivo en esta sesión.
-Se sobrescribirán en el panel %1.
-
-¿Enviar la configuración de todos modos?</source>
-        <translation>The settings have been neither read from the panel nor loaded from a file in this session.
-This overwrites on the panel %1.
-
-Send the settings anyway?</translation>
-    </message>
-    <message>
-        <source>Enviar configuración</source>
-        <translation>Send settings</translation>
-    </message>
-    <message>
-        <source>PX was created for BRASK by PQN</source>
-        <translation>PX was created for BRASK by PQN</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>Error de Comunicaciones</source>
-        <translation>Communication error</translation>
-    </message>
-    <message>
-        <source>Error: Time Out</source>
-        <translation>Error: time-out</translation>
-    </message>
-    <message>
-        <source>Parámetros erróneos en los dispositivos esclavos anadidos.</source>
-        <translation>Wrong settings in the slave devices added.</translation>
-    </message>
-    <message>
-        <source>Error: Direccion del dispositivo.</source>
-        <translation>Error: device address.</translation>
-    </message>
-    <message>
-        <source>Error: Dirección base.</source>
-        <translation>Error: base address.</translation>
-    </message>
-    <message>
-        <source>Error: Numero de Registros.</source>
-        <translation>Error: number of registers.</translation>
-    </message>
-    <message>
-        <source>Error: Frecuencia de lectura</source>
-        <translation>Error: polling interval</translation>
-    </message>
-</context>
-<context>
-    <name>WspolczynnikiWords</name>
-    <message>
-        <source>Recalibration coefficient</source>
-        <translation>Recalibration coefficient</translation>
-    </message>
-    <message>
-        <source>Input I</source>
-        <translation>Input I</translation>
-    </message>
-    <message>
-        <source>Point I</source>
-        <translation>Point I</translation>
-    </message>
-    <message>
-        <source>Point II</source>
-        <translation>Point II</translation>
-    </message>
-    <message>
-        <source>Input II</source>
-        <translation>Input II</translation>
-    </message>
-    <message>
-        <source>Read out</source>
-        <translation>Read out</translation>
-    </message>
-    <message>
-        <source>Write</source>
-        <translation>Write</translation>
-    </message>
-    <message>
-        <source>Error of the recalibration coefficient</source>
-        <translation>Error in the recalibration coefficient</translation>
-    </message>
-    <message>
-        <source>Transmision error</source>
-        <translation>Transmission error</translation>
-    </message>
-    <message>
-        <source>Function: y(x) = ax+b</source>
-        <translation>Function: y(x) = ax+b</translation>
-    </message>
-    <message>
-        <source>Indicated value</source>
-        <translation>Indicated value</translation>
-    </message>
-    <message>
-        <source>Expected value</source>
-        <translation>Expected value</translation>
-    </message>
-    <message>
-        <source>Estos coeficientes no se han leído del panel en esta sesión ni salen de puntos editados aquí:
-%1
-Al escribirlos se sobrescribirán los que tiene el panel.
-
-¿Escribirlos de todos modos?</source>
-        <translation>These coefficients were neither read from the panel in this session nor worked out from points edited here:
-%1
-Writing them overwrites the panel’s own.
-
-Write them anyway?</translation>
-    </message>
-    <message>
-        <source>Con «No» solo se escribe %1.</source>
-        <translation>With “No” only %1 is written.</translation>
-    </message>
-</context>
-<context>
-    <name>WyswietlanieWords</name>
-    <message>
-        <source>Configurar Visualización</source>
-        <translation>Display lines</translation>
-    </message>
-    <message>
-        <source>Activar alarma</source>
-        <translation>Alarm on</translation>
-    </message>
-    <message>
-        <source>Alarma valor 1</source>
-        <translation>Alarm value 1</translation>
-    </message>
-    <message>
-        <source>Alarma valor 2</source>
-        <translation>Alarm value 2</translation>
-    </message>
-    <message>
-        <source>Numero de digitos</source>
-        <translation>Number of digits</translation>
-    </message>
-    <message>
-        <source>Formato</source>
-        <translation>Format</translation>
-    </message>
-    <message>
-        <source>Registro visualizado</source>
-        <translation>Register shown</translation>
-    </message>
-    <message>
-        <source>Enviar configuración</source>
-        <translation>Send settings</translation>
-    </message>
-    <message>
-        <source>Leer configuración</source>
-        <translation>Read settings</translation>
-    </message>
-    <message>
-        <source>Cerrar</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Error de Comunicaciones</source>
-        <translation>Communication error</translation>
-    </message>
-    <message>
-        <source>Error en el número de digitos</source>
-        <translation>Error in the number of digits</translation>
-    </message>
-    <message>
-        <source>Error en el alarma valor</source>
-        <translation>Error in the alarm value</translation>
-    </message>
-    <message>
-        <source>Linea I</source>
-        <translation>Line I</translation>
-    </message>
-    <message>
-        <source>Linea II</source>
-        <translation>Line II</translation>
-    </message>
-    <message>
-        <source>Linea III</source>
-        <translation>Line III</translation>
-    </message>
-    <message>
-        <source>Linea IV</source>
-        <translation>Line IV</translation>
-    </message>
-</context>
-<context>
-    <name>ZmianaWords</name>
-    <message>
-        <source>Cambiar communicación</source>
-        <translation>Change communication</translation>
-    </message>
-    <message>
-        <source>Precaución: Asegurar que los parámetros</source>
-        <translation>Caution: make sure that the</translation>
-    </message>
-    <message>
-        <source>de comunicaciones sean los correctors </source>
-        <translation>communication settings are the right</translation>
-    </message>
-    <message>
-        <source>para la comunicación.</source>
-        <translation>ones for the connection.</translation>
-    </message>
-    <message>
-        <source>Tipo</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Velocidad</source>
-        <translation>Speed</translation>
-    </message>
-    <message>
-        <source>Dirección</source>
-        <translation>Address</translation>
-    </message>
-    <message>
-        <source>Cambiar</source>
-        <translation>Change</translation>
-    </message>
-    <message>
-        <source>Cancelar</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Error en el Dirección</source>
-        <translation>Error in the address</translation>
-    </message>
-    <message>
-        <source>Enviar configuración?.</source>
-        <translation>Send the settings?</translation>
-    </message>
-    <message>
-        <source>Error de Communicaciones</source>
-        <translation>Communication error</translation>
-    </message>
-    <message>
-        <source>Enviar configurción comunicaciones</source>
-        <translation>Communication settings sent</translation>
-    </message>
-    <message>
-        <source>%1, %2 baudios, dirección %3</source>
-        <translation>%1, %2 baud, address %3</translation>
-    </message>
-    <message>
-        <source>El panel no confirmó el cambio: no responde con %1. Puede buscarlo probando otros parámetros en Configurar Comunicaciones.</source>
-        <translation>The panel did not confirm the change: it does not answer at %1. You can look for it by trying other settings in Communication settings.</translation>
-    </message>
-    <message>
-        <source>El panel responde con %1.</source>
-        <translation>The panel answers at %1.</translation>
-    </message>
-    <message>
-        <source>El panel responde ahora en la dirección %1.
-¿Usar la dirección %1 en la configuración de comunicaciones?</source>
-        <translation>The panel now answers at address %1.
-Use address %1 in the communication settings?</translation>
-    </message>
-    <message>
-        <source>Por este puerto de red el PC no puede cambiar la línea del servidor, y el panel quedaría sin comunicación. Para cambiar el formato o la velocidad, conéctese por el puerto RFC 2217 del servidor (rfc2217://) o por un puerto serie local; o cambie sólo la dirección. No se ha enviado nada.</source>
-        <translation>Through this network port the PC cannot change the server’s line, and the panel would be cut off. To change the format or speed, connect through the server’s RFC 2217 port (rfc2217://) or a local serial port; or change only the address. Nothing was sent.</translation>
     </message>
 </context>
 <context>
@@ -2280,6 +2188,14 @@ Use address %1 in the communication settings?</translation>
         <source>rechazado por el panel (excepción %1: %2)</source>
         <translation>refused by the panel (exception %1, %2)</translation>
     </message>
+    <message>
+        <source>el servidor cerró la conexión</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source> (parece un puerto Telnet/RFC 2217: use rfc2217://)</source>
+        <translation> (it looks like a Telnet/RFC 2217 port: use rfc2217://)</translation>
+    </message>
 </context>
 <context>
     <name>hb27::LineHolders</name>
@@ -2313,6 +2229,105 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>Error</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>hb27::PortWords</name>
+    <message>
+        <source>no existe (¿adaptador desconectado?)</source>
+        <translation>no such device (is the adapter plugged in?)</translation>
+    </message>
+    <message>
+        <source>no hay ningún dispositivo detrás (¿adaptador desconectado?)</source>
+        <translation>no device behind it (is the adapter plugged in?)</translation>
+    </message>
+    <message>
+        <source>la línea se ha cortado (¿cable o adaptador desconectado?)</source>
+        <translation>the line was cut (cable or adapter unplugged?)</translation>
+    </message>
+    <message>
+        <source>no es un puerto serie</source>
+        <translation>not a serial port</translation>
+    </message>
+    <message>
+        <source>permiso denegado</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo)</source>
+        <translation>permission denied (only its owner may open it: ask whoever runs this machine for access to the device)</translation>
+    </message>
+    <message>
+        <source>conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?)</source>
+        <translation>connection refused (server off, wrong TCP port, or the port taken by another user?)</translation>
+    </message>
+    <message>
+        <source>sin ruta hasta el servidor (¿red caída o dirección equivocada?)</source>
+        <translation>no route to the server (network down or wrong address?)</translation>
+    </message>
+    <message>
+        <source>tiempo agotado: el servidor no contesta (¿apagado o tras un cortafuegos?)</source>
+        <translation>timed out: the server does not answer (off, or behind a firewall?)</translation>
+    </message>
+    <message>
+        <source>el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?)</source>
+        <translation>the host name does not resolve (spelling? name server?)</translation>
+    </message>
+    <message>
+        <source>nombre de puerto de red incompleto (socket://HOST:PUERTO, rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO])</source>
+        <translation>not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT])</translation>
+    </message>
+    <message>
+        <source>el servidor cerró la conexión (¿se reinició, u otro usuario tomó el puerto?)</source>
+        <translation>the server closed the connection (restarted, or another user took the port?)</translation>
+    </message>
+    <message>
+        <source>el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? ¿admite esa velocidad?)</source>
+        <translation>the server refused the line settings (is it an RFC 2217 port? does it have that speed?)</translation>
+    </message>
+    <message>
+        <source>el servidor no confirmó los ajustes de la línea (¿es un puerto RFC 2217?)</source>
+        <translation>the server did not acknowledge the line settings (is it an RFC 2217 port?)</translation>
+    </message>
+    <message>
+        <source>la pasarela no encuentra la ruta (excepción 0x0A)</source>
+        <translation>the gateway finds no path to the panel (exception 0x0A)</translation>
+    </message>
+    <message>
+        <source>el panel no respondió a la pasarela (excepción 0x0B)</source>
+        <translation>the panel did not answer the gateway (exception 0x0B)</translation>
+    </message>
+    <message>
+        <source>ocupado por otro programa</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>ocupado por este mismo programa (proceso %1)</source>
+        <translation>in use by this very program (process %1)</translation>
+    </message>
+    <message>
+        <source>ocupado por el proceso %1</source>
+        <translation>in use by process %1</translation>
+    </message>
+    <message>
+        <source>ocupado por el programa %1 (proceso %2)</source>
+        <translation>in use by the program %1 (process %2)</translation>
+    </message>
+    <message>
+        <source>permiso denegado (su usuario ya está en el grupo %1, pero esta sesión todavía no: cierre la sesión y vuelva a entrar)</source>
+        <translation>permission denied (your user is in the group %1, but this session is not yet: log out and in again)</translation>
+    </message>
+    <message>
+        <source>permiso denegado (añada su usuario al grupo %1: sudo usermod -aG %1 $USER, y vuelva a iniciar la sesión)</source>
+        <translation>permission denied (add yourself to the group %1: sudo usermod -aG %1 $USER, then log in again)</translation>
+    </message>
+    <message>
+        <source>error de red</source>
+        <translation>network error</translation>
+    </message>
+    <message>
+        <source>error del sistema (%1)</source>
+        <translation>system error (%1)</translation>
     </message>
 </context>
 </TS>

@@ -177,94 +177,6 @@
 <context>
     <name>CliWords</name>
     <message>
-        <source>: no such device (is the adapter plugged in?)</source>
-        <translation>: no existe (¿adaptador desconectado?)</translation>
-    </message>
-    <message>
-        <source>: no device behind it (is the adapter plugged in?)</source>
-        <translation>: no hay ningún dispositivo detrás (¿adaptador desconectado?)</translation>
-    </message>
-    <message>
-        <source>: the line was cut (cable or adapter unplugged?)</source>
-        <translation>: la línea se ha cortado (¿cable o adaptador desconectado?)</translation>
-    </message>
-    <message>
-        <source>: not a serial port</source>
-        <translation>: no es un puerto serie</translation>
-    </message>
-    <message>
-        <source>: permission denied</source>
-        <translation>: permiso denegado</translation>
-    </message>
-    <message>
-        <source>: permission denied (only its owner may open it: ask whoever runs this machine for access to the device)</source>
-        <translation>: permiso denegado (sólo su propietario puede abrirlo; pida a quien administra el equipo acceso al dispositivo)</translation>
-    </message>
-    <message>
-        <source>: permission denied (your user is in the group %1, but this session is not yet: log out and in again)</source>
-        <translation>: permiso denegado (su usuario ya está en el grupo %1, pero esta sesión todavía no: cierre la sesión y vuelva a entrar)</translation>
-    </message>
-    <message>
-        <source>: permission denied (add yourself to the group %1: sudo usermod -aG %1 $USER, then log in again)</source>
-        <translation>: permiso denegado (añada su usuario al grupo %1: sudo usermod -aG %1 $USER, y vuelva a iniciar la sesión)</translation>
-    </message>
-    <message>
-        <source>: in use by another program</source>
-        <translation>: ocupado por otro programa</translation>
-    </message>
-    <message>
-        <source>: in use by this very program (process %1)</source>
-        <translation>: ocupado por este mismo programa (proceso %1)</translation>
-    </message>
-    <message>
-        <source>: in use by process %1</source>
-        <translation>: ocupado por el proceso %1</translation>
-    </message>
-    <message>
-        <source>: in use by the program %1 (process %2)</source>
-        <translation>: ocupado por el programa %1 (proceso %2)</translation>
-    </message>
-    <message>
-        <source>: connection refused (server off, wrong TCP port, or the port taken by another user?)</source>
-        <translation>: conexión rechazada (¿servidor apagado, puerto TCP equivocado u ocupado por otro usuario?)</translation>
-    </message>
-    <message>
-        <source>: no route to the server (network down or wrong address?)</source>
-        <translation>: sin ruta hasta el servidor (¿red caída o dirección equivocada?)</translation>
-    </message>
-    <message>
-        <source>: timed out: the server does not answer (off, or behind a firewall?)</source>
-        <translation>: tiempo agotado: el servidor no contesta (¿apagado o tras un cortafuegos?)</translation>
-    </message>
-    <message>
-        <source>: the host name does not resolve (spelling? name server?)</source>
-        <translation>: el nombre no se resuelve (¿bien escrito? ¿servidor de nombres?)</translation>
-    </message>
-    <message>
-        <source>: not a whole network port name (socket://HOST:PORT, rfc2217://HOST:PORT, modbus-tcp://HOST[:PORT])</source>
-        <translation>: nombre de puerto de red incompleto (socket://HOST:PUERTO, rfc2217://HOST:PUERTO, modbus-tcp://HOST[:PUERTO])</translation>
-    </message>
-    <message>
-        <source>: the server closed the connection (restarted, or another user took the port?)</source>
-        <translation>: el servidor cerró la conexión (¿se reinició, u otro usuario tomó el puerto?)</translation>
-    </message>
-    <message>
-        <source>: the server refused the line settings (is it an RFC 2217 port? does it have that speed?)</source>
-        <translation>: el servidor no acepta los ajustes de la línea (¿es un puerto RFC 2217? ¿admite esa velocidad?)</translation>
-    </message>
-    <message>
-        <source>: the server did not acknowledge the line settings (is it an RFC 2217 port?)</source>
-        <translation>: el servidor no confirmó los ajustes de la línea (¿es un puerto RFC 2217?)</translation>
-    </message>
-    <message>
-        <source>: the gateway finds no path to the panel (exception 0x0A)</source>
-        <translation>: la pasarela no encuentra la ruta al panel (excepción 0x0A)</translation>
-    </message>
-    <message>
-        <source>: the panel did not answer the gateway (exception 0x0B)</source>
-        <translation>: el panel no respondió a la pasarela (excepción 0x0B)</translation>
-    </message>
-    <message>
         <source>reading</source>
         <translation>al leer</translation>
     </message>
@@ -279,10 +191,6 @@
     <message>
         <source>%1: %2 writing %3</source>
         <translation>%1: %2 al escribir %3</translation>
-    </message>
-    <message>
-        <source>: system error (%1)</source>
-        <translation>: error del sistema (%1)</translation>
     </message>
     <message>
         <source>interrupted</source>
@@ -653,54 +561,15 @@ HTML; --from lo hace desde un fichero de copia, sin panel</translation>
         <translation>Campos de cada bloque (como los muestra read y los toma write):</translation>
     </message>
     <message>
-        <source>Ports behind the network, for --port and $HB27_COMn:
-  socket://HOST:PORT   a device server&apos;s raw TCP port; its line is set on the
-                       server, so scan tries addresses only and change-comm
-                       changes the address only
-  rfc2217://HOST:PORT  a device server&apos;s RFC 2217 port: hb27ctl sets its line,
-                       as on a serial port
-  modbus-tcp://HOST[:PORT]
-                       a Modbus TCP gateway (port 502 unless given); the unit
-                       id is the panel&apos;s address
-</source>
-        <translation>Puertos por la red, para --port y $HB27_COMn:
-  socket://HOST:PORT   el puerto TCP directo de un servidor de puertos; su línea
-                       se ajusta en el servidor, así que scan prueba solo
-                       direcciones y change-comm cambia solo la dirección
-  rfc2217://HOST:PORT  el puerto RFC 2217 de un servidor de puertos: hb27ctl
-                       ajusta su línea, como en un puerto serie
-  modbus-tcp://HOST[:PORT]
-                       una pasarela Modbus TCP (puerto 502 si no se da); el
-                       identificador de unidad es la dirección del panel
-</translation>
-    </message>
-    <message>
         <source>Usage: hb27ctl [OPTION]... COMMAND [ARGS]
 
 Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.
 
 Commands:
-%4
+%2
 %1
 Options:
-  --port COMn|PATH     serial port (COM1); COMn opens what it opens in hb27: $HB27_COMn,
-                       else the device chosen there, else for COM1 the one USB
-                       adapter plugged in, else /dev/ttyS&lt;n-1&gt;.
-                       Give it more than once for several ports, each in a thread.
-  --address LIST       panel address(es): 5, 1,2,5 or 1-10 (1)
-  --format F           %2 (8n2)
-  --baud RATE          %3 (9600)
-  --timeout MS         answer budget beyond the wire time (1000; scan: 20)
-  --retries N          further tries after no answer or a bad CRC (1; scan: 0)
-  --json               one JSON document on standard output
-  --quiet              no progress and no notes, only results and errors
-  --trace              every frame on the line, decoded, on standard error
-  --lang en|es         the language of messages, help and trace (en); the JSON
-                       keys and the exit codes are the same in every language
-  -h, --help           this text
-  -v, --version        the version
-
-%5
+%3
 Files given to backup may hold {address} and {port}, one file per panel.
 Restoring onto another address or port is a clone.
 
@@ -720,27 +589,10 @@ Exit codes (with several panels, the highest):
 Busca, lee, copia, restaura y clona paneles PX7 y QM9 por Modbus RTU.
 
 Órdenes:
-%4
+%2
 %1
 Opciones:
-  --port COMn|RUTA     puerto serie (COM1); COMn abre lo que abre en hb27: $HB27_COMn,
-                       si no el dispositivo elegido allí, si no para COM1 el único
-                       adaptador USB conectado, si no /dev/ttyS&lt;n-1&gt;.
-                       Puede darse varias veces para varios puertos, cada uno en un hilo.
-  --address LISTA      dirección(es) del panel: 5, 1,2,5 o 1-10 (1)
-  --format F           %2 (8n2)
-  --baud VELOCIDAD     %3 (9600)
-  --timeout MS         espera de respuesta además del tiempo en la línea (1000; scan: 20)
-  --retries N          intentos más tras no responder o un CRC malo (1; scan: 0)
-  --json               un documento JSON en la salida estándar
-  --quiet              sin progreso ni notas, solo resultados y errores
-  --trace              cada trama de la línea, descifrada, en la salida de errores
-  --lang en|es         el idioma de mensajes, ayuda y traza (en); las claves JSON
-                       y los códigos de salida son los mismos en todos los idiomas
-  -h, --help           este texto
-  -v, --version        la versión
-
-%5
+%3
 Los archivos de backup pueden llevar {address} y {port}: un archivo por panel.
 Restaurar en otra dirección u otro puerto es clonar.
 
@@ -755,6 +607,93 @@ Códigos de salida (con varios paneles, el mayor):
   6  un restore o write cuya relectura difiere
   130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
 </translation>
+    </message>
+</context>
+<context>
+    <name>OptionTableWords</name>
+    <message>
+        <source>COMn|PATH</source>
+        <translation>COMn|RUTA</translation>
+    </message>
+    <message>
+        <source>serial port (COM1); COMn opens what it opens in hb27: $HB27_COMn,
+else the device chosen there, else for COM1 the one USB
+adapter plugged in, else /dev/ttyS&lt;n-1&gt;.
+Give it more than once for several ports, each in a thread.</source>
+        <translation>puerto serie (COM1); COMn abre lo que abre en hb27: $HB27_COMn,
+si no el dispositivo elegido allí, si no para COM1 el único
+adaptador USB conectado, si no /dev/ttyS&lt;n-1&gt;.
+Puede darse varias veces para varios puertos, cada uno en un hilo.</translation>
+    </message>
+    <message>
+        <source>LIST</source>
+        <translation>LISTA</translation>
+    </message>
+    <message>
+        <source>panel address(es): 5, 1,2,5 or 1-10 (1)</source>
+        <translation>dirección(es) del panel: 5, 1,2,5 o 1-10 (1)</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>%1 (8n2)</source>
+        <translation>%1 (8n2)</translation>
+    </message>
+    <message>
+        <source>RATE</source>
+        <translation>VELOCIDAD</translation>
+    </message>
+    <message>
+        <source>%1 (9600)</source>
+        <translation>%1 (9600)</translation>
+    </message>
+    <message>
+        <source>MS</source>
+        <translation>MS</translation>
+    </message>
+    <message>
+        <source>answer budget beyond the wire time (1000; scan: 20)</source>
+        <translation>espera de respuesta además del tiempo en la línea (1000; scan: 20)</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>further tries after no answer or a bad CRC (1; scan: 0)</source>
+        <translation>intentos más tras no responder o un CRC malo (1; scan: 0)</translation>
+    </message>
+    <message>
+        <source>one JSON document on standard output</source>
+        <translation>un documento JSON en la salida estándar</translation>
+    </message>
+    <message>
+        <source>no progress and no notes, only results and errors</source>
+        <translation>sin progreso ni notas, solo resultados y errores</translation>
+    </message>
+    <message>
+        <source>every frame on the line, decoded, on standard error</source>
+        <translation>cada trama de la línea, descifrada, en la salida de errores</translation>
+    </message>
+    <message>
+        <source>en|es</source>
+        <translation>en|es</translation>
+    </message>
+    <message>
+        <source>the language of messages, help and trace (en); the JSON
+keys and the exit codes are the same in every language</source>
+        <translation>el idioma de mensajes, ayuda y traza (en); las claves JSON
+y los códigos de salida son los mismos en todos los idiomas</translation>
+    </message>
+    <message>
+        <source>this text</source>
+        <translation>este texto</translation>
+    </message>
+    <message>
+        <source>the version</source>
+        <translation>la versión</translation>
     </message>
 </context>
 <context>

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "app/ConnectionDialog.h"
 #include "app/DeviceChooser.h"
-#include "app/Main.h"
-#include "app/Uart.h"
+#include "app/MainWindow.h"
 #include "monitor/FrameTableModel.h"
 #include "monitor/Monitor.h"
-#include "screens/Jasnosc.h"
+#include "screens/BrightnessScreen.h"
 #include "tests/common/FastWaiter.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/Ser2net.h"
@@ -55,14 +55,14 @@ protected:
     Link link;
     test::FastWaiter fast;
     test::RecordingMessages messages;
-    TForm2 form{link, messages};
+    ConnectionDialog form{link, messages};
 };
 
 TEST_F(NetworkWindow, ChosenInTheChooserReadByAScreenAndNamedInTheMonitor) {
     // COM 3 is bound to the server's raw port through the chooser's network entry.
     form.show();
-    form.ComboBox1->setCurrentIndex(2);
-    QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+    form.portList->setCurrentIndex(2);
+    QTest::mouseClick(form.chooseDeviceButton, Qt::LeftButton);
     DeviceChooser& chooser = *form.Chooser();
     ASSERT_TRUE(chooser.isVisible());
     chooser.GroupBox1->setChecked(true);
@@ -74,13 +74,13 @@ TEST_F(NetworkWindow, ChosenInTheChooserReadByAScreenAndNamedInTheMonitor) {
     QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
     ASSERT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2).toStdString(), name);
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);  // "Aceptar": COM 3 from now on
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);  // "Aceptar": COM 3 from now on
     ASSERT_EQ(link.settings.portIndex, 2);
 
     // The brightness screen's "Leer" goes through the server, the monitor watching.
     MonitorWindow monitor{link, messages};
     monitor.show();
-    TForm6 brightness{link, messages};
+    BrightnessScreen brightness{link, messages};
     brightness.show();
     QTest::mouseClick(brightness.findChild<QPushButton*>(QStringLiteral("SpeedButton2")),
                       Qt::LeftButton);

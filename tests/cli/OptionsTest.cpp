@@ -4,6 +4,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Commands.h"
+#include "cli/OptionTable.h"
 #include "cli/Options.h"
 #include "link/Scan.h"
 
@@ -163,6 +164,34 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     Options unknown;
     unknown.command = "fly";
     EXPECT_EQ(CheckArguments(unknown), QString());
+}
+
+// Every option of the table is one the parser takes, and --help or its command's synopsis names it.
+TEST(Options, EveryOptionOfTheTableIsParsedAndInTheHelp) {
+    const QString help = HelpText();
+    for (const OptionInfo& o : OptionTable()) {
+        SCOPED_TRACE(o.name);
+        const QString name = "--" + QString::fromLatin1(o.name);
+        EXPECT_TRUE(help.contains(o.command ? "[" + name : "\n  " + name) ||
+                    help.contains(" | " + name) || (o.shortName && help.contains(", " + name)));
+        if (!o.take) continue;
+        // Given to another command than its own, it is refused by name.
+        QStringList args{o.command && QLatin1String(o.command) == "read" ? "status" : "read", name};
+        if (o.value) args << "x";
+        const Parsed p = Parse(args);
+        if (o.command) {
+            EXPECT_EQ(p.error,
+                      QStringLiteral("--%1 belongs to %2, not to read").arg(o.name, o.command));
+        } else {
+            EXPECT_FALSE(p.error.contains("Unknown option")) << p.error.toStdString();
+        }
+        if (o.value && o.once) {
+            const Parsed twice = Parse({name, "1", name, "2", "read"});
+            EXPECT_EQ(twice.error, QStringLiteral("--%1 given more than once").arg(o.name));
+        }
+    }
+    EXPECT_EQ(FindOption("port")->take != nullptr, true);
+    EXPECT_EQ(FindOption("fly"), nullptr);
 }
 
 }  // namespace

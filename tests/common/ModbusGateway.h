@@ -1,8 +1,9 @@
 #pragma once
 // A Modbus TCP gateway on the loopback made of libmodbus's own TCP server: registers 4000..4349
 // at unit `unit`; for unit `noPathUnit` it answers exception 0x0A, for `noAnswerUnit` 0x0B, and
-// any other unit gets nothing. Runs on a thread of its own for as long as it lives. (Include
-// only in tests linked with libmodbus.)
+// any other unit gets nothing. Runs on a thread of its own for as long as it lives. A test may
+// have the next answer come late, in two segments or followed by a frame of nobody, and may drop
+// the client's connection. (Include only in tests linked with libmodbus.)
 
 #include <modbus.h>
 
@@ -14,7 +15,10 @@
 #include <string>
 #include <thread>
 
+#include <vector>
+
 #include <sys/select.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "tests/common/Ser2net.h"
@@ -59,6 +63,18 @@ public:
     // Requests the gateway has taken in, any unit.
     int requests() const { return requests_; }
 
+    // The next answer: `ms` later than at once; stopped `ms` after its first half; followed by
+    // a frame of a transaction nobody asked for.
+    void DelayNextReply(int ms) { delayNext_ = ms; }
+    void PauseNextReply(int ms) { pauseNext_ = ms; }
+    void StrayAfterNextReply() { strayNext_ = true; }
+    // Closes the client's connection, as a gateway restarted in the cabinet would.
+    void DropClient() {
+        drop_ = true;
+        while (drop_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     std::uint16_t port = 0;
     std::uint8_t unit;
     std::uint8_t noPathUnit = 10;
@@ -72,6 +88,12 @@ private:
     void Run() {
         std::uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
         while (!stop_) {
+            if (drop_) {
+                if (client_ >= 0) close(client_);
+                client_ = -1;
+                modbus_set_socket(ctx_, -1);
+                drop_ = false;
+            }
             fd_set set;
             FD_ZERO(&set);
             const int fd = client_ >= 0 ? client_ : listener_;
@@ -99,11 +121,42 @@ private:
             }
             std::lock_guard lock(mutex_);
             if (id == unit)
-                modbus_reply(ctx_, query, length, map_);
+                Reply(query, length);
             else if (id == noPathUnit)
                 modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_GATEWAY_PATH);
             else if (id == noAnswerUnit)
                 modbus_reply_exception(ctx_, query, MODBUS_EXCEPTION_GATEWAY_TARGET);
+        }
+    }
+
+    // libmodbus's own answer, sent as the test asked: at once, or taken from a socket pair and
+    // sent late, in two parts or with a stray frame after it.
+    void Reply(const std::uint8_t* query, int length) {
+        const int delay = delayNext_.exchange(0), pause = pauseNext_.exchange(0);
+        const bool stray = strayNext_.exchange(false);
+        if (delay == 0 && pause == 0 && !stray) {
+            modbus_reply(ctx_, query, length, map_);
+            return;
+        }
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+        modbus_set_socket(ctx_, pair[0]);
+        modbus_reply(ctx_, query, length, map_);
+        modbus_set_socket(ctx_, client_);
+        std::uint8_t answer[MODBUS_TCP_MAX_ADU_LENGTH];
+        const ssize_t n = recv(pair[1], answer, sizeof answer, MSG_DONTWAIT);
+        close(pair[0]);
+        close(pair[1]);
+        if (n <= 0) return;
+        const auto bytes = static_cast<std::size_t>(n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        send(client_, answer, bytes / 2, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        send(client_, answer + bytes / 2, bytes - bytes / 2, MSG_NOSIGNAL);
+        if (stray) {
+            // The answer again, under a transaction number nobody has used.
+            answer[0] = static_cast<std::uint8_t>(answer[0] ^ 0x80);
+            send(client_, answer, bytes, MSG_NOSIGNAL);
         }
     }
 
@@ -114,6 +167,10 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::atomic<int> delayNext_{0};
+    std::atomic<int> pauseNext_{0};
+    std::atomic<bool> strayNext_{false};
+    std::atomic<bool> drop_{false};
     std::mutex mutex_;
 };
 

@@ -27,24 +27,25 @@
 #include <map>
 #include <set>
 
+#include "app/ConnectionDialog.h"
 #include "app/DeviceChooser.h"
-#include "app/Main.h"
-#include "app/Uart.h"
-#include "app/Zmiana.h"
+#include "app/MainWindow.h"
 #include "dialogs/EngineTexts.h"
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
 #include "lang/Language.h"
 #include "monitor/Monitor.h"
-#include "screens/Czas.h"
-#include "screens/Jasnosc.h"
-#include "screens/Status.h"
-#include "screens/Urzadzenia.h"
-#include "screens/Wspolczynniki.h"
-#include "screens/Wyswietlanie.h"
+#include "screens/BrightnessScreen.h"
+#include "screens/CommChangeScreen.h"
+#include "screens/DateTimeScreen.h"
+#include "screens/DisplayLinesScreen.h"
+#include "screens/RecalibrationScreen.h"
+#include "screens/SlaveDevicesScreen.h"
+#include "screens/StatusScreen.h"
 #include "tests/common/RecordingMessages.h"
 #include "ui/FileDialogs.h"
+#include "ui/PortTexts.h"
 
 namespace hb27 {
 namespace {
@@ -207,18 +208,18 @@ TEST_P(WindowLanguage, EveryWindowSpeaksOnlyTheLanguageOfTheRun) {
 
     test::RecordingMessages messages;
     Link link;
-    TForm1 form1(link, messages);
+    MainWindow form1(link, messages);
     QWidget* const windows[] = {&form1,
-                                form1.Form2,
-                                form1.Form3,
-                                form1.Form4,
-                                form1.Form5,
-                                form1.Form6,
-                                form1.Form7,
-                                form1.Form8,
-                                form1.Form9,
-                                form1.Form10,
-                                form1.Form2->Chooser(),
+                                form1.connectionDialog,
+                                form1.commChangeScreen,
+                                form1.displayLinesScreen,
+                                form1.dateTimeScreen,
+                                form1.brightnessScreen,
+                                form1.statusScreen,
+                                form1.slaveDevicesScreen,
+                                form1.recalibrationScreen,
+                                form1.aboutWindow,
+                                form1.connectionDialog->Chooser(),
                                 form1.FindPanel(),
                                 form1.SaveConfiguration(),
                                 form1.LoadConfiguration(),
@@ -275,7 +276,7 @@ TEST_P(WindowLanguage, TheCalendarSpeaksTheLanguageOfTheRunWhateverTheDesktops) 
         QLocale::setDefault(other);
         test::RecordingMessages messages;
         Link link;
-        TForm5 form(link, messages);
+        DateTimeScreen form(link, messages);
         auto* calendar = form.findChild<QCalendarWidget*>(QStringLiteral("MonthCalendar1"));
         ASSERT_NE(calendar, nullptr);
         calendar->setCurrentPage(2025, 5);
@@ -304,13 +305,13 @@ TEST_P(WindowLanguage, WordsSayWhatTheScreenMeans) {
         const char* english;
     } words[] = {
         // The slave's poll state: "on" while it has an address, and the panel polls it.
-        {"UrzadzeniaWindowWords", "Sin lectura", "Polling"},
-        {"UrzadzeniaWords", "Sin lectura on", "Polling on"},
-        {"UrzadzeniaWords", "Sin lectura off", "Polling off"},
+        {"SlaveDevicesScreenWindowWords", "Sin lectura", "Polling"},
+        {"SlaveDevicesScreenWords", "Sin lectura on", "Polling on"},
+        {"SlaveDevicesScreenWords", "Sin lectura off", "Polling off"},
         // A brightness the panel refuses: the range it takes.
-        {"JasnoscWords", "Error: Brillo para dia",
+        {"BrightnessScreenWords", "Error: Brillo para dia",
          "Error: day brightness must be a whole number from 0 to 100"},
-        {"JasnoscWords", "Error: Brillo para noche",
+        {"BrightnessScreenWords", "Error: Brillo para noche",
          "Error: night brightness must be a whole number from 0 to 100"},
     };
     for (const auto& w : words) {
@@ -334,9 +335,9 @@ TEST(WindowLanguage, TheChoiceInTheMainWindowIsKeptForTheNextStart) {
     InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
     test::RecordingMessages messages;
     Link link;
-    TForm1 form1(link, messages);
+    MainWindow form1(link, messages);
     std::vector<Language> chosen;
-    QObject::connect(&form1, &TForm1::languageChosen, [&](Language l) { chosen.push_back(l); });
+    QObject::connect(&form1, &MainWindow::languageChosen, [&](Language l) { chosen.push_back(l); });
     QMenu* menu = form1.languageButton->menu();
     ASSERT_NE(menu, nullptr);
     auto* english = menu->findChild<QAction*>(QStringLiteral("language_en"));
@@ -353,7 +354,7 @@ TEST(WindowLanguage, TheChoiceInTheMainWindowIsKeptForTheNextStart) {
     EXPECT_EQ(messages.shown[0].text,
               QStringLiteral("HB27 will speak English from its next start.\n"
                              "HB27 hablará inglés a partir del próximo inicio."));
-    EXPECT_EQ(form1.SpeedButton3->text().trimmed(), QStringLiteral("Brillo"));
+    EXPECT_EQ(form1.brightnessButton->text().trimmed(), QStringLiteral("Brillo"));
     // Choosing the language of the run again says nothing more.
     spanish->trigger();
     EXPECT_EQ(chosen.back(), Language::Spanish);
@@ -395,7 +396,7 @@ TEST(WindowLanguage, OutcomesAndLineHoldersFollowTheLanguage) {
         // The clock waits for the search: the status line names both in the run's language.
         test::RecordingMessages messages;
         Link link;
-        TForm1 form1(link, messages);
+        MainWindow form1(link, messages);
         link.journal.SetWaiting(kClockHolder, kFindPanelHolder);
         EXPECT_TRUE(LinkStateText(link).endsWith(QString::fromUtf8(c.waiting)))
             << LinkStateText(link).toStdString();
@@ -509,6 +510,32 @@ TEST(CtlLanguage, EnglishUnlessSpanishIsAsked) {
     EXPECT_EQ(
         Ctl({QStringLiteral("--lang"), QStringLiteral("fr"), QStringLiteral("--help")}).exitCode,
         1);
+}
+
+// The words of a port's failure are written once: the window says them as a sentence in the
+// language installed, and each language has them for every kind of failure.
+TEST(PortWords, OneSetOfWordsInEachLanguage) {
+    using K = PortDiagnosis::Kind;
+    for (int k = static_cast<int>(K::Missing); k <= static_cast<int>(K::GatewayNoAnswer); ++k) {
+        PortDiagnosis d;
+        d.kind = static_cast<K>(k);
+        d.path = "/dev/ttyUSB0";
+        d.error = EINVAL;
+        d.group = "dialout";
+        d.holderPid = 42;
+        SCOPED_TRACE(k);
+        const QString spanish = PortText(d, Language::Spanish);
+        const QString english = PortText(d, Language::English);
+        EXPECT_FALSE(spanish.isEmpty());
+        EXPECT_FALSE(english.isEmpty());
+        EXPECT_NE(spanish, english);
+        for (const auto& [language, words] :
+             {std::pair{Language::Spanish, spanish}, std::pair{Language::English, english}}) {
+            InstallLanguage(*QCoreApplication::instance(), language);
+            EXPECT_EQ(QString::fromStdString(PortDiagnosisText(d)), "/dev/ttyUSB0: " + words + ".");
+        }
+    }
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ struct FaultCase {
 
 // Each fault once, with the default single retry.
 TEST_F(EngineOnPanel, EachFaultGivesItsResult) {
-    engine.options.answerBudget = 60ms;
+    engine.options.answerBudget = 150ms;  // with as long again listened for a late answer
     const FaultCase cases[] = {
         {"no answer, retried", {K::NoReply, 1}, EngineStatus::Stored, 2, true},
         {"no answer twice", {K::NoReply, 2}, EngineStatus::NoAnswer, 2, false},
@@ -91,7 +91,7 @@ TEST_F(EngineOnPanel, EachFaultGivesItsResult) {
         {"other address", {K::OtherAddress, 1}, EngineStatus::WrongAddress, 1, false},
         {"exception", {K::Exception, 1, 2}, EngineStatus::Exception, 1, false},
         {"stray bytes after", {K::StrayBytes, 1, 5}, EngineStatus::Stored, 1, true},
-        {"late beyond the budget", {K::Delay, 1, 400}, EngineStatus::NoAnswer, 2, false},
+        {"late beyond the budget", {K::Delay, 1, 1000}, EngineStatus::NoAnswer, 2, false},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +106,7 @@ TEST_F(EngineOnPanel, EachFaultGivesItsResult) {
         }
         sim.panel.ClearFaults();
         // The late reply (and the answer to the retry) come while nobody waits for them.
-        if (c.fault.kind == K::Delay) std::this_thread::sleep_for(600ms);
+        if (c.fault.kind == K::Delay) std::this_thread::sleep_for(1400ms);
         // Whatever the fault left on the line spoils nothing after it.
         const EngineResult next = engine.Read({4300, 5});
         EXPECT_EQ(next.status, EngineStatus::Stored) << Describe(next);

@@ -177,3 +177,35 @@ TEST(TelnetDecoder, RandomStreamsStayInBounds) {
 
 }  // namespace
 }  // namespace hb27
+
+namespace hb27 {
+namespace {
+
+TEST(TelnetOpening, IsToldFromAnRtuReplyAndNothingElse) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        bool telnet;
+    } cases[] = {
+        {{0xFF, 0xFB, 0x03, 0xFF, 0xFB, 0x01}, true},  // WILL SUPPRESS-GO-AHEAD, WILL ECHO
+        {{0xFF, 0xFD, 0x00}, true},                    // DO BINARY
+        {{0xFF, 0xFA, 0x2C, 0x65}, true},              // a COM-PORT-OPTION subnegotiation
+        {{0xFF, 0xFF}, false},                         // an escaped 0xFF is data
+        {{0x01, 0x03, 0x04, 0xFF, 0xFB}, false},       // a reply that carries the same bytes
+        {{0xFF}, false},                               // too short to tell
+        {{}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpensWithTelnetNegotiation(c.bytes.data(), c.bytes.size()), c.telnet);
+    // Whatever the bytes, a look at them is all it takes.
+    std::mt19937 rng(7);
+    for (int i = 0; i < test::FuzzIterations(2000); ++i) {
+        std::vector<std::uint8_t> b(std::uniform_int_distribution<std::size_t>(0, 4)(rng));
+        for (auto& x : b)
+            x = static_cast<std::uint8_t>(rng());
+        const bool telnet = OpensWithTelnetNegotiation(b.data(), b.size());
+        EXPECT_EQ(telnet, b.size() >= 2 && b[0] == 0xFF && b[1] >= 0xFA && b[1] != 0xFF);
+    }
+}
+
+}  // namespace
+}  // namespace hb27

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -49,6 +55,36 @@ TEST(NetAddress, NamesAreReadAsSerialToolsWriteThem) {
     }
     EXPECT_EQ(PortKindOf("/dev/ttyS0"), PortKind::Serial);
     EXPECT_EQ(PortKindOf("rfc2217://x:1"), PortKind::Rfc2217);
+}
+
+// What each kind of line can do, asked of it instead of its kind.
+TEST(TransportTraits, EachLineSaysWhatItCanDo) {
+    using L = TransportTraits::LineSetting;
+    struct Case {
+        const char* name;
+        L lineSetting;
+        bool keepsBusSilence;
+        bool allowance;
+    } cases[] = {
+        {"/dev/ttyUSB0", L::Reopen, false, false},
+        {"socket://10.0.0.5:4001", L::ServerFixed, true, true},
+        {"rfc2217://10.0.0.5:2217", L::OnConnection, true, true},
+        {"modbus-tcp://10.0.0.5", L::ServerFixed, true, true},
+        {"socket://10.0.0.5", L::ServerFixed, true, true},  // not whole: still the kind's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TransportTraits t = TraitsOfPort(c.name);
+        EXPECT_EQ(t.lineSetting, c.lineSetting);
+        EXPECT_EQ(t.setsLine(), c.lineSetting != L::ServerFixed);
+        EXPECT_EQ(t.keepsBusSilence, c.keepsBusSilence);
+        EXPECT_EQ(t.allowance > 0ms, c.allowance);
+        EXPECT_EQ(MakeTransport(c.name)->kind(), PortKindOf(c.name));
+    }
+    // A closed port's are a serial device's.
+    Link link;
+    EXPECT_EQ(PortTraits(link).lineSetting, L::Reopen);
+    EXPECT_EQ(NetworkAllowance(link), 0ms);
 }
 
 // A link whose COM2 leads to a network port.
@@ -182,6 +218,79 @@ TEST_F(ThroughSer2net, AServerKilledAndRestartedIsReachedAgain) {
         EXPECT_TRUE(engine.Read({4300, 2}).Ok());
         ClosePort(link);
     }
+}
+
+// socket:// pointed at an RFC 2217 port: the server's Telnet negotiation is no reply from another
+// address, but a sign of the wrong kind of port, said as that.
+TEST_F(ThroughSer2net, ARawNameOnATelnetPortSaysSo) {
+    panel->panel.SetRegister(4300, 0xFF00);  // doubled by Telnet: no good reply whatever comes
+    UseName("socket://127.0.0.1:" + std::to_string(server->telnetPort));
+    ASSERT_TRUE(EnsurePortOpen(link));
+    Engine engine(link);
+    const EngineResult r = engine.Read({4300, 2});
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(link.port.lineWarning, kNetLooksTelnet);
+    EXPECT_EQ(r.port.kind, DK::LooksTelnet);
+    EXPECT_NE(Describe(r).find("(parece un puerto Telnet/RFC 2217: use rfc2217://)"),
+              std::string::npos)
+        << Describe(r);
+    EXPECT_EQ(link.journal.Last().port.kind, DK::LooksTelnet);
+    EXPECT_NE(ReadBlock(link, {4300, 2, 300}), ReadResult::Stored);
+    EXPECT_EQ(link.journal.Last().port.kind, DK::LooksTelnet);
+
+    // The right name for the same port works, and says nothing of the kind.
+    ClosePort(link);
+    server->Restart();
+    UseName(server->TelnetName());
+    ASSERT_TRUE(EnsurePortOpen(link));
+    EXPECT_TRUE(engine.Read({4300, 2}).Ok());
+    EXPECT_EQ(link.port.lineWarning, 0);
+}
+
+// A server that takes the connection and closes it at once (ser2net whose device cannot be
+// opened; a bare listener): the failure says the server closed the connection, not merely
+// that the port is not open.
+TEST_F(NetLink, AServerThatAcceptsAndClosesSaysSo) {
+    std::vector<std::string> names;
+    std::unique_ptr<test::Ser2net> server;
+    if (test::Ser2net::Installed()) {
+        server = std::make_unique<test::Ser2net>("/nonexistent/hb27-device");
+        names.push_back(server->RawName());
+    }
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    names.push_back("socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    std::atomic<bool> stop{false};
+    std::thread closer([&] {
+        while (!stop) {
+            pollfd p{listener, POLLIN, 0};
+            if (poll(&p, 1, 20) > 0) close(accept(listener, nullptr, nullptr));
+        }
+    });
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        UseName(name);
+        ASSERT_TRUE(EnsurePortOpen(link));
+        Engine engine(link);
+        EngineResult r = engine.Read({4300, 2});
+        // ser2net says why in words before it closes: taken for a reply, the close comes after.
+        if (link.portOpen()) r = engine.Read({4300, 2});
+        EXPECT_FALSE(r.Ok());
+        EXPECT_FALSE(link.portOpen());
+        EXPECT_EQ(r.port.kind, DK::ConnectionLost);
+        EXPECT_EQ(Describe(r), "el servidor cerró la conexión");
+        EXPECT_EQ(link.journal.Last().port.kind, DK::ConnectionLost);
+        ClosePort(link);
+    }
+    stop = true;
+    closer.join();
+    close(listener);
 }
 
 // The communication change: over RFC 2217 the server's line moves between the two writes; over

@@ -16,11 +16,11 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "jobs/Polling.h"
 #include "lang/Language.h"
 #include "live/LiveValues.h"
-#include "screens/Wyswietlanie.h"
+#include "screens/DisplayLinesScreen.h"
 #include "sim/Control.h"
 #include "tests/common/ScreenTestSupport.h"
 #include "tests/live/ChartLabels.h"
@@ -90,13 +90,13 @@ TEST_F(LiveValuesAgainstPanel, ShowsWhatEachLineShowsAndFollowsARegisterSetThrou
 }
 
 TEST_F(LiveValuesAgainstPanel, AScreensReadWhilePollingGetsItsOwnReply) {
-    TForm4 lines(link, messages);
+    DisplayLinesScreen lines(link, messages);
     link.waiter = &realWaiter;  // the screen's fixed waits, as in the program
     Open();
     ASSERT_TRUE(WaitForPolls(2));
     for (int i = 0; i < 3; ++i) {
         sim.panel.SetRegister(4006, static_cast<std::uint32_t>(6 + i));
-        lines.SpeedButton2Click();  // "Leer configuración", between the polls
+        lines.Read();  // "Leer configuración", between the polls
         EXPECT_EQ(lines.findChild<QLineEdit*>("Edit1")->text(), QString::number(6 + i));
         QTest::qWait(70);
     }
@@ -303,14 +303,15 @@ TEST_F(LiveValuesAgainstPanel, ThePictureSaysWhichPanelAndWhen) {
     EXPECT_GT(dark, 100);
 }
 
-TEST_F(LiveValuesAgainstPanel, TheCsvFileIsNamedInTheLanguageOfTheRun) {
+TEST_F(LiveValuesAgainstPanel, TheExportedFilesAreNamedInTheLanguageOfTheRun) {
     const struct {
         Language language;
         const char* name;
+        const char* picture;
         const char* pause;
         const char* resume;
-    } cases[] = {{Language::Spanish, "hb27-valores-", "Pausa", "Reanudar"},
-                 {Language::English, "hb27-values-", "Pause", "Resume"}};
+    } cases[] = {{Language::Spanish, "hb27-valores-", "hb27-grafico-", "Pausa", "Reanudar"},
+                 {Language::English, "hb27-values-", "hb27-chart-", "Pause", "Resume"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), c.language).isEmpty());
@@ -323,6 +324,9 @@ TEST_F(LiveValuesAgainstPanel, TheCsvFileIsNamedInTheLanguageOfTheRun) {
         QTest::mouseClick(live.CsvButton, Qt::LeftButton);
         EXPECT_TRUE(offered.startsWith(c.name)) << offered.toStdString();
         EXPECT_TRUE(offered.endsWith(".csv")) << offered.toStdString();
+        QTest::mouseClick(live.PngButton, Qt::LeftButton);
+        EXPECT_TRUE(offered.startsWith(c.picture)) << offered.toStdString();
+        EXPECT_TRUE(offered.endsWith(".png")) << offered.toStdString();
         EXPECT_EQ(live.FreezeButton->text(), c.pause);
         QTest::mouseClick(live.FreezeButton, Qt::LeftButton);
         EXPECT_EQ(live.FreezeButton->text(), c.resume);
@@ -352,7 +356,7 @@ TEST(LiveValuesFromTheMainWindow, OpensWithItsShortcutAndTheStatusLineSaysPollin
     Link link;
     test::RecordingMessages messages;
     {
-        TForm1 form1(link, messages);
+        MainWindow form1(link, messages);
         link.settings.frameFormatIndex = 1;
         link.settings.baudIndex = 2;
         form1.show();

@@ -10,11 +10,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "link/FrameDecode.h"
 #include "monitor/Monitor.h"
-#include "screens/Jasnosc.h"
-#include "screens/Wyswietlanie.h"
+#include "screens/BrightnessScreen.h"
+#include "screens/DisplayLinesScreen.h"
 #include "tests/common/ScreenTestSupport.h"
 
 namespace hb27 {
@@ -30,7 +30,7 @@ QStringList Column(const MonitorWindow& monitor, int column) {
     return texts;
 }
 
-class DisplayLinesWatched : public test::ScreenAgainstPanel<TForm4> {
+class DisplayLinesWatched : public test::ScreenAgainstPanel<DisplayLinesScreen> {
 protected:
     void SetUp() override {
         ScreenAgainstPanel::SetUp();
@@ -212,7 +212,7 @@ TEST_F(MonitorAlone, FieldsHaveTheirLabelsAsBuddies) {
 TEST(MonitorFromMain, OpensBesideTheScreensAndStaysUsable) {
     Link link;
     test::RecordingMessages messages;
-    TForm1 form(link, messages);
+    MainWindow form(link, messages);
     form.show();
     auto* button = form.findChild<QPushButton*>("MonitorButton");
     ASSERT_NE(button, nullptr);
@@ -234,7 +234,7 @@ TEST(MonitorFromMain, OpensBesideTheScreensAndStaysUsable) {
         paused = monitor->PauseButton->isChecked();
         if (QWidget* screen = QApplication::activeModalWidget()) screen->close();
     });
-    QTest::mouseClick(form.SpeedButton3, Qt::LeftButton);  // the brightness screen, modally
+    QTest::mouseClick(form.brightnessButton, Qt::LeftButton);  // the brightness screen, modally
     EXPECT_TRUE(paused);
 
     form.close();  // the monitor goes with the main window

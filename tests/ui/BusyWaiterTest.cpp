@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "link/NetLine.h"
+#include "link/Transport.h"
 #include "ui/BusyWaiter.h"
 
 #include <netinet/in.h>
@@ -189,8 +190,9 @@ TEST_F(BusyWaiterTest, ANetworkServerThatNeverAcknowledgesTheLineLeavesTheWindow
         window.update();
         busyInside = waiter.Busy();
     });
-    NetConnection connection({PortKind::Rfc2217, "127.0.0.1", ntohs(a.sin_port)}, &waiter);
-    EXPECT_EQ(connection.Connect(ComPortLineOf(0, 0)), kNetLineTimedOut);
+    const std::unique_ptr<Transport> connection =
+        MakeNetTransport({PortKind::Rfc2217, "127.0.0.1", ntohs(a.sin_port)}, &waiter);
+    EXPECT_EQ(connection->Open(0, 0), kNetLineTimedOut);
     close(listener);
     EXPECT_TRUE(busyInside);
     EXPECT_GE(window.paints, 1);

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "monitor/Monitor.h"
-#include "screens/Jasnosc.h"
-#include "screens/Wyswietlanie.h"
+#include "screens/BrightnessScreen.h"
+#include "screens/DisplayLinesScreen.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 #include "tools/screenshots/ScreenshotLanguage.h"
@@ -49,27 +49,29 @@ int main(int argc, char** argv) {
 
     SilentMessages messages;
     hb27::Link link;
-    hb27::TForm1 form1(link, messages);
+    hb27::MainWindow form1(link, messages);
     hb27::MonitorWindow monitor(link, messages);
     monitor.resize(1180, 380);
     monitor.show();
 
     // "Leer configuración" on the display lines screen, with the real fixed waits.
-    form1.Form4->show();
-    form1.Form4->SpeedButton2Click();
-    form1.Form4->hide();
+    form1.displayLinesScreen->show();
+    form1.displayLinesScreen->Read();
+    form1.displayLinesScreen->hide();
 
     // "Enviar" on the brightness screen: the reply comes back damaged, then the panel refuses.
     link.image[4027] = 630;   // day from 6:30
     link.image[4028] = 2015;  // night from 20:15
-    form1.Form6->show();
-    form1.Form6->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("80"));
-    form1.Form6->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("20"));
+    form1.brightnessScreen->show();
+    form1.brightnessScreen->findChild<QLineEdit*>(QStringLiteral("Edit1"))
+        ->setText(QStringLiteral("80"));
+    form1.brightnessScreen->findChild<QLineEdit*>(QStringLiteral("Edit2"))
+        ->setText(QStringLiteral("20"));
     panel.InjectFault({hb27::sim::Fault::Kind::BadCrc});
-    form1.Form6->SpeedButton1Click();
+    form1.brightnessScreen->Send();
     panel.InjectFault({hb27::sim::Fault::Kind::Exception, 1, 2});
-    form1.Form6->SpeedButton1Click();
-    form1.Form6->hide();
+    form1.brightnessScreen->Send();
+    form1.brightnessScreen->hide();
 
     QCoreApplication::processEvents();
     monitor.FrameTable->scrollToTop();

@@ -6,17 +6,17 @@
 #include <QTextStream>
 #include <QTreeWidget>
 
+#include "app/ConnectionDialog.h"
 #include "app/DeviceChooser.h"
-#include "app/Main.h"
-#include "app/Uart.h"
-#include "app/Zmiana.h"
+#include "app/MainWindow.h"
 #include "backup/Backup.h"
-#include "screens/Czas.h"
-#include "screens/Jasnosc.h"
-#include "screens/Status.h"
-#include "screens/Urzadzenia.h"
-#include "screens/Wspolczynniki.h"
-#include "screens/Wyswietlanie.h"
+#include "screens/BrightnessScreen.h"
+#include "screens/CommChangeScreen.h"
+#include "screens/DateTimeScreen.h"
+#include "screens/DisplayLinesScreen.h"
+#include "screens/RecalibrationScreen.h"
+#include "screens/SlaveDevicesScreen.h"
+#include "screens/StatusScreen.h"
 #include "tools/screenshots/ScreenshotLanguage.h"
 #include "tools/screenshots/SilentMessages.h"
 #include "ui/Application.h"
@@ -67,29 +67,34 @@ int main(int argc, char** argv) {
 
     SilentMessages messages;
     hb27::Link link;
-    hb27::TForm1 form1(link, messages);
+    hb27::MainWindow form1(link, messages);
     if (!FillExample(link.image, log)) return 1;
     ExampleDevices devices;
     hb27::PortBindings bindings;  // nothing chosen: COM 1 is the one adapter
     hb27::PortDirectory directory(devices, bindings);
-    form1.Form2->SetPortDirectory(&directory);
+    form1.connectionDialog->SetPortDirectory(&directory);
 
     const std::pair<QWidget*, const char*> windows[] = {
-        {&form1, "main-menu"},          {form1.Form2, "connection"},
-        {form1.Form3, "comm-change"},   {form1.Form4, "display-lines"},
-        {form1.Form5, "date-time"},     {form1.Form6, "brightness"},
-        {form1.Form7, "status"},        {form1.Form8, "slave-devices"},
-        {form1.Form9, "recalibration"}, {form1.Form10, "about"},
+        {&form1, "main-menu"},
+        {form1.connectionDialog, "connection"},
+        {form1.commChangeScreen, "comm-change"},
+        {form1.displayLinesScreen, "display-lines"},
+        {form1.dateTimeScreen, "date-time"},
+        {form1.brightnessScreen, "brightness"},
+        {form1.statusScreen, "status"},
+        {form1.slaveDevicesScreen, "slave-devices"},
+        {form1.recalibrationScreen, "recalibration"},
+        {form1.aboutWindow, "about"},
     };
     for (const auto& [window, name] : windows) {
         window->show();
-        if (window == form1.Form8) {  // with the first meter's record on show
+        if (window == form1.slaveDevicesScreen) {  // with the first meter's record on show
             auto* list = window->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
             if (list && list->topLevelItemCount() > 0) list->setCurrentItem(list->topLevelItem(0));
         }
         // The example adapter is not plugged in where the pictures are made: what stands in the
         // way of opening it here is no part of the picture.
-        if (window == form1.Form2) form1.Form2->Label6->hide();
+        if (window == form1.connectionDialog) form1.connectionDialog->obstacleLabel->hide();
         QCoreApplication::processEvents();
         clipped += hb27::tools::ReportClipped(window, log);
         const QString path = QDir(out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
@@ -102,7 +107,7 @@ int main(int argc, char** argv) {
     }
 
     // The device chooser, for COM 1.
-    hb27::DeviceChooser* chooser = form1.Form2->Chooser();
+    hb27::DeviceChooser* chooser = form1.connectionDialog->Chooser();
     chooser->SetPort(0);
     chooser->TreeView1->setCurrentItem(chooser->TreeView1->topLevelItem(0));
     chooser->show();

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "link/Modbus.h"
+#include "ports/PortDirectory.h"
+#include "ui/Messages.h"
+
+namespace hb27 {
+
+class DeviceChooser;
+
+// Connection settings: which port, frame format and speed the PC uses, and the panel's address.
+// Beside the port, the device it opens, why, and what stands in the way of opening it.
+class ConnectionDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ConnectionDialog(Link& link, Messages& messages, QWidget* parent = nullptr);
+    ~ConnectionDialog() override;
+
+    // Where the devices and the operator's choices come from; the link then opens what it says.
+    // Until one is set, no device is listed and choices last for this run.
+    void SetPortDirectory(PortDirectory* directory);
+    DeviceChooser* Chooser();
+
+    // The window "Enviar parámetros" opens after applying (the communication change screen).
+    void SetCommChangeScreen(QWidget* screen) { commChange_ = screen; }
+
+    bool ApplyConnectionSettings();
+
+    QComboBox* portList;         // port
+    QComboBox* frameFormatList;  // frame format
+    QComboBox* speedList;        // speed
+    QLineEdit* addressEdit;      // panel address
+    QPushButton* sendParametersButton;
+    QPushButton* closeButton;
+    QPushButton* chooseDeviceButton;  // "…": the device chooser
+    QLabel* deviceLabel;              // the device the chosen port opens, and the rule that says so
+    QLabel* obstacleLabel;            // why it cannot be opened, when something is seen
+
+public slots:
+    void FormShow();
+    void ApplyAndClose();
+    void ChooseDevice();
+    void SendParameters();
+    // deviceLabel, obstacleLabel and the ports' tooltips anew, from the devices listed last.
+    void ShowDevice();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+
+    void ChooserAccepted();
+
+    Link& link_;
+    Messages& messages_;
+    QWidget* commChange_ = nullptr;
+    std::unique_ptr<DeviceSource> noDevices_;
+    PortBindings runBindings_;
+    std::unique_ptr<PortDirectory> ownDirectory_;
+    PortDirectory* directory_ = nullptr;
+    DeviceChooser* chooser_ = nullptr;
+    QList<SerialDevice> devices_;
+};
+
+}  // namespace hb27
