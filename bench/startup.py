@@ -96,7 +96,7 @@ def run_once(command, env, events):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", default="build")
+    parser.add_argument("--build", default="build/tests")
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--display", default=":22")
     parser.add_argument("--idle", type=float, default=0,

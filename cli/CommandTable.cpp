@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include "cli/Exporter.h"
 #include "cli/Help.h"
 #include "cli/OptionTable.h"
 #include "cli/PanelCommands.h"
@@ -75,6 +76,20 @@ const Command kCommands[] = {
          "not given); --csv writes time,register,value rows"),
      .check = CheckWatch,
      .run = RunWatch},
+    {.name = "check",
+     .synopsis = "",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "one pass: does the panel answer, its fault flags, its meters' errors and its\n"
+         "clock's offset; exit code 7 when all answer and one needs attention"),
+     .run = RunCheck},
+    {.name = "exporter",
+     .synopsis = "[--listen ADDR:PORT] [--site FILE]",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "serve the panels to Prometheus: /probe?target=PANEL (of the site file) or\n"
+         "/probe?port=PORT&address=N, and /metrics; on 127.0.0.1:9727 unless --listen"),
+     .own = RunExporter},
     {.name = "report",
      .synopsis = "",
      .about = QT_TRANSLATE_NOOP(

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <span>
 
 namespace hb27::cli {
@@ -22,6 +23,8 @@ struct Command {
     void (*run)(Context&) = nullptr;             // on each panel, or with perPort on the port
     bool perPort = false;    // on the port as a whole, which it opens itself (scan)
     bool readsFile = false;  // the backup file of the first argument, checked before any panel
+    // A command that runs on its own rather than on panels (the exporter): its exit code.
+    int (*own)(const Options&, const std::atomic<bool>& cancel) = nullptr;
 };
 
 // Every command, in the order --help gives them.

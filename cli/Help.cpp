@@ -218,7 +218,8 @@ QString HelpText() {
         "\n"
         "%4"
         "\n"
-        "Files given to backup may hold {address} and {port}, one file per panel.\n"
+        "Files given to backup may hold {address} and {port}, one file per panel; with --site\n"
+        "also {panel}, {bus} and {site}.\n"
         "Restoring onto another address or port is a clone.\n"
         "\n"
         "Exit codes (with several panels, the highest):\n"
@@ -230,6 +231,8 @@ QString HelpText() {
         "     change-comm of a format or speed over socket:// or modbus-tcp://\n"
         "  5  a bad file: unreadable, not a backup, or values a panel must not get\n"
         "  6  a restore or write whose read-back differs\n"
+        "  7  check: every panel answered, and one reports a fault, a meter's error or a clock\n"
+        "     more than a minute off (ranks below every failure)\n"
         "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
     return text.arg(BlocksHelp(), CommandsHelp(), OptionsHelp(), NetworkPortsHelp());
 }

@@ -174,6 +174,26 @@ QString TakeRegisters(const QStringList& values, Options& o) {
     return {};
 }
 
+QString TakeSite(const QStringList& values, Options& o) {
+    o.site = values.last();
+    return {};
+}
+
+QString TakeSitePanels(const QStringList& values, Options& o) {
+    o.sitePanels = values;
+    return {};
+}
+
+QString TakeSiteBuses(const QStringList& values, Options& o) {
+    o.siteBuses = values;
+    return {};
+}
+
+QString TakeListen(const QStringList& values, Options& o) {
+    o.listen = values.last();
+    return {};
+}
+
 QString FormatChoices() {
     // "8n1, 8n2, 8e1 or 8o1"
     const QString list = FormatNames(QStringLiteral(", "));
@@ -228,6 +248,25 @@ const OptionInfo kOptions[] = {
      .about = QT_TRANSLATE_NOOP("OptionTableWords",
                                 "every frame on the line, decoded, on standard error"),
      .take = Set<&Options::trace>},
+    {.name = "site",
+     .value = QT_TRANSLATE_NOOP("OptionTableWords", "FILE"),
+     .about = QT_TRANSLATE_NOOP("OptionTableWords",
+                                "a site file (TOML) naming buses and panels, instead of --port\n"
+                                "and --address: each bus in a thread, its panels one at a time"),
+     .take = TakeSite},
+    {.name = "panel",
+     .value = QT_TRANSLATE_NOOP("OptionTableWords", "NAME"),
+     .once = false,
+     .about = QT_TRANSLATE_NOOP("OptionTableWords",
+                                "with --site: the panel so named (more than once for several)"),
+     .take = TakeSitePanels},
+    {.name = "bus",
+     .value = QT_TRANSLATE_NOOP("OptionTableWords", "NAME"),
+     .once = false,
+     .about = QT_TRANSLATE_NOOP("OptionTableWords",
+                                "with --site: every panel on the bus so named; --all: every\n"
+                                "panel of the site (scan: every bus)"),
+     .take = TakeSiteBuses},
     {.name = "lang",
      .value = QT_TRANSLATE_NOOP("OptionTableWords", "en|es"),
      .once = false,
@@ -259,6 +298,7 @@ const OptionInfo kOptions[] = {
     {.name = "count", .value = "N", .command = "watch", .take = TakeCount},
     {.name = "registers", .value = "LIST", .command = "watch", .take = TakeRegisters},
     {.name = "csv", .command = "watch", .take = Set<&Options::csv>},
+    {.name = "listen", .value = "ADDR:PORT", .command = "exporter", .take = TakeListen},
     {.name = "out", .value = "FILE", .command = "report", .take = Text<&Options::reportOut>},
     {.name = "html", .command = "report", .take = Set<&Options::reportHtml>},
     {.name = "by", .value = "NAME", .command = "report", .take = Text<&Options::reportBy>},

@@ -29,6 +29,12 @@ QString Quoted(const QString& s) {
 
 }  // namespace
 
+int WorseExit(int a, int b) {
+    if (a == kAttention && b != kDone) return b;
+    if (b == kAttention && a != kDone) return a;
+    return std::max(a, b);
+}
+
 std::optional<std::uint8_t> FormatIndexOf(const QString& text) {
     for (std::size_t i = 0; i < FrameFormats.size(); ++i)
         if (text.compare(QString::fromLatin1(FrameFormats[i].text), Qt::CaseInsensitive) == 0)
@@ -148,11 +154,14 @@ QString WatchArguments(Options& o, const QStringList&) {
     return o.arguments.isEmpty() ? QString() : OptionsWords::tr("watch takes only options");
 }
 
-QString ReportArguments(Options& o, const QStringList&) {
-    return o.arguments.isEmpty() ? QString() : OptionsWords::tr("report takes only options");
+QString OnlyOptions(Options& o, const QStringList&) {
+    return o.arguments.isEmpty() ? QString()
+                                 : OptionsWords::tr("%1 takes only options").arg(o.command);
 }
 
 const CommandRules kRules[] = {
+    {"check", OnlyOptions},
+    {"exporter", OnlyOptions},
     {"scan", ScanArguments},
     {"write", WriteArguments},
     {"backup", OneFile},
@@ -162,7 +171,7 @@ const CommandRules kRules[] = {
     {"status", nullptr, StatusWhole},
     {"change-comm", ChangeCommArguments, ChangeCommWhole},
     {"watch", WatchArguments},
-    {"report", ReportArguments},
+    {"report", OnlyOptions},
 };
 
 const CommandRules* RulesOf(const QString& command) {
@@ -190,6 +199,8 @@ QString MisplacedOption(const QCommandLineParser& parser, const QString& command
     }
     if (command.isEmpty()) return {};
     for (const OptionInfo& o : OptionTable()) {
+        // With a site file --all chooses every panel, whatever the command.
+        if (qstrcmp(o.name, "all") == 0 && parser.isSet("site")) continue;
         if (o.command && parser.isSet(o.name) && command != QLatin1String(o.command))
             return OptionsWords::tr("--%1 belongs to %2, not to %3")
                 .arg(QString::fromLatin1(o.name), QString::fromLatin1(o.command), command);
@@ -204,6 +215,31 @@ QString TakeOptions(const QCommandLineParser& parser, const char* command, Optio
         const QString error = info.take(parser.values(info.name), o);
         if (!error.isEmpty()) return error;
     }
+    return {};
+}
+
+// --site FILE with --panel, --bus or --all, instead of --port and --address: empty, or the line
+// for standard error.
+QString SiteChoice(const QCommandLineParser& parser, Options& o) {
+    if (!parser.isSet("site")) {
+        if (parser.isSet("panel") || parser.isSet("bus"))
+            return OptionsWords::tr("--panel and --bus choose panels of a --site FILE");
+        return {};
+    }
+    if (parser.isSet("port") || parser.isSet("address"))
+        return OptionsWords::tr(
+            "--site names the ports and addresses: choose panels with "
+            "--panel, --bus or --all");
+    if (o.command == "write" || o.command == "change-comm")
+        return OptionsWords::tr(
+                   "%1 works on one panel given by --port and --address, not on a "
+                   "site")
+            .arg(o.command);
+    o.siteAll = parser.isSet("all");
+    if (o.command == "scan") o.scanAll = true;  // every panel on the bus
+    if (o.command == "exporter") return {};     // it serves every panel of the site
+    if (o.command != "check" && !o.siteAll && o.sitePanels.isEmpty() && o.siteBuses.isEmpty())
+        return OptionsWords::tr("--site: choose panels with --panel NAME, --bus NAME or --all");
     return {};
 }
 
@@ -229,6 +265,7 @@ QString TakeCommandLine(const QCommandLineParser& parser, Options& o) {
     if (rules && rules->arguments) error = rules->arguments(o, given);
     if (error.isEmpty()) error = TakeOptions(parser, o.command.toLatin1().constData(), o);
     if (error.isEmpty() && rules && rules->whole) error = rules->whole(o, given);
+    if (error.isEmpty()) error = SiteChoice(parser, o);
     if (!error.isEmpty()) return error;
 
     // A new address for several panels at once would give them all the same one.

@@ -21,8 +21,12 @@ enum ExitCode : int {
     kRefused = 4,
     kBadFile = 5,
     kReadBackDiffers = 6,
+    kAttention = 7,  // check: every panel answered, one needs attention (faults, meters, clock)
     kInterrupted = 130,
 };
+
+// The worse of two exit codes: the highest, except that kAttention yields to every failure.
+int WorseExit(int a, int b);
 
 struct Options {
     QString command;        // scan, read, write, backup, restore, diff, clock, status, change-comm
@@ -57,8 +61,15 @@ struct Options {
     int watchCount = 0;               // 0: until interrupted
     std::vector<int> watchRegisters;  // further registers of 7500..7649
     bool csv = false;
+    // --site: the site file, and the panels chosen by name, by bus or all
+    QString site;
+    QStringList sitePanels, siteBuses;
+    bool siteAll = false;
+    // exporter
+    QString listen;  // ADDR:PORT
     // report
     QString reportOut, reportBy, reportNote, reportReference, reportFrom;
+    QString reportSite, reportPanel;  // with --site: the names the report's header gives
     bool reportHtml = false;
 };
 

@@ -36,6 +36,8 @@ void RunScan(Context& c);
 QString CheckWatch(const Options& options);
 void RunWatch(Context& c);
 
+// Check.cpp
+void RunCheck(Context& c);
 // Report.cpp
 QString CheckReport(const Options& options);
 void RunReport(Context& c);

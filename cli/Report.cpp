@@ -82,7 +82,9 @@ void RunReport(Context& c) {
                               f.unanswered});
     }
     report::Input& in = got.input;
-    in.port = c.portName;
+    in.port = o.reportPanel.isEmpty() ? c.portName : o.ports.value(0);  // a site: the bus's port
+    in.site = o.reportSite;
+    in.panelName = o.reportPanel;
     in.technician = o.reportBy;
     in.notes = o.reportNote;
     if (const QString error = AddReference(o, in); !error.isEmpty()) return c.Fail(kBadFile, error);

@@ -21,6 +21,7 @@
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/PanelCommands.h"
+#include "cli/SiteCommands.h"
 #include "lang/Language.h"
 #include "link/LinkSettings.h"
 #include "link/SerialLine.h"
@@ -119,6 +120,15 @@ int Run(int argc, char** argv) {
         }
         file = *loaded.backup;
     }
+    if (const auto own = FindCommand(o.command)->own) {
+        CatchSignals();
+        return own(o, interrupted);
+    }
+    // A site file names the ports, lines and addresses itself.
+    if (!o.site.isEmpty()) {
+        CatchSignals();
+        return RunSite(o, &file, interrupted);
+    }
 
     // Every port gets one of the eight "COMn" names the link opens: COMn keeps its own (and
     // its HB27_COMn), a device path takes a free one for this run.
@@ -190,7 +200,7 @@ int Run(int argc, char** argv) {
     QJsonArray panels;
     for (const auto& reports : results) {
         for (const PanelReport& r : reports) {
-            exitCode = std::max(exitCode, r.exitCode);
+            exitCode = WorseExit(exitCode, r.exitCode);
             if (!o.json && !r.output.isEmpty()) Out(r.output.join('\n') + '\n');
             for (const QString& e : r.errors)
                 Err(e);

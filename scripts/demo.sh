@@ -10,8 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-build="$root/build"
-cmake -S "$root" --preset demo >/dev/null  # in build/
+build="$root/build/demo"
+cmake -S "$root" --preset demo >/dev/null  # in build/demo
 cmake --build "$build" -j "$(nproc)" --target hb27 hb27-panel-sim
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/hb27-demo.XXXXXX")

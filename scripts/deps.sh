@@ -13,6 +13,11 @@ packages+=(qt6-l10n-tools qt6-translations-l10n)
 # The live values' trend chart.
 # (Its CMake package needs the OpenGL module's, which Debian ships apart.)
 packages+=(qt6-charts-dev libqt6opengl6-dev)
+# The site file (TOML), the exporter's exposition format and HTTP server, and Prometheus itself
+# (promtool for the alert rules, the server for the end-to-end test).
+packages+=(libtomlplusplus-dev prometheus-cpp-dev libcpp-httplib-dev prometheus)
+# LLVM's linker, quicker than GNU ld for the many test programs (HB27_LLD).
+packages+=(lld)
 # The commissioning report's tests read its PDF as text and as pictures.
 packages+=(poppler-utils)
 # The sources' format is checked before the build.

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a finished build (default: build/), checks its fields and files,
-# that this machine has everything it depends on, that its desktop entry and AppStream data
+# Makes the Debian package from a finished build (default: build/package), checks its fields and
+# files, that this machine has everything it depends on, that its desktop entry and AppStream data
 # validate, that the programs are hardened as Debian's own and carry no RUNPATH, what lintian says,
 # and runs the programs from the package unpacked into a throw-away root.
 # The build is configured for the package: cmake --preset package (-DCMAKE_INSTALL_PREFIX=/usr
 # -DHB27_DEB_HARDENING=ON).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-$root/build/package}
 work=$(mktemp -d "${TMPDIR:-/tmp}/hb27-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package check: $*" >&2; exit 1; }

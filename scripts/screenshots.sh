@@ -5,9 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-build="$root/build"
+build="$root/build/demo"
 tools="$build/tools/screenshots"
-cmake -S "$root" --preset demo >/dev/null  # in build/
+cmake -S "$root" --preset demo >/dev/null  # in build/demo
 cmake --build "$build" -j "$(nproc)" --target hb27-screenshots hb27-configuration-screenshots \
     hb27-live-screenshot hb27-monitor-screenshot hb27ctl hb27-panel-sim
 english=$(mktemp -d)

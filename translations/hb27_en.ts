@@ -2329,5 +2329,9 @@ Write the status anyway?</translation>
         <source>error del sistema (%1)</source>
         <translation>system error (%1)</translation>
     </message>
+    <message>
+        <source>el servidor habla Telnet: parece un puerto RFC 2217 (use rfc2217://)</source>
+        <translation>the server speaks Telnet: it looks like an RFC 2217 port (use rfc2217://)</translation>
+    </message>
 </context>
 </TS>

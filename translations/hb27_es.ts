@@ -175,6 +175,33 @@
     </message>
 </context>
 <context>
+    <name>CheckWords</name>
+    <message>
+        <source>clock holds no valid time</source>
+        <translation>el reloj no tiene una hora válida</translation>
+    </message>
+    <message>
+        <source>clock on time</source>
+        <translation>reloj en hora</translation>
+    </message>
+    <message>
+        <source>clock %1%2 s</source>
+        <translation>reloj %1%2 s</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
+    <message>
+        <source>%1: answers; faults: %2; meter errors: %3%4; %5</source>
+        <translation>%1: responde; fallas: %2; errores de medidores: %3%4; %5</translation>
+    </message>
+    <message>
+        <source> (communication error flag set)</source>
+        <translation> (indicador de error de comunicaciones activo)</translation>
+    </message>
+</context>
+<context>
     <name>CliWords</name>
     <message>
         <source>reading</source>
@@ -364,6 +391,19 @@ por consulta como los muestra el panel, con marcas de alarma; N consultas (hasta
 si no se da); --csv escribe filas time,register,value</translation>
     </message>
     <message>
+        <source>one pass: does the panel answer, its fault flags, its meters&apos; errors and its
+clock&apos;s offset; exit code 7 when all answer and one needs attention</source>
+        <translation>una pasada: si el panel responde, sus indicadores de falla, los errores de sus
+medidores y el desfase de su reloj; código de salida 7 si todos responden y uno
+requiere atención</translation>
+    </message>
+    <message>
+        <source>serve the panels to Prometheus: /probe?target=PANEL (of the site file) or
+/probe?port=PORT&amp;address=N, and /metrics; on 127.0.0.1:9727 unless --listen</source>
+        <translation>servir los paneles a Prometheus: /probe?target=PANEL (del archivo de sitio) o
+/probe?port=PUERTO&amp;address=N, y /metrics; en 127.0.0.1:9727 salvo --listen</translation>
+    </message>
+    <message>
         <source>the commissioning report of each panel: every block in words, the status, what
 the lines show, the line&apos;s health (and the differences from a reference file),
 as an A4 PDF (report-{port}-{address}.pdf unless --out), or HTML; --from makes
@@ -410,6 +450,21 @@ HTML; --from lo hace desde un fichero de copia, sin panel</translation>
     <message>
         <source>--port %1 given twice</source>
         <translation>--port %1 dado dos veces</translation>
+    </message>
+</context>
+<context>
+    <name>ExporterWords</name>
+    <message>
+        <source>--listen %1: give ADDR:PORT, e.g. 127.0.0.1:9727</source>
+        <translation>--listen %1: indique DIRECCIÓN:PUERTO, p. ej. 127.0.0.1:9727</translation>
+    </message>
+    <message>
+        <source>cannot listen on %1:%2 (in use, or not an address of this machine?)</source>
+        <translation>no se puede escuchar en %1:%2 (¿en uso, o no es una dirección de esta máquina?)</translation>
+    </message>
+    <message>
+        <source>exporter listening on %1:%2</source>
+        <translation>exportador escuchando en %1:%2</translation>
     </message>
 </context>
 <context>
@@ -561,6 +616,28 @@ HTML; --from lo hace desde un fichero de copia, sin panel</translation>
         <translation>Campos de cada bloque (como los muestra read y los toma write):</translation>
     </message>
     <message>
+        <source>Ports behind the network, for --port and $HB27_COMn:
+  socket://HOST:PORT   a device server&apos;s raw TCP port; its line is set on the
+                       server, so scan tries addresses only and change-comm
+                       changes the address only
+  rfc2217://HOST:PORT  a device server&apos;s RFC 2217 port: hb27ctl sets its line,
+                       as on a serial port
+  modbus-tcp://HOST[:PORT]
+                       a Modbus TCP gateway (port 502 unless given); the unit
+                       id is the panel&apos;s address
+</source>
+        <translation>Puertos por la red, para --port y $HB27_COMn:
+  socket://HOST:PORT   el puerto TCP directo de un servidor de puertos; su línea
+                       se ajusta en el servidor, así que scan prueba solo
+                       direcciones y change-comm cambia solo la dirección
+  rfc2217://HOST:PORT  el puerto RFC 2217 de un servidor de puertos: hb27ctl
+                       ajusta su línea, como en un puerto serie
+  modbus-tcp://HOST[:PORT]
+                       una pasarela Modbus TCP (puerto 502 si no se da); el
+                       identificador de unidad es la dirección del panel
+</translation>
+    </message>
+    <message>
         <source>Usage: hb27ctl [OPTION]... COMMAND [ARGS]
 
 Finds, reads, backs up, restores and clones PX7 and QM9 display panels over Modbus RTU.
@@ -570,7 +647,9 @@ Commands:
 %1
 Options:
 %3
-Files given to backup may hold {address} and {port}, one file per panel.
+%4
+Files given to backup may hold {address} and {port}, one file per panel; with --site
+also {panel}, {bus} and {site}.
 Restoring onto another address or port is a clone.
 
 Exit codes (with several panels, the highest):
@@ -582,6 +661,8 @@ Exit codes (with several panels, the highest):
      change-comm of a format or speed over socket:// or modbus-tcp://
   5  a bad file: unreadable, not a backup, or values a panel must not get
   6  a restore or write whose read-back differs
+  7  check: every panel answered, and one reports a fault, a meter&apos;s error or a clock
+     more than a minute off (ranks below every failure)
   130  interrupted (Ctrl+C): the port is closed and unlocked
 </source>
         <translation>Uso: hb27ctl [OPCIÓN]... ORDEN [ARGUMENTOS]
@@ -593,7 +674,9 @@ Busca, lee, copia, restaura y clona paneles PX7 y QM9 por Modbus RTU.
 %1
 Opciones:
 %3
-Los archivos de backup pueden llevar {address} y {port}: un archivo por panel.
+%4
+Los archivos de backup pueden llevar {address} y {port}: un archivo por panel; con
+--site también {panel}, {bus} y {site}.
 Restaurar en otra dirección u otro puerto es clonar.
 
 Códigos de salida (con varios paneles, el mayor):
@@ -605,6 +688,8 @@ Códigos de salida (con varios paneles, el mayor):
      change-comm de un formato o velocidad por socket:// o modbus-tcp://
   5  un archivo malo: ilegible, no es una copia, o valores que un panel no debe recibir
   6  un restore o write cuya relectura difiere
+  7  check: todos los paneles respondieron y uno señala una falla, un error de un
+     medidor o un reloj desfasado más de un minuto (cede ante cualquier fallo)
   130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
 </translation>
     </message>
@@ -694,6 +779,30 @@ y los códigos de salida son los mismos en todos los idiomas</translation>
     <message>
         <source>the version</source>
         <translation>la versión</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ARCHIVO</translation>
+    </message>
+    <message>
+        <source>a site file (TOML) naming buses and panels, instead of --port
+and --address: each bus in a thread, its panels one at a time</source>
+        <translation>un archivo de sitio (TOML) que nombra buses y paneles, en vez de --port
+y --address: cada bus en un hilo, sus paneles uno a uno</translation>
+    </message>
+    <message>
+        <source>NAME</source>
+        <translation>NOMBRE</translation>
+    </message>
+    <message>
+        <source>with --site: the panel so named (more than once for several)</source>
+        <translation>con --site: el panel de ese nombre (varias veces para varios)</translation>
+    </message>
+    <message>
+        <source>with --site: every panel on the bus so named; --all: every
+panel of the site (scan: every bus)</source>
+        <translation>con --site: todos los paneles del bus de ese nombre; --all: todos
+los paneles del sitio (scan: todos los buses)</translation>
     </message>
 </context>
 <context>
@@ -847,8 +956,24 @@ y los códigos de salida son los mismos en todos los idiomas</translation>
         <translation>%1: un panel cada vez (cambia la dirección y la velocidad del panel)</translation>
     </message>
     <message>
-        <source>report takes only options</source>
-        <translation>report solo admite opciones</translation>
+        <source>--panel and --bus choose panels of a --site FILE</source>
+        <translation>--panel y --bus eligen paneles de un --site ARCHIVO</translation>
+    </message>
+    <message>
+        <source>--site names the ports and addresses: choose panels with --panel, --bus or --all</source>
+        <translation>--site nombra los puertos y las direcciones: elija paneles con --panel, --bus o --all</translation>
+    </message>
+    <message>
+        <source>%1 works on one panel given by --port and --address, not on a site</source>
+        <translation>%1 trabaja sobre un panel dado por --port y --address, no sobre un sitio</translation>
+    </message>
+    <message>
+        <source>--site: choose panels with --panel NAME, --bus NAME or --all</source>
+        <translation>--site: elija paneles con --panel NOMBRE, --bus NOMBRE o --all</translation>
+    </message>
+    <message>
+        <source>%1 takes only options</source>
+        <translation>%1 solo admite opciones</translation>
     </message>
 </context>
 <context>
@@ -1282,6 +1407,17 @@ y los códigos de salida son los mismos en todos los idiomas</translation>
     <message>
         <source>Answer times</source>
         <translation>Tiempos de respuesta</translation>
+    </message>
+</context>
+<context>
+    <name>SiteCommandsWords</name>
+    <message>
+        <source>backup of several panels: put {panel} in the file name, one file each</source>
+        <translation>backup de varios paneles: ponga {panel} en el nombre del archivo, uno por panel</translation>
+    </message>
+    <message>
+        <source>report of several panels: put {panel} in the --out name, one file each</source>
+        <translation>informe de varios paneles: ponga {panel} en el nombre de --out, uno por panel</translation>
     </message>
 </context>
 <context>

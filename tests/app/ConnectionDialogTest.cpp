@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <termios.h>
+
 #include "app/ConnectionDialog.h"
 #include "app/DeviceChooser.h"
 #include "screens/CommChangeScreen.h"

@@ -139,7 +139,7 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     QStringList names;
     for (const Command& c : Commands()) {
         SCOPED_TRACE(c.name);
-        ASSERT_NE(c.run, nullptr);
+        ASSERT_TRUE(c.run != nullptr || c.own != nullptr);
         EXPECT_EQ(FindCommand(QString::fromLatin1(c.name)), &c);
         EXPECT_TRUE(help.contains(QStringLiteral("\n  %1 ").arg(c.name)));
         EXPECT_TRUE(help.contains(QString::fromLatin1(c.synopsis)));
@@ -147,7 +147,7 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     }
     EXPECT_EQ(names, CommandNames());
     EXPECT_EQ(names, (QStringList{"scan", "read", "write", "backup", "restore", "diff", "clock",
-                                  "status", "change-comm", "watch", "report"}));
+                                  "status", "change-comm", "watch", "check", "exporter", "report"}));
     // What a command does stands beside it when it fits, else below it, indented to the same
     // column (as help2man reads a list of tags).
     EXPECT_TRUE(help.contains("\n  read [BLOCK...]      show blocks (all when none is named)\n"));
@@ -160,7 +160,7 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     EXPECT_EQ(FindCommand("fly"), nullptr);
     EXPECT_EQ(Parse({"fly"}).error,
               "unknown command 'fly' (commands: scan, read, write, backup, restore, diff, clock, "
-              "status, change-comm, watch, report)");
+              "status, change-comm, watch, check, exporter, report)");
     Options unknown;
     unknown.command = "fly";
     EXPECT_EQ(CheckArguments(unknown), QString());

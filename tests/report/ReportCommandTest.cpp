@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,31 @@ TEST_F(ReportCommand, MakesOneReportPerPanelInOneRun) {
     const std::string two = PdfText(folder.path() + "/informe-COM2-1.pdf");
     EXPECT_NE(two.find("De día 55 %"), std::string::npos) << two;
     EXPECT_NE(two.find("COM2"), std::string::npos);
+}
+
+// Every panel of a site file in one run: a report each, named by the panel, the site and the
+// panel's name in its header.
+TEST_F(ReportCommand, MakesTheReportOfEveryPanelOfASite) {
+    const std::string site = folder.path() + "/site.toml";
+    std::ofstream(site) << "name = \"Museo\"\n"
+                        << "[[bus]]\nname = \"planta-0\"\nport = \"" << first.path()
+                        << "\"\n[[bus.panel]]\nname = \"entrada\"\naddress = 1\n"
+                        << "[[bus]]\nname = \"planta-1\"\nport = \"" << second.path()
+                        << "\"\n[[bus.panel]]\nname = \"sala-2\"\naddress = 1\n";
+    // One file for every panel would be overwritten: refused.
+    EXPECT_EQ(
+        Hb27ctl({"--site", site, "--all", "report", "--out", folder.path() + "/one.pdf"}).exitCode,
+        1);
+    const Ran r = Hb27ctl({"--site", site, "--all", "report", "--out",
+                           folder.path() + "/{site}-{panel}.pdf", "--lang", "es"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string entrance = PdfText(folder.path() + "/Museo-entrada.pdf");
+    EXPECT_NE(entrance.find("Instalación Museo"), std::string::npos) << entrance;
+    EXPECT_NE(entrance.find("Panel entrada"), std::string::npos);
+    EXPECT_NE(entrance.find("De día 80 %"), std::string::npos);
+    const std::string room = PdfText(folder.path() + "/Museo-sala-2.pdf");
+    EXPECT_NE(room.find("Panel sala-2"), std::string::npos) << room;
+    EXPECT_NE(room.find("De día 55 %"), std::string::npos);
 }
 
 // A backup file and a reference that differs in one field, with no panel: HTML on standard
