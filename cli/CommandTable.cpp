@@ -95,9 +95,9 @@ const Command kCommands[] = {
      .about = QT_TRANSLATE_NOOP(
          "CommandTableWords",
          "the commissioning report of each panel: every block in words, the status, what\n"
-         "the lines show, the line's health (and the differences from a reference file),\n"
-         "as an A4 PDF (report-{port}-{address}.pdf unless --out), or HTML; --from makes\n"
-         "it from a backup file, with no panel"),
+         "the lines show, the line's health and the differences from a reference file; an\n"
+         "A4 PDF (report-{port}-{address}.pdf unless told), or HTML; of a backup file too,\n"
+         "with no panel"),
      .check = CheckReport,
      .run = RunReport},
 };

@@ -405,13 +405,13 @@ requiere atención</translation>
     </message>
     <message>
         <source>the commissioning report of each panel: every block in words, the status, what
-the lines show, the line&apos;s health (and the differences from a reference file),
-as an A4 PDF (report-{port}-{address}.pdf unless --out), or HTML; --from makes
-it from a backup file, with no panel</source>
+the lines show, the line&apos;s health and the differences from a reference file; an
+A4 PDF (report-{port}-{address}.pdf unless told), or HTML; of a backup file too,
+with no panel</source>
         <translation>el informe de puesta en marcha de cada panel: cada bloque en palabras, el
-estado, lo que muestran las líneas, la salud de la línea (y las diferencias con un
-fichero de referencia), en PDF A4 (report-{port}-{address}.pdf salvo --out), o en
-HTML; --from lo hace desde un fichero de copia, sin panel</translation>
+estado, lo que muestran las líneas, la salud de la línea y las diferencias con un
+fichero de referencia; un PDF A4 (report-{port}-{address}.pdf si no se indica otro),
+o HTML; también de un fichero de copia, sin panel</translation>
     </message>
 </context>
 <context>
