@@ -13,6 +13,7 @@
 #include "app/ConnectionDialog.h"
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
+#include "dialogs/ReportDialog.h"
 #include "dialogs/SaveConfiguration.h"
 #include "live/LiveValues.h"
 #include "monitor/Monitor.h"
@@ -212,6 +213,23 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
     connect(monitorButton, &QPushButton::clicked, this, &MainWindow::MonitorClick);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             &MainWindow::MonitorClick);
+    // The commissioning report, with the live values' chart when they have drawn one.
+    connect(AddMenuButton(layout, "reportButton", MainWindowWords::tr("Informe…"), "document-print",
+                          QStyle::SP_FileDialogDetailedView),
+            &QPushButton::clicked, this, [this] {
+                auto* dialog = findChild<ReportDialog*>(QStringLiteral("ReportDialog"));
+                if (!dialog)
+                    dialog = new ReportDialog(
+                        link_, messages_, *fileDialogs_, settingsFile,
+                        [this] {
+                            return liveValues_ && liveValues_->Chart->Drawn() > 0
+                                       ? liveValues_->Chart->grab().toImage()
+                                       : QImage();
+                        },
+                        this);
+                dialog->show();
+                dialog->raise();
+            });
     AddLanguageButton(layout);
     connect(this, &MainWindow::closed, this, [this] {
         StopJobs();

@@ -90,6 +90,16 @@ const Command kCommands[] = {
          "serve the panels to Prometheus: /probe?target=PANEL (of the site file) or\n"
          "/probe?port=PORT&address=N, and /metrics; on 127.0.0.1:9727 unless --listen"),
      .own = RunExporter},
+    {.name = "report",
+     .synopsis = "",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "the commissioning report of each panel: every block in words, the status, what\n"
+         "the lines show, the line's health and the differences from a reference file; an\n"
+         "A4 PDF (report-{port}-{address}.pdf unless told), or HTML; of a backup file too,\n"
+         "with no panel"),
+     .check = CheckReport,
+     .run = RunReport},
 };
 
 }  // namespace

@@ -91,6 +91,13 @@ QString TakeRetries(const QStringList& values, Options& o) {
     return o.retries ? QString() : OptionsWords::tr("--retries: 0..10");
 }
 
+// A text option's value as given.
+template <QString Options::*text>
+QString Text(const QStringList& values, Options& o) {
+    o.*text = values.last();
+    return {};
+}
+
 // A switch: sets its flag.
 template <bool Options::*flag>
 QString Set(const QStringList&, Options& o) {
@@ -292,6 +299,15 @@ const OptionInfo kOptions[] = {
     {.name = "registers", .value = "LIST", .command = "watch", .take = TakeRegisters},
     {.name = "csv", .command = "watch", .take = Set<&Options::csv>},
     {.name = "listen", .value = "ADDR:PORT", .command = "exporter", .take = TakeListen},
+    {.name = "out", .value = "FILE", .command = "report", .take = Text<&Options::reportOut>},
+    {.name = "html", .command = "report", .take = Set<&Options::reportHtml>},
+    {.name = "by", .value = "NAME", .command = "report", .take = Text<&Options::reportBy>},
+    {.name = "note", .value = "TEXT", .command = "report", .take = Text<&Options::reportNote>},
+    {.name = "reference",
+     .value = "FILE",
+     .command = "report",
+     .take = Text<&Options::reportReference>},
+    {.name = "from", .value = "FILE", .command = "report", .take = Text<&Options::reportFrom>},
 };
 
 // "--set YYYY-MM-DDTHH:MM", "-h, --help".

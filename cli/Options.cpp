@@ -171,6 +171,7 @@ const CommandRules kRules[] = {
     {"status", nullptr, StatusWhole},
     {"change-comm", ChangeCommArguments, ChangeCommWhole},
     {"watch", WatchArguments},
+    {"report", OnlyOptions},
 };
 
 const CommandRules* RulesOf(const QString& command) {

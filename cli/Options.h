@@ -67,6 +67,10 @@ struct Options {
     bool siteAll = false;
     // exporter
     QString listen;  // ADDR:PORT
+    // report
+    QString reportOut, reportBy, reportNote, reportReference, reportFrom;
+    QString reportSite, reportPanel;  // with --site: the names the report's header gives
+    bool reportHtml = false;
 };
 
 struct Parsed {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "cli/Context.h"
 
 namespace hb27::cli {
@@ -36,6 +38,11 @@ void RunWatch(Context& c);
 
 // Check.cpp
 void RunCheck(Context& c);
+// Report.cpp
+QString CheckReport(const Options& options);
+void RunReport(Context& c);
+// The report of the backup file of --from, made without a panel; nullopt for any other run.
+std::optional<PanelReport> ReportOfFile(const Options& options);
 
 // The panel's own address, format and speed changed (change-comm, restore --with-comm).
 // The PC's line and the panel's address now: "address 1, 9600 8n2".

@@ -63,6 +63,14 @@ Options PanelOptions(const Options& o, const site::Site& s, const site::Bus& bus
         pattern.replace("{bus}", Q(bus.name));
         if (panel) pattern.replace("{panel}", Q(panel->name));
     }
+    if (o.command == "report") {
+        // The report's header names the site and the panel; its file as a backup's is named.
+        po.reportSite = Q(s.name);
+        if (panel) po.reportPanel = Q(panel->name);
+        po.reportOut.replace("{site}", Q(s.name));
+        po.reportOut.replace("{bus}", Q(bus.name));
+        if (panel) po.reportOut.replace("{panel}", Q(panel->name));
+    }
     return po;
 }
 
@@ -161,6 +169,14 @@ int RunSite(const Options& o, const backup::Backup* file, const std::atomic<bool
         Write(stderr, "hb27ctl: " +
                           SiteCommandsWords::tr("backup of several panels: put {panel} "
                                                 "in the file name, one file each") +
+                          "\n");
+        return kUsage;
+    }
+    if (o.command == "report" && panels > 1 && !o.reportOut.isEmpty() &&
+        !o.reportOut.contains("{panel}")) {
+        Write(stderr, "hb27ctl: " +
+                          SiteCommandsWords::tr("report of several panels: put {panel} "
+                                                "in the --out name, one file each") +
                           "\n");
         return kUsage;
     }

@@ -1,6 +1,7 @@
 // hb27ctl: finds, reads, backs up, restores and clones display panels from the command line.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "cli/PanelCommands.h"
 #include "cli/SiteCommands.h"
 #include "lang/Language.h"
 #include "link/LinkSettings.h"
@@ -58,8 +62,20 @@ void Err(const QString& text) {
     std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), stderr);
 }
 
+// The report lays out text in the system's fonts, which takes a QGuiApplication; hb27ctl
+// shows no window, so its platform is the offscreen one.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "report") continue;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int Run(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName("hb27ctl");
     QCoreApplication::setApplicationVersion(HB27_VERSION);
     using namespace hb27::cli;
@@ -77,6 +93,14 @@ int Run(int argc, char** argv) {
     if (const QString error = CheckArguments(o); !error.isEmpty()) {
         Err(error);
         return kUsage;
+    }
+
+    // A report of a backup file asks no panel.
+    if (const std::optional<PanelReport> r = ReportOfFile(o)) {
+        if (!r->output.isEmpty()) Out(r->output.join('\n') + '\n');
+        for (const QString& e : r->errors)
+            Err(e);
+        return r->exitCode;
     }
 
     // A restore or diff checks the whole file before any panel is asked.

@@ -18,6 +18,8 @@ packages+=(qt6-charts-dev libqt6opengl6-dev)
 packages+=(libtomlplusplus-dev prometheus-cpp-dev libcpp-httplib-dev prometheus)
 # LLVM's linker, quicker than GNU ld for the many test programs (HB27_LLD).
 packages+=(lld)
+# The commissioning report's tests read its PDF as text and as pictures.
+packages+=(poppler-utils)
 # The sources' format is checked before the build.
 packages+=(clang-format)
 missing=()

@@ -1245,6 +1245,10 @@ Use address %1 in the communication settings?</translation>
         <source>(en COM %1 · %2 · dirección %3)</source>
         <translation>(on COM %1 · %2 · address %3)</translation>
     </message>
+    <message>
+        <source>Informe…</source>
+        <translation>Report…</translation>
+    </message>
 </context>
 <context>
     <name>MessagesWords</name>
@@ -1456,6 +1460,85 @@ Write them anyway?</translation>
     <message>
         <source>Con «No» solo se escribe %1.</source>
         <translation>With “No” only %1 is written.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDialogWords</name>
+    <message>
+        <source>Informe de puesta en marcha</source>
+        <translation>Commissioning report</translation>
+    </message>
+    <message>
+        <source>ninguna</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>&amp;Técnico:</source>
+        <translation>&amp;Technician:</translation>
+    </message>
+    <message>
+        <source>&amp;Notas:</source>
+        <translation>&amp;Notes:</translation>
+    </message>
+    <message>
+        <source>&amp;Referencia (archivo de configuración):</source>
+        <translation>&amp;Reference (configuration file):</translation>
+    </message>
+    <message>
+        <source>&amp;Guardar PDF…</source>
+        <translation>&amp;Save PDF…</translation>
+    </message>
+    <message>
+        <source>&amp;Imprimir…</source>
+        <translation>&amp;Print…</translation>
+    </message>
+    <message>
+        <source>Desde &amp;archivo…</source>
+        <translation>From &amp;file…</translation>
+    </message>
+    <message>
+        <source>Panel: dirección %1 en %2, %3</source>
+        <translation>Panel: address %1 on %2, %3</translation>
+    </message>
+    <message>
+        <source>Leyendo…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>Leyendo %1 (%2 de %3)</source>
+        <translation>Reading %1 (%2 of %3)</translation>
+    </message>
+    <message>
+        <source> No se ha hecho el informe.</source>
+        <translation> No report was made.</translation>
+    </message>
+    <message>
+        <source>Informe desde archivo</source>
+        <translation>Report from a file</translation>
+    </message>
+    <message>
+        <source>La referencia no se puede usar: %1</source>
+        <translation>The reference cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>Informe enviado a la impresora.</source>
+        <translation>Report sent to the printer.</translation>
+    </message>
+    <message>
+        <source>Guardar informe</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar el informe: %1</source>
+        <translation>The report could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>Informe guardado en %1.</source>
+        <translation>Report saved in %1.</translation>
     </message>
 </context>
 <context>

@@ -403,6 +403,16 @@ requiere atención</translation>
         <translation>servir los paneles a Prometheus: /probe?target=PANEL (del archivo de sitio) o
 /probe?port=PUERTO&amp;address=N, y /metrics; en 127.0.0.1:9727 salvo --listen</translation>
     </message>
+    <message>
+        <source>the commissioning report of each panel: every block in words, the status, what
+the lines show, the line&apos;s health and the differences from a reference file; an
+A4 PDF (report-{port}-{address}.pdf unless told), or HTML; of a backup file too,
+with no panel</source>
+        <translation>el informe de puesta en marcha de cada panel: cada bloque en palabras, el
+estado, lo que muestran las líneas, la salud de la línea y las diferencias con un
+fichero de referencia; un PDF A4 (report-{port}-{address}.pdf si no se indica otro),
+o HTML; también de un fichero de copia, sin panel</translation>
+    </message>
 </context>
 <context>
     <name>ContextWords</name>
@@ -1014,10 +1024,400 @@ los paneles del sitio (scan: todos los buses)</translation>
     </message>
 </context>
 <context>
+    <name>ReportCommandWords</name>
+    <message>
+        <source>report --html: several panels need --out, one file each</source>
+        <translation>report --html: varios paneles necesitan --out, un fichero cada uno</translation>
+    </message>
+    <message>
+        <source>report: several panels need an --out name with {address}, one file each</source>
+        <translation>report: varios paneles necesitan un nombre --out con {address}, un fichero cada uno</translation>
+    </message>
+    <message>
+        <source>report: several ports need an --out name with {port}, one file each</source>
+        <translation>report: varios puertos necesitan un nombre --out con {port}, un fichero cada uno</translation>
+    </message>
+    <message>
+        <source>%1 (no report written)</source>
+        <translation>%1 (no se ha escrito el informe)</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>no se puede escribir %1</translation>
+    </message>
+    <message>
+        <source>%1: report written to %2</source>
+        <translation>%1: informe escrito en %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportWords</name>
+    <message>
+        <source>Site</source>
+        <translation>Instalación</translation>
+    </message>
+    <message>
+        <source>Panel</source>
+        <translation>Panel</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Línea</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Dirección</translation>
+    </message>
+    <message>
+        <source>Made on</source>
+        <translation>Hecho el</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Origen</translation>
+    </message>
+    <message>
+        <source>read from the panel</source>
+        <translation>leído del panel</translation>
+    </message>
+    <message>
+        <source>the backup file %1, saved on %2 (no panel at hand)</source>
+        <translation>el fichero de copia %1, guardado el %2 (sin panel presente)</translation>
+    </message>
+    <message>
+        <source>Technician</source>
+        <translation>Técnico</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>Notas</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programa</translation>
+    </message>
+    <message>
+        <source>Commissioning report</source>
+        <translation>Informe de puesta en marcha</translation>
+    </message>
+    <message>
+        <source>Panel communication</source>
+        <translation>Comunicación del panel</translation>
+    </message>
+    <message>
+        <source>Frame format</source>
+        <translation>Formato de trama</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Velocidad</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Reloj</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Offset from the PC</source>
+        <translation>Diferencia con el PC</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Brillo</translation>
+    </message>
+    <message>
+        <source>By day</source>
+        <translation>De día</translation>
+    </message>
+    <message>
+        <source>By night</source>
+        <translation>De noche</translation>
+    </message>
+    <message>
+        <source>Day from</source>
+        <translation>Día desde</translation>
+    </message>
+    <message>
+        <source>Night from</source>
+        <translation>Noche desde</translation>
+    </message>
+    <message>
+        <source>Recalibration coefficients</source>
+        <translation>Coeficientes de recalibración</translation>
+    </message>
+    <message>
+        <source>Each input&apos;s value is taken as y = a·x + b.</source>
+        <translation>El valor de cada entrada se toma como y = a·x + b.</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Input 1</source>
+        <translation>Entrada 1</translation>
+    </message>
+    <message>
+        <source>Input 2</source>
+        <translation>Entrada 2</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Not read.</source>
+        <translation>No leído.</translation>
+    </message>
+    <message>
+        <source>No status flag is set.</source>
+        <translation>No hay ningún indicador de estado activo.</translation>
+    </message>
+    <message>
+        <source>The flags set:</source>
+        <translation>Indicadores activos:</translation>
+    </message>
+    <message>
+        <source>Differences from the reference</source>
+        <translation>Diferencias con la referencia</translation>
+    </message>
+    <message>
+        <source>Reference: %1</source>
+        <translation>Referencia: %1</translation>
+    </message>
+    <message>
+        <source>The panel holds what the reference holds.</source>
+        <translation>El panel tiene lo mismo que la referencia.</translation>
+    </message>
+    <message>
+        <source>Block</source>
+        <translation>Bloque</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Campo</translation>
+    </message>
+    <message>
+        <source>Reference</source>
+        <translation>Referencia</translation>
+    </message>
+    <message>
+        <source>in step with the PC</source>
+        <translation>igual que el PC</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 ahead of the PC</source>
+        <translation>%1 por delante del PC</translation>
+    </message>
+    <message>
+        <source>%1 behind the PC</source>
+        <translation>%1 por detrás del PC</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>Línea %1</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>sí</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Display lines</source>
+        <translation>Líneas del visor</translation>
+    </message>
+    <message>
+        <source>Digits</source>
+        <translation>Dígitos</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>Alarma</translation>
+    </message>
+    <message>
+        <source>Alarm value 1</source>
+        <translation>Valor de alarma 1</translation>
+    </message>
+    <message>
+        <source>Alarm value 2</source>
+        <translation>Valor de alarma 2</translation>
+    </message>
+    <message>
+        <source>Measurement bus</source>
+        <translation>Bus de medida</translation>
+    </message>
+    <message>
+        <source>Answer wait</source>
+        <translation>Espera de respuesta</translation>
+    </message>
+    <message>
+        <source>not polled</source>
+        <translation>no se consulta</translation>
+    </message>
+    <message>
+        <source>Slave devices</source>
+        <translation>Dispositivos esclavos</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Nº</translation>
+    </message>
+    <message>
+        <source>First register</source>
+        <translation>Primer registro</translation>
+    </message>
+    <message>
+        <source>Registers</source>
+        <translation>Registros</translation>
+    </message>
+    <message>
+        <source>Kind of value</source>
+        <translation>Tipo de valor</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Periodo</translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation>no leído</translation>
+    </message>
+    <message>
+        <source>nothing (no digits)</source>
+        <translation>nada (sin dígitos)</translation>
+    </message>
+    <message>
+        <source>nothing (no number format)</source>
+        <translation>nada (sin formato de número)</translation>
+    </message>
+    <message>
+        <source>nothing (no number)</source>
+        <translation>nada (no es un número)</translation>
+    </message>
+    <message>
+        <source>inside the band</source>
+        <translation>dentro de la banda</translation>
+    </message>
+    <message>
+        <source>below the band</source>
+        <translation>por debajo de la banda</translation>
+    </message>
+    <message>
+        <source>above the band</source>
+        <translation>por encima de la banda</translation>
+    </message>
+    <message>
+        <source>What the lines show now</source>
+        <translation>Lo que muestran las líneas ahora</translation>
+    </message>
+    <message>
+        <source>Not known: the report was made from a file.</source>
+        <translation>No se sabe: el informe se hizo desde un fichero.</translation>
+    </message>
+    <message>
+        <source>Shows</source>
+        <translation>Muestra</translation>
+    </message>
+    <message>
+        <source>Alarm band</source>
+        <translation>Banda de alarma</translation>
+    </message>
+    <message>
+        <source>Trend of the last period</source>
+        <translation>Tendencia del último periodo</translation>
+    </message>
+    <message>
+        <source>fastest %1 ms, mean %2 ms, slowest %3 ms</source>
+        <translation>la más rápida %1 ms, media %2 ms, la más lenta %3 ms</translation>
+    </message>
+    <message>
+        <source>The line during the visit</source>
+        <translation>La línea durante la visita</translation>
+    </message>
+    <message>
+        <source>Requests sent</source>
+        <translation>Peticiones enviadas</translation>
+    </message>
+    <message>
+        <source>Good replies</source>
+        <translation>Respuestas buenas</translation>
+    </message>
+    <message>
+        <source>Failures</source>
+        <translation>Fallos</translation>
+    </message>
+    <message>
+        <source>· no answer</source>
+        <translation>· sin respuesta</translation>
+    </message>
+    <message>
+        <source>· refused by the panel</source>
+        <translation>· rechazadas por el panel</translation>
+    </message>
+    <message>
+        <source>· bad CRC</source>
+        <translation>· CRC erróneo</translation>
+    </message>
+    <message>
+        <source>· from another address</source>
+        <translation>· de otra dirección</translation>
+    </message>
+    <message>
+        <source>· cut short</source>
+        <translation>· incompletas</translation>
+    </message>
+    <message>
+        <source>Late answers</source>
+        <translation>Respuestas tardías</translation>
+    </message>
+    <message>
+        <source>Stray bytes</source>
+        <translation>Bytes sueltos</translation>
+    </message>
+    <message>
+        <source>Answer times</source>
+        <translation>Tiempos de respuesta</translation>
+    </message>
+</context>
+<context>
     <name>SiteCommandsWords</name>
     <message>
         <source>backup of several panels: put {panel} in the file name, one file each</source>
         <translation>backup de varios paneles: ponga {panel} en el nombre del archivo, uno por panel</translation>
+    </message>
+    <message>
+        <source>report of several panels: put {panel} in the --out name, one file each</source>
+        <translation>informe de varios paneles: ponga {panel} en el nombre de --out, uno por panel</translation>
     </message>
 </context>
 <context>
