@@ -51,10 +51,11 @@ public:
         // The exchange's own time-out adds the wire time to the answer budget: room for it.
         if (left < kLeastExchange + kWireRoom) return Fail("timeout");
         // An unanswered request costs its budget and as long again listened for a late answer
-        // (the engine's grace); a retry as much again: all of it within the time left.
+        // (the engine's grace), a retry as much again. A silent panel takes at most half the
+        // time left, so that a panel queued behind it on the same bus is still read in time.
         const milliseconds room = left - kWireRoom;
-        engine_.options.answerBudget = std::min(milliseconds(1000), room / 2);
-        engine_.options.retries = room >= 4 * engine_.options.answerBudget ? 1 : 0;
+        engine_.options.answerBudget = std::min(milliseconds(1000), room / 4);
+        engine_.options.retries = room >= 8 * engine_.options.answerBudget ? 1 : 0;
         const EngineResult r = engine_.Read(range);
         ++result_.exchanges[OutcomeName(r.status)];
         if (r.Ok()) return true;
