@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 
 #include "tests/common/FuzzIterations.h"
@@ -127,7 +128,9 @@ TEST_F(HostileHttp, RandomRequestsLeaveTheServerAnswering) {
                                   "address=",
                                   "9999999999",
                                   "Range: bytes=0-"};
-    const int rounds = FuzzIterations(200);
+    // Each round is a connection of its own: the loopback's ephemeral ports (held a minute after
+    // each close) bound how many fit, so the long run stops at a few thousand.
+    const int rounds = std::min(FuzzIterations(200), 5000);
     int unanswered = 0;
     for (int round = 0; round < rounds; ++round) {
         std::string bytes;
