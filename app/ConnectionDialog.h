@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ports/PortDirectory.h"
 #include "ui/Messages.h"
 

@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/PortTexts.h"
 #include "ui/Widgets.h"
 

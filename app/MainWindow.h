@@ -8,7 +8,7 @@
 
 #include "app/AboutWindow.h"
 #include "lang/Language.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/Messages.h"
 
 class QDialog;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "backup/FieldCodes.h"
-#include "link/RegisterImage.h"
+#include "link/panel/RegisterImage.h"
 
 namespace hb27::backup {
 namespace {

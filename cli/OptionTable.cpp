@@ -8,7 +8,7 @@
 #include "cli/Help.h"
 #include "cli/Options.h"
 #include "jobs/Polling.h"
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::cli {
 namespace {

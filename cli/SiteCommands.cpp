@@ -13,8 +13,8 @@
 #include "cli/CommandTable.h"
 #include "cli/Context.h"
 #include "lang/Language.h"
-#include "link/FrameDecode.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameDecode.h"
+#include "link/exchange/Link.h"
 #include "site/SiteFile.h"
 
 namespace hb27::cli {

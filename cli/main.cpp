@@ -23,9 +23,9 @@
 #include "cli/PanelCommands.h"
 #include "cli/SiteCommands.h"
 #include "lang/Language.h"
-#include "link/LinkSettings.h"
-#include "link/SerialLine.h"
 #include "link/Version.h"
+#include "link/exchange/Port.h"
+#include "link/panel/LinkSettings.h"
 #include "ports/PortDirectory.h"
 
 namespace {

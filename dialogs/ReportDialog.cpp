@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/EngineTexts.h"
-#include "link/Engine.h"
+#include "link/exchange/Engine.h"
 #include "report/Report.h"
 #include "ui/Widgets.h"
 

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "dialogs/JobWidgets.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "report/Collect.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"

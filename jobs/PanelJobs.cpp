@@ -1,7 +1,7 @@
 #include "jobs/PanelJobs.h"
 
-#include "link/FrameTrace.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameTrace.h"
+#include "link/exchange/Link.h"
 
 namespace hb27::jobs {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "jobs/Polling.h"
 #include "lang/Language.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/PortTexts.h"
 
 namespace hb27 {

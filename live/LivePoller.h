@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/LineOwner.h"
-#include "link/RegisterImage.h"
+#include "link/exchange/LineOwner.h"
+#include "link/panel/RegisterImage.h"
 #include "live/History.h"
 
 namespace hb27 {

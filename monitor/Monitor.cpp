@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "link/FrameDecode.h"
-#include "link/FrameTrace.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameDecode.h"
+#include "link/exchange/FrameTrace.h"
+#include "link/exchange/Link.h"
 #include "ui/FileDialogs.h"
 #include "ui/PortTexts.h"
 #include "ui/Widgets.h"

@@ -3,9 +3,9 @@
 #include "report/Collect.h"
 
 #include "jobs/Polling.h"
-#include "link/Frames.h"
-#include "link/LineOwner.h"
-#include "link/Modbus.h"
+#include "link/exchange/LineOwner.h"
+#include "link/exchange/Link.h"
+#include "link/modbus/Frames.h"
 
 namespace hb27::report {
 

@@ -4,9 +4,9 @@
 #include "report/ReportParts.h"
 
 #include "backup/Fields.h"
-#include "link/DisplayValue.h"
-#include "link/PanelMap.h"
-#include "link/RegisterImage.h"
+#include "link/panel/DisplayValue.h"
+#include "link/panel/PanelMap.h"
+#include "link/panel/RegisterImage.h"
 
 namespace hb27::report::parts {
 

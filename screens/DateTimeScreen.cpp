@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "lang/Language.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
@@ -31,9 +31,9 @@ namespace {
 constexpr int kYearRegister = 4022;
 constexpr int kMonthDayRegister = 4023;
 constexpr int kHourMinuteRegister = 4024;
-constexpr Block kWriteBlock{kYearRegister, 3, 500};
-// The read waits twice as long as the writes.
-constexpr Block kReadBlock{kYearRegister, 3, 1000};
+constexpr Block kWriteBlock = screen_exchanges::kClockWrite;
+constexpr Block kReadBlock = screen_exchanges::kClockRead;
+static_assert(kReadBlock.first == kYearRegister && kReadBlock.count == 3);
 
 QString CommunicationErrorText() {
     return DateTimeScreenWords::tr("Error de Comunicaciones");

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "link/Modbus.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Link.h"
+#include "link/panel/PanelMap.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
@@ -39,13 +39,11 @@ constexpr int kAlarmRegisters = 2;
 static_assert(DisplayLinesScreen::kLines == kPanelDisplayLines &&
               DisplayLinesScreen::kLines * kLineRegisters == kLineRange.count &&
               DisplayLinesScreen::kLines * kAlarmRegisters == kAlarmRange.count);
-constexpr int kWaitMs = 500;
 constexpr int kShownRegisterBase = ShownRegisters.first;
 constexpr int kShownRegisterCount = ShownRegisters.count;
 
-constexpr Block kLineBlock{kFirstLineRegister, DisplayLinesScreen::kLines* kLineRegisters, kWaitMs};
-constexpr Block kAlarmBlock{kFirstAlarmRegister, DisplayLinesScreen::kLines* kAlarmRegisters,
-                            kWaitMs};
+constexpr Block kLineBlock = screen_exchanges::kLineSettings;
+constexpr Block kAlarmBlock = screen_exchanges::kAlarmValues;
 
 int DigitsRegister(int line) {
     return kFirstLineRegister + kLineRegisters * line;

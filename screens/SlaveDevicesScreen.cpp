@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "link/Modbus.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Link.h"
+#include "link/panel/PanelMap.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
@@ -40,16 +40,13 @@ QString RangeErrorText() {
         "Parámetros erróneos en los dispositivos esclavos anadidos.");
 }
 
-// The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
-// (the link lengthens each by the reply's time on the wire).
+// The bus settings and the ten records, with their waits.
 constexpr RegisterRange kBusRange = FindBlock("bus")->read[0];
 constexpr int kRecordRegisters = FindBlock("slaves")->read[0].count;
-constexpr Block kBusRead{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 300};
-constexpr Block kSlaveRead{
-    .first = SlaveDevicesScreen::kFirstSlave, .count = kRecordRegisters, .waitMs = 300};
-constexpr Block kBusWrite{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 500};
-constexpr Block kSlaveWrite{
-    .first = SlaveDevicesScreen::kFirstSlave, .count = kRecordRegisters, .waitMs = 1000};
+constexpr Block kBusRead = screen_exchanges::kBusRead;
+constexpr Block kSlaveRead = screen_exchanges::kSlavesRead;
+constexpr Block kBusWrite = screen_exchanges::kBusWrite;
+constexpr Block kSlaveWrite = screen_exchanges::kSlavesWrite;
 
 static_assert(SlaveDevicesScreen::kFirstSlave == FindBlock("slaves")->read[0].first &&
               SlaveDevicesScreen::kSlaveCount == kPanelSlaveRecords &&

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <span>
 
-#include "link/PanelMap.h"
+#include "link/panel/PanelMap.h"
 #include "screens/SlaveDevicesScreen.h"
 #include "ui/Widgets.h"
 

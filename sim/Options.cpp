@@ -5,7 +5,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::sim {
 

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/PortTexts.h"
 #include "ui/Texts.h"
 

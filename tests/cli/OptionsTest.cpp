@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "cli/Options.h"
-#include "link/Scan.h"
+#include "link/exchange/Scan.h"
 
 namespace hb27::cli {
 namespace {
