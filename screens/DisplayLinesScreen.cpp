@@ -127,6 +127,57 @@ bool DigitsAccepted(int line, int digits) {
     return f && digits >= f->min && digits <= f->max;
 }
 
+QGroupBox* DisplayLinesScreen::BuildLineGroup(int n) {
+    const LineNames& names = kLineNames[n];
+    LineControls& line = lines[n];
+    line.group = new QGroupBox(DisplayLinesScreenWords::tr(names.caption), this);
+    line.group->setObjectName(QLatin1String(names.group));
+
+    line.digits = MakeEdit(line.group, names.digits);
+    line.format = MakeList(line.group, names.format);
+    line.shownRegister = MakeList(line.group, names.shownRegister);
+    // 150 registers: a list of about twenty rows that scrolls, not one filling the screen;
+    // typing a register's digits jumps to it.
+    // (The style that makes such a list is set when the screen is first shown.)
+    line.shownRegister->setMaxVisibleItems(20);
+    line.alarm = new QCheckBox(DisplayLinesScreenWords::tr("Activar alarma"), line.group);
+    line.alarm->setObjectName(QLatin1String(names.alarm));
+    line.firstValue = MakeEdit(line.group, names.firstValue);
+    line.secondValue = MakeEdit(line.group, names.secondValue);
+    // The two values have no label of their own; the sign between them says what they are.
+    line.firstValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 1"));
+    line.secondValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 2"));
+
+    auto* between = MakeLabel(line.group, QLatin1String(names.between), QStringLiteral("<=>"));
+    QFont bigger = between->font();
+    bigger.setPixelSize(QFontInfo(bigger).pixelSize() * 16 / 11);
+    between->setFont(bigger);
+    between->setAlignment(Qt::AlignCenter);
+
+    auto* form = new QGridLayout(line.group);
+    form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel),
+                              DisplayLinesScreenWords::tr("Numero de digitos"), line.digits),
+                    0, 0);
+    form->addWidget(line.digits, 0, 1);
+    form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1),
+                              DisplayLinesScreenWords::tr("Formato"), line.format),
+                    1, 0);
+    form->addWidget(line.format, 1, 1);
+    form->addWidget(
+        MakeLabel(line.group, LabelName(names.firstLabel + 2),
+                  DisplayLinesScreenWords::tr("Registro visualizado"), line.shownRegister),
+        2, 0);
+    form->addWidget(line.shownRegister, 2, 1);
+    form->addWidget(line.alarm, 3, 0, 1, 2);
+    auto* values = new QHBoxLayout;
+    values->addWidget(line.firstValue, 1);
+    values->addWidget(between);
+    values->addWidget(line.secondValue, 1);
+    form->addLayout(values, 4, 0, 1, 2);
+    form->setColumnStretch(1, 1);
+    return line.group;
+}
+
 DisplayLinesScreen::DisplayLinesScreen(Link& linkContext, Messages& messageBoxes, QWidget* parent)
     : QDialog(parent), link(linkContext), messages(messageBoxes) {
     setObjectName(QStringLiteral("Form4"));
@@ -134,57 +185,8 @@ DisplayLinesScreen::DisplayLinesScreen(Link& linkContext, Messages& messageBoxes
     SetFixedDialogBorder(this);
 
     auto* grid = new QGridLayout;
-    for (int n = 0; n < kLines; ++n) {
-        const LineNames& names = kLineNames[n];
-        LineControls& line = lines[n];
-        line.group = new QGroupBox(DisplayLinesScreenWords::tr(names.caption), this);
-        line.group->setObjectName(QLatin1String(names.group));
-
-        line.digits = MakeEdit(line.group, names.digits);
-        line.format = MakeList(line.group, names.format);
-        line.shownRegister = MakeList(line.group, names.shownRegister);
-        // 150 registers: a list of about twenty rows that scrolls, not one filling the screen;
-        // typing a register's digits jumps to it.
-        // (The style that makes such a list is set when the screen is first shown.)
-        line.shownRegister->setMaxVisibleItems(20);
-        line.alarm = new QCheckBox(DisplayLinesScreenWords::tr("Activar alarma"), line.group);
-        line.alarm->setObjectName(QLatin1String(names.alarm));
-        line.firstValue = MakeEdit(line.group, names.firstValue);
-        line.secondValue = MakeEdit(line.group, names.secondValue);
-        // The two values have no label of their own; the sign between them says what they are.
-        line.firstValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 1"));
-        line.secondValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 2"));
-
-        auto* between = MakeLabel(line.group, QLatin1String(names.between), QStringLiteral("<=>"));
-        QFont bigger = between->font();
-        bigger.setPixelSize(QFontInfo(bigger).pixelSize() * 16 / 11);
-        between->setFont(bigger);
-        between->setAlignment(Qt::AlignCenter);
-
-        auto* form = new QGridLayout(line.group);
-        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel),
-                                  DisplayLinesScreenWords::tr("Numero de digitos"), line.digits),
-                        0, 0);
-        form->addWidget(line.digits, 0, 1);
-        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1),
-                                  DisplayLinesScreenWords::tr("Formato"), line.format),
-                        1, 0);
-        form->addWidget(line.format, 1, 1);
-        form->addWidget(
-            MakeLabel(line.group, LabelName(names.firstLabel + 2),
-                      DisplayLinesScreenWords::tr("Registro visualizado"), line.shownRegister),
-            2, 0);
-        form->addWidget(line.shownRegister, 2, 1);
-        form->addWidget(line.alarm, 3, 0, 1, 2);
-        auto* values = new QHBoxLayout;
-        values->addWidget(line.firstValue, 1);
-        values->addWidget(between);
-        values->addWidget(line.secondValue, 1);
-        form->addLayout(values, 4, 0, 1, 2);
-        form->setColumnStretch(1, 1);
-
-        grid->addWidget(line.group, kGridPlace[n][0], kGridPlace[n][1]);
-    }
+    for (int n = 0; n < kLines; ++n)
+        grid->addWidget(BuildLineGroup(n), kGridPlace[n][0], kGridPlace[n][1]);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 

@@ -75,6 +75,8 @@ private:
     };
 
     void FormCreate();
+    // The group box of display line n (0..3) with its controls laid out, kept in lines[n].
+    QGroupBox* BuildLineGroup(int n);
 
     Link& link;
     Messages& messages;

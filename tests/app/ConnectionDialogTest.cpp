@@ -277,29 +277,29 @@ TEST_F(ConnectionDevices, WithNothingChosenCom1OpensTheOneAdapter) {
 TEST_F(ConnectionDevices, TheChooserListsTheDevicesAndBindsThePickedOne) {
     DeviceChooser& chooser = OpenChooser(2);
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Dispositivo de COM 3"));
-    ASSERT_EQ(chooser.TreeView1->topLevelItemCount(), 2);
-    const QTreeWidgetItem* first = chooser.TreeView1->topLevelItem(0);
+    ASSERT_EQ(chooser.deviceList->topLevelItemCount(), 2);
+    const QTreeWidgetItem* first = chooser.deviceList->topLevelItem(0);
     EXPECT_EQ(first->text(0), kFtdiById);
     EXPECT_EQ(first->text(1), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(first->text(2), QStringLiteral("FT232R USB UART"));
     EXPECT_EQ(first->text(3), QStringLiteral("FTDI"));
     EXPECT_EQ(first->text(4), QStringLiteral("A50285BI"));
-    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("/dev/ttyS2"));  // what COM 3 opens now
+    EXPECT_EQ(chooser.pathEdit->text(), QStringLiteral("/dev/ttyS2"));  // what COM 3 opens now
 
-    chooser.TreeView1->setCurrentItem(chooser.TreeView1->topLevelItem(0));
-    EXPECT_EQ(chooser.Edit1->text(), kFtdiById);
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    chooser.deviceList->setCurrentItem(chooser.deviceList->topLevelItem(0));
+    EXPECT_EQ(chooser.pathEdit->text(), kFtdiById);
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2), kFtdiById);
     EXPECT_TRUE(form.deviceLabel->text().endsWith(QStringLiteral("Elegido para COM 3.")));
 
     // Any other path, typed; the link opens it from now on.
     OpenChooser(2);
-    EXPECT_EQ(chooser.Edit1->text(), kFtdiById);
-    EXPECT_EQ(chooser.TreeView1->currentItem(), chooser.TreeView1->topLevelItem(0));
-    chooser.Edit1->clear();
-    QTest::keyClicks(chooser.Edit1, QString::fromStdString(com2.slavePath()));
-    QTest::keyClick(chooser.Edit1, Qt::Key_Return);
+    EXPECT_EQ(chooser.pathEdit->text(), kFtdiById);
+    EXPECT_EQ(chooser.deviceList->currentItem(), chooser.deviceList->topLevelItem(0));
+    chooser.pathEdit->clear();
+    QTest::keyClicks(chooser.pathEdit, QString::fromStdString(com2.slavePath()));
+    QTest::keyClick(chooser.pathEdit, Qt::Key_Return);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2).toStdString(), com2.slavePath());
     unsetenv("HB27_COM2");
@@ -312,8 +312,8 @@ TEST_F(ConnectionDevices, AChoiceForTheOpenPortMovesItThereAtOnce) {
     ASSERT_EQ(OpenPort(link, 2, 1, 2), 1);
     ASSERT_TRUE(com1.IsSlave(link.port.handle));
     DeviceChooser& chooser = OpenChooser(2);
-    chooser.Edit1->setText(QString::fromStdString(com2.slavePath()));
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    chooser.pathEdit->setText(QString::fromStdString(com2.slavePath()));
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     ASSERT_TRUE(link.portOpen());
     EXPECT_TRUE(com2.IsSlave(link.port.handle));
 }
@@ -321,8 +321,8 @@ TEST_F(ConnectionDevices, AChoiceForTheOpenPortMovesItThereAtOnce) {
 TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
     bindings.Bind(3, QStringLiteral("/dev/ttyUSB3"));
     DeviceChooser& chooser = OpenChooser(3);
-    chooser.Edit1->setText(QStringLiteral("ttyUSB0"));
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    chooser.pathEdit->setText(QStringLiteral("ttyUSB0"));
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0],
               (test::ShownMessage{QStringLiteral("La ruta del dispositivo empieza por /, como "
@@ -331,7 +331,7 @@ TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
     EXPECT_TRUE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(3), QStringLiteral("/dev/ttyUSB3"));
 
-    QTest::mouseClick(chooser.SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(chooser.defaultButton, Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_TRUE(bindings.Bound(3).isEmpty());
     EXPECT_TRUE(form.deviceLabel->text().endsWith(QStringLiteral("Puerto por defecto de COM 4.")));
@@ -339,18 +339,18 @@ TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
 
 TEST_F(ConnectionDevices, ANetworkPortIsChosenByKindHostAndPortAndRemembered) {
     DeviceChooser& chooser = OpenChooser(2);
-    EXPECT_FALSE(chooser.GroupBox1->isChecked());
-    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label4"))->buddy(), chooser.Edit2);
-    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label5"))->buddy(), chooser.SpinEdit1);
-    chooser.GroupBox1->setChecked(true);
-    chooser.ComboBox1->setCurrentIndex(2);  // Modbus TCP: 502 unless told
-    EXPECT_EQ(chooser.SpinEdit1->value(), 502);
-    QTest::keyClicks(chooser.Edit2, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("modbus-tcp://10.0.0.5:502"));
-    chooser.ComboBox1->setCurrentIndex(1);
-    chooser.SpinEdit1->setValue(7001);
-    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("rfc2217://10.0.0.5:7001"));
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    EXPECT_FALSE(chooser.networkGroup->isChecked());
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label4"))->buddy(), chooser.hostEdit);
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label5"))->buddy(), chooser.tcpPortBox);
+    chooser.networkGroup->setChecked(true);
+    chooser.netKindList->setCurrentIndex(2);  // Modbus TCP: 502 unless told
+    EXPECT_EQ(chooser.tcpPortBox->value(), 502);
+    QTest::keyClicks(chooser.hostEdit, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(chooser.pathEdit->text(), QStringLiteral("modbus-tcp://10.0.0.5:502"));
+    chooser.netKindList->setCurrentIndex(1);
+    chooser.tcpPortBox->setValue(7001);
+    EXPECT_EQ(chooser.pathEdit->text(), QStringLiteral("rfc2217://10.0.0.5:7001"));
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2), QStringLiteral("rfc2217://10.0.0.5:7001"));
     EXPECT_EQ(ResolvePortPath(link, 2), "rfc2217://10.0.0.5:7001");
@@ -360,12 +360,12 @@ TEST_F(ConnectionDevices, ANetworkPortIsChosenByKindHostAndPortAndRemembered) {
 
     // Opened again, the chooser shows the network entry; unchecked, the field is a device's.
     OpenChooser(2);
-    EXPECT_TRUE(chooser.GroupBox1->isChecked());
-    EXPECT_EQ(chooser.ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(chooser.Edit2->text(), QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(chooser.SpinEdit1->value(), 7001);
-    chooser.GroupBox1->setChecked(false);
-    EXPECT_TRUE(chooser.Edit1->text().isEmpty());
+    EXPECT_TRUE(chooser.networkGroup->isChecked());
+    EXPECT_EQ(chooser.netKindList->currentIndex(), 1);
+    EXPECT_EQ(chooser.hostEdit->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(chooser.tcpPortBox->value(), 7001);
+    chooser.networkGroup->setChecked(false);
+    EXPECT_TRUE(chooser.pathEdit->text().isEmpty());
     chooser.reject();
 }
 
@@ -387,18 +387,18 @@ TEST_F(ConnectionDevices, ANetworkPortsFailuresAreTheNetworksOwn) {
         QString shown;
         bool bound;
     } cases[] = {
-        {"try a refused port", refused, &DeviceChooser::SpeedButton5, refusedWords, false},
+        {"try a refused port", refused, &DeviceChooser::tryButton, refusedWords, false},
         {"bind an incomplete name", QStringLiteral("socket://panel-7"),
-         &DeviceChooser::SpeedButton2, incompleteWords, false},
-        {"bind a refused port", refused, &DeviceChooser::SpeedButton2, QString(), true},
+         &DeviceChooser::acceptButton, incompleteWords, false},
+        {"bind a refused port", refused, &DeviceChooser::acceptButton, QString(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
         DeviceChooser& chooser = OpenChooser(2);
-        chooser.Edit1->clear();
-        QTest::keyClicks(chooser.Edit1, c.typed);
-        EXPECT_TRUE(chooser.GroupBox1->isChecked());
+        chooser.pathEdit->clear();
+        QTest::keyClicks(chooser.pathEdit, c.typed);
+        EXPECT_TRUE(chooser.networkGroup->isChecked());
         QTest::mouseClick(chooser.*(c.button), Qt::LeftButton);
         if (c.shown.isEmpty()) {
             EXPECT_TRUE(messages.shown.empty());
