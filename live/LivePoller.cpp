@@ -170,9 +170,9 @@ void LivePoller::Run() {
         if (Clock::now() < next) continue;  // woken early: the interval changed
         const auto now = Clock::now();
         // Somebody else has the line or waits for it: stay away until they have let it be.
-        if (!link_.line.TryAcquire(kOwner)) {
+        if (!link_.owner.TryAcquire(kOwner)) {
             busySeen = now;
-            const QString holder = HolderText(link_.line.Holder());
+            const QString holder = HolderText(link_.owner.Holder());
             QMetaObject::invokeMethod(
                 this,
                 [this, holder] {
@@ -185,7 +185,7 @@ void LivePoller::Run() {
             next = now + kLook;
             continue;
         }
-        Taken taken{link_.line};
+        Taken taken{link_.owner};
         if (now - busySeen < kCalm) {
             next = now + kLook;
             continue;

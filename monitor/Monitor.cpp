@@ -182,7 +182,7 @@ MonitorWindow::~MonitorWindow() {
 
 void MonitorWindow::Unwatch() {
     // Under the line: an exchange under way on a job's thread is told to the end first.
-    LineHold hold(link_.line, kMonitorHolder);
+    LineHold hold(link_.owner, kMonitorHolder);
     if (link_.observer == this) SetObserver(link_, nullptr);
 }
 

@@ -191,16 +191,16 @@ void DateTimeScreen::WriteAtFullMinute() {
     // A job (saving, loading) may be driving the line from its own thread: the write waits for
     // it, between two of its exchanges, with the window alive (the link's waiter runs the
     // window's loop), and the main window's status line says so meanwhile.
-    if (!link.line.Claim(kClockHolder)) {
-        link.journal.SetWaiting(kClockHolder, link.line.Holder());
-        while (!link.line.Claim(kClockHolder))
+    if (!link.owner.Claim(kClockHolder)) {
+        link.journal.SetWaiting(kClockHolder, link.owner.Holder());
+        while (!link.owner.Claim(kClockHolder))
             link.waiter->Wait(kLinePoll, {});
         link.journal.SetWaiting({}, {});
     }
     struct Release {
         LineOwner& line;
         ~Release() { line.Release(); }
-    } release{link.line};
+    } release{link.owner};
 
     StoreDateTime();
     // The port may have been closed since "Sincronizar" opened it: nothing can go out, which is

@@ -130,7 +130,7 @@ EngineResult Engine::Write(RegisterRange range, const RegisterImage& values) {
 }
 
 EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& values) {
-    LineHold hold(link_.line, options.owner, options.lineWaiting);
+    LineHold hold(link_.owner, options.owner, options.lineWaiting);
     const auto start = Clock::now();
     EngineResult result;
     const int tries = 1 + std::max(0, options.retries);

@@ -126,12 +126,12 @@ FrameTrace::~FrameTrace() {
 }
 
 void SetObserver(Link& link, FrameObserver* observer) {
-    LineHold hold(link.line, kMonitorHolder);
+    LineHold hold(link.owner, kMonitorHolder);
     link.observer = observer;
 }
 
 void NoteLine(Link& link, FrameDirection direction, const std::string& path, int error) {
-    LineHold hold(link.line, kProgramHolder);
+    LineHold hold(link.owner, kProgramHolder);
     if (link.observer == nullptr) return;
     FrameRecord r = Stamped(link, direction);
     r.port = DiagnosePort(path, error);
@@ -143,7 +143,7 @@ void NoteLine(Link& link, FrameDirection direction, const std::string& path, int
 }
 
 int DrainReply(Link& link) {
-    LineHold hold(link.line, kProgramHolder);
+    LineHold hold(link.owner, kProgramHolder);
     const int count = ReceiveReply(link);
     if (link.observer != nullptr && count > 0) {
         FrameRecord r = Stamped(link, FrameDirection::Stray);

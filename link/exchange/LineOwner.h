@@ -4,7 +4,7 @@
 // exchange; whoever comes second waits until the first lets go. The same thread may take it
 // again while it holds it (a job's exchanges inside the job), so holds nest.
 //
-//   LineHold hold(link.line, "Guardar configuración");   // waits while another thread holds it
+//   LineHold hold(link.owner, "Guardar configuración");   // waits while another thread holds it
 //   ... exchanges ...                                      // let go at the end of the scope
 //
 // Nothing here knows of windows: a window that must not block asks TryAcquire() first, or

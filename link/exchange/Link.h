@@ -29,7 +29,7 @@ struct Link {
     LinkJournal journal;
     // Who drives the port now: every exchange holds it, so that a job on a worker thread and a
     // window's timer never send at the same time.
-    LineOwner line;
+    LineOwner owner;
 
     // True while the port is open (OpenPort succeeded and no ClosePort since); the screens ask
     // this before a transaction.

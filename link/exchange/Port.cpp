@@ -47,7 +47,7 @@ bool AfterLineCall(Link& link) {
 int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
              std::uint8_t baudIndex) {
     ModbusPort& port = link.port;
-    LineHold hold(link.line, kProgramHolder);  // opening is driving the line too
+    LineHold hold(link.owner, kProgramHolder);  // opening is driving the line too
     if (port.isOpen()) ClosePort(link);
 
     auto fail = [&](int error) {

@@ -192,7 +192,7 @@ std::chrono::milliseconds ReplyWait(const LinkSettings& settings, int fixedMs, i
 }
 
 bool EnsurePortOpen(Link& link) {
-    LineHold hold(link.line, kHolder);
+    LineHold hold(link.owner, kHolder);
     if (!link.portOpen()) {
         OpenPort(link, link.settings.portIndex, link.settings.frameFormatIndex,
                  link.settings.baudIndex);
@@ -202,7 +202,7 @@ bool EnsurePortOpen(Link& link) {
 }
 
 ReadResult ReadBlockFrom(Link& link, std::uint8_t slave, const Block& block, Waiter* waiter) {
-    LineHold hold(link.line, kHolder);
+    LineHold hold(link.owner, kHolder);
     const int expected =
         ReadReplyLastIndex(block.count, RegisterImage::BankOf(block.first).Width());
     Waiter& wait = waiter ? *waiter : *link.waiter;
@@ -259,7 +259,7 @@ int SendWriteRequest(Link& link, const Block& block) {
 }
 
 WriteResult WriteBlock(Link& link, const Block& block, WriteCheck check) {
-    LineHold hold(link.line, kHolder);
+    LineHold hold(link.owner, kHolder);
     SendWriteRequest(link, block);
     const auto sentAt = Clock::now();
     FrameTrace trace(link, kWriteReplyBytes);  // the monitor's view, told after the exchange
@@ -315,7 +315,7 @@ bool ServerLineFixed(const Link& link) {
 }
 
 CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
-    LineHold hold(link.line, kHolder);  // the whole change: nobody may send between its writes
+    LineHold hold(link.owner, kHolder);  // the whole change: nobody may send between its writes
     if (ServerLineFixed(link) &&
         (static_cast<std::uint8_t>(link.image[4001] & 0xFF) != link.settings.frameFormatIndex ||
          BaudIndexOfSpeedCode(static_cast<int>(link.image[4002])) != link.settings.baudIndex))
@@ -360,7 +360,7 @@ CommChangeResult SendCommChange(Link& link, Waiter* waiter) {
 }
 
 CommCheck CheckCommChange(Link& link, Waiter* waiter) {
-    LineHold hold(link.line, kHolder);
+    LineHold hold(link.owner, kHolder);
     CommCheck check;
     if (!EnsurePortOpen(link)) return check;
     DrainReply(link);
