@@ -212,9 +212,9 @@ DisplayLinesScreen::DisplayLinesScreen(Link& linkContext, Messages& messageBoxes
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, &DisplayLinesScreen::Timer1Timer);
+    waitTimer = new QTimer(this);
+    waitTimer->setObjectName(QStringLiteral("Timer1"));
+    connect(waitTimer, &QTimer::timeout, this, &DisplayLinesScreen::WaitTimerTick);
 
     // The screen opens at a place of its own rather than over the main menu.
     move(396, 293);
@@ -348,8 +348,8 @@ void DisplayLinesScreen::Close() {
     close();
 }
 
-void DisplayLinesScreen::Timer1Timer() {
-    Timer1->stop();
+void DisplayLinesScreen::WaitTimerTick() {
+    waitTimer->stop();
     replyMissing = true;
 }
 
