@@ -62,7 +62,7 @@ void MakeProbing(Engine& engine, std::chrono::milliseconds answerBudget,
     engine.options.retries = 0;
     engine.options.firstByteDeadline = true;
     engine.options.cancel = cancel;
-    if (engine.link().port.kind() == PortKind::ModbusTcp) {
+    if (PortTraits(engine.link()).gatewayAnswers) {
         // A gateway asks one unit at a time and answers for an absent one itself (0x0B) after a
         // time-out of its own: each probe waits for that answer, so that the next one is not
         // sent while the gateway is still busy with this one. Its transaction id keeps a late

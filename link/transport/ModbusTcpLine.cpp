@@ -3,7 +3,10 @@
 namespace hb27 {
 
 TransportTraits ModbusTcpLine::traits() const {
-    return {TransportTraits::LineSetting::ServerFixed, true, Allowance()};
+    return {.lineSetting = TransportTraits::LineSetting::ServerFixed,
+            .keepsBusSilence = true,
+            .allowance = Allowance(),
+            .gatewayAnswers = true};
 }
 
 int ModbusTcpLine::SendFrame(const std::uint8_t* rtu, std::size_t length) {

@@ -31,6 +31,10 @@ struct TransportTraits {
     bool keepsBusSilence = false;
     // What the way to the panel adds to a reply's wait.
     std::chrono::milliseconds allowance{0};
+    // The far end is a gateway that asks one unit at a time, answers for an absent one itself
+    // (0x0B) after a time-out of its own, and numbers its answers (Modbus TCP): a reply is never
+    // taken for another request's, and the next request waits for the gateway's answer.
+    bool gatewayAnswers = false;
 
     // True when the PC sets the line's format and speed, by reopening or on the connection.
     bool setsLine() const { return lineSetting != LineSetting::ServerFixed; }

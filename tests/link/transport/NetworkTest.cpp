@@ -65,12 +65,13 @@ TEST(TransportTraits, EachLineSaysWhatItCanDo) {
         L lineSetting;
         bool keepsBusSilence;
         bool allowance;
+        bool gatewayAnswers;
     } cases[] = {
-        {"/dev/ttyUSB0", L::Reopen, false, false},
-        {"socket://10.0.0.5:4001", L::ServerFixed, true, true},
-        {"rfc2217://10.0.0.5:2217", L::OnConnection, true, true},
-        {"modbus-tcp://10.0.0.5", L::ServerFixed, true, true},
-        {"socket://10.0.0.5", L::ServerFixed, true, true},  // not whole: still the kind's
+        {"/dev/ttyUSB0", L::Reopen, false, false, false},
+        {"socket://10.0.0.5:4001", L::ServerFixed, true, true, false},
+        {"rfc2217://10.0.0.5:2217", L::OnConnection, true, true, false},
+        {"modbus-tcp://10.0.0.5", L::ServerFixed, true, true, true},
+        {"socket://10.0.0.5", L::ServerFixed, true, true, false},  // not whole: still the kind's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +80,7 @@ TEST(TransportTraits, EachLineSaysWhatItCanDo) {
         EXPECT_EQ(t.setsLine(), c.lineSetting != L::ServerFixed);
         EXPECT_EQ(t.keepsBusSilence, c.keepsBusSilence);
         EXPECT_EQ(t.allowance > 0ms, c.allowance);
+        EXPECT_EQ(t.gatewayAnswers, c.gatewayAnswers);
         EXPECT_EQ(MakeTransport(c.name)->kind(), PortKindOf(c.name));
     }
     // A closed port's are a serial device's.
