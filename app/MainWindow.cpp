@@ -433,6 +433,10 @@ LiveValuesWindow* MainWindow::LiveValues() {
     return liveValues_;
 }
 
+void MainWindow::SetFileDialogs(std::unique_ptr<FileDialogs> dialogs) {
+    fileDialogs_ = std::move(dialogs);
+}
+
 SiteDialog* MainWindow::Site() {
     if (!site_) {
         site_ = new SiteDialog(link_, messages_, *fileDialogs_, settingsFile, this);

@@ -91,6 +91,9 @@ public:
     QPushButton* siteButton;
     // Where windows remember the user's choices (hb27.conf); empty: nothing is remembered.
     QString settingsFile;
+    // Where the file dialogs come from (tests answer them); before a window that asks for a file
+    // is first opened.
+    void SetFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
 public slots:
     void OpenDisplayLines();

@@ -82,19 +82,21 @@ SiteDialog::SiteDialog(Link& link, Messages& messages, FileDialogs& files, QStri
         {SiteDialogWords::tr("Bus"), SiteDialogWords::tr("Panel"), SiteDialogWords::tr("Dirección"),
          SiteDialogWords::tr("Notas"), SiteDialogWords::tr("Estado"), SiteDialogWords::tr("Fallos"),
          SiteDialogWords::tr("Errores de medidores"), SiteDialogWords::tr("Reloj")});
-    panelList = new QTreeView(this);
+    panelList = new QTableView(this);
     panelList->setObjectName(QStringLiteral("panelList"));
     panelList->setModel(model);
-    panelList->setRootIsDecorated(false);
-    panelList->setUniformRowHeights(true);
-    panelList->setAllColumnsShowFocus(true);
+    panelList->verticalHeader()->hide();
+    panelList->horizontalHeader()->setStretchLastSection(true);
+    panelList->setShowGrid(false);
+    panelList->setWordWrap(false);
+    panelList->setTabKeyNavigation(false);  // Tab goes on to the buttons
     panelList->setAlternatingRowColors(true);
     panelList->setSelectionMode(QAbstractItemView::SingleSelection);
     panelList->setSelectionBehavior(QAbstractItemView::SelectRows);
     panelList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     panelList->setMinimumSize(720, 180);
     auto* listLabel =
-        MakeLabel(this, QStringLiteral("panelListLabel"), SiteDialogWords::tr("&Paneles"), panelList);
+        MakeLabel(this, QStringLiteral("panelListLabel"), SiteDialogWords::tr("Pa&neles"), panelList);
 
     progress = MakeJobProgress(this, 1);
     progress->setTextVisible(true);
@@ -127,7 +129,7 @@ SiteDialog::SiteDialog(Link& link, Messages& messages, FileDialogs& files, QStri
     connect(cancelButton, &QPushButton::clicked, this, &JobDialog::Cancel);
     connect(useButton, &QPushButton::clicked, this, &SiteDialog::UsePanel);
     connect(closeButton, &QPushButton::clicked, this, &SiteDialog::reject);
-    connect(panelList, &QTreeView::activated, this, &SiteDialog::UsePanel);
+    connect(panelList, &QTableView::activated, this, &SiteDialog::UsePanel);
     connect(panelList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { SetChecking(Checking()); });
     if (!settingsFile_.isEmpty()) {

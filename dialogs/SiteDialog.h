@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTreeView>
+#include <QTableView>
 
 #include <memory>
 #include <vector>
@@ -58,7 +58,7 @@ public:
                   MetersColumn, ClockColumn, ColumnCount };
 
     QLabel* siteLabel;  // the site's name and its file
-    QTreeView* panelList;
+    QTableView* panelList;  // a row a panel, in the file's order
     QStandardItemModel* model;
     QPushButton* openButton;   // another site file
     QPushButton* checkButton;  // read again
