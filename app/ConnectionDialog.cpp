@@ -251,7 +251,9 @@ int ConnectionDialog::PortIndexFor(const std::string& port) {
     for (int i = 0; i < static_cast<int>(PortNames.size()); ++i)
         if (same(directory_->Resolve(i, devices_).path)) return i;
     // HB27_COMn goes before any binding: a COM n it names cannot be bound elsewhere.
-    const auto free = [](int i) { return EnvironmentPortPath(static_cast<std::size_t>(i)).empty(); };
+    const auto free = [](int i) {
+        return EnvironmentPortPath(static_cast<std::size_t>(i)).empty();
+    };
     int index = link_.settings.portIndex;
     for (int i = 0; !free(index); ++i) {
         if (i == static_cast<int>(PortNames.size())) return -1;

@@ -116,8 +116,8 @@ void MainWindow::ShowLinkState() {
         if (now.portIndex == then.portIndex && now.frameFormatIndex == then.frameFormatIndex &&
             now.baudIndex == then.baudIndex && now.slaveAddress == then.slaveAddress &&
             ResolvePortPath(link_, now.portIndex) == siteConnection_->path)
-            text = MainWindowWords::tr("%1 · %2 · ").arg(siteConnection_->site,
-                                                          siteConnection_->panel) +
+            text = MainWindowWords::tr("%1 · %2 · ")
+                       .arg(siteConnection_->site, siteConnection_->panel) +
                    text;
         else
             siteConnection_.reset();

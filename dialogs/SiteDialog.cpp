@@ -95,16 +95,16 @@ SiteDialog::SiteDialog(Link& link, Messages& messages, FileDialogs& files, QStri
     panelList->setSelectionBehavior(QAbstractItemView::SelectRows);
     panelList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     panelList->setMinimumSize(720, 180);
-    auto* listLabel =
-        MakeLabel(this, QStringLiteral("panelListLabel"), SiteDialogWords::tr("Pa&neles"), panelList);
+    auto* listLabel = MakeLabel(this, QStringLiteral("panelListLabel"),
+                                SiteDialogWords::tr("Pa&neles"), panelList);
 
     progress = MakeJobProgress(this, 1);
     progress->setTextVisible(true);
     stateLabel = MakeStateLabel(this);
 
-    openButton = MakeSpeedButton(
-        this, QStringLiteral("openButton"), SiteDialogWords::tr("&Abrir…"),
-        ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
+    openButton =
+        MakeSpeedButton(this, QStringLiteral("openButton"), SiteDialogWords::tr("&Abrir…"),
+                        ButtonIcon(QStringLiteral("document-open"), QStyle::SP_DialogOpenButton));
     checkButton =
         MakeSpeedButton(this, QStringLiteral("checkButton"), SiteDialogWords::tr("&Leer de nuevo"),
                         ButtonIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload));
@@ -186,16 +186,14 @@ void SiteDialog::Fill() {
                                       Cell(QString::number(p.address)), Cell(Q(p.notes))};
             for (int c = StateColumn; c < ColumnCount; ++c)
                 row << Cell(QString());
-            row[BusColumn]->setToolTip(
-                SiteDialogWords::tr("%1, %2 %3")
-                    .arg(Q(bus.port))
-                    .arg(BaudOfIndex(bus.baudIndex))
-                    .arg(QLatin1String(FrameFormatText(bus.formatIndex))));
+            row[BusColumn]->setToolTip(SiteDialogWords::tr("%1, %2 %3")
+                                           .arg(Q(bus.port))
+                                           .arg(BaudOfIndex(bus.baudIndex))
+                                           .arg(QLatin1String(FrameFormatText(bus.formatIndex))));
             model->appendRow(row);
         }
     }
-    if (model->rowCount() > 0)
-        panelList->setCurrentIndex(model->index(0, PanelColumn));
+    if (model->rowCount() > 0) panelList->setCurrentIndex(model->index(0, PanelColumn));
     for (int c = 0; c < ColumnCount; ++c)
         panelList->resizeColumnToContents(c);
 }
@@ -268,15 +266,15 @@ SiteDialog::RowTexts SiteDialog::Texts(const jobs::SitePanelCheck& r) const {
             return t;
         case jobs::PanelState::Failed:
             t.attention = true;
-            t.cells << SiteDialogWords::tr("no responde: %1")
-                           .arg(ResultText(r.check.failure->result));
+            t.cells
+                << SiteDialogWords::tr("no responde: %1").arg(ResultText(r.check.failure->result));
             return t;
         case jobs::PanelState::PortFailed: {
             t.attention = true;
             const std::string reason = r.link ? PortFailureReason(r.link->port) : std::string();
-            t.cells << (reason.empty() ? SiteDialogWords::tr("puerto no disponible")
-                                       : SiteDialogWords::tr("puerto no disponible: %1")
-                                             .arg(Q(reason)));
+            t.cells << (reason.empty()
+                            ? SiteDialogWords::tr("puerto no disponible")
+                            : SiteDialogWords::tr("puerto no disponible: %1").arg(Q(reason)));
             return t;
         }
         case jobs::PanelState::NotRead:
@@ -301,8 +299,7 @@ void SiteDialog::Show(const RowTexts& t) {
     if (t.answered) ++answered_;
     if (t.attention) ++attention_;
     progress->setValue(done_);
-    progress->setFormat(
-        SiteDialogWords::tr("%1 de %2 paneles").arg(done_).arg(model->rowCount()));
+    progress->setFormat(SiteDialogWords::tr("%1 de %2 paneles").arg(done_).arg(model->rowCount()));
 }
 
 void SiteDialog::OnEnded() {
@@ -335,7 +332,7 @@ void SiteDialog::UsePanel() {
         const int first = firstRow_[b];
         if (row < first || row >= first + static_cast<int>(bus.panels.size())) continue;
         const site::Panel& p = bus.panels[static_cast<std::size_t>(row - first)];
-        const SitePanelChoice choice{Q(site_->name),  Q(bus.name),    Q(p.name), Q(bus.port),
+        const SitePanelChoice choice{Q(site_->name),  Q(bus.name),   Q(p.name), Q(bus.port),
                                      bus.formatIndex, bus.baudIndex, p.address};
         accept();
         emit panelChosen(choice);

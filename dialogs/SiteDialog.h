@@ -54,10 +54,19 @@ public:
     bool Checking() const { return Working(); }
 
     // The columns of the list.
-    enum Column { BusColumn, PanelColumn, AddressColumn, NotesColumn, StateColumn, FaultsColumn,
-                  MetersColumn, ClockColumn, ColumnCount };
+    enum Column {
+        BusColumn,
+        PanelColumn,
+        AddressColumn,
+        NotesColumn,
+        StateColumn,
+        FaultsColumn,
+        MetersColumn,
+        ClockColumn,
+        ColumnCount
+    };
 
-    QLabel* siteLabel;  // the site's name and its file
+    QLabel* siteLabel;      // the site's name and its file
     QTableView* panelList;  // a row a panel, in the file's order
     QStandardItemModel* model;
     QPushButton* openButton;   // another site file
@@ -79,7 +88,7 @@ private:
         int row;
         QStringList cells;  // StateColumn..ClockColumn
         bool attention = false;
-        bool done = true;       // false while its reads are under way
+        bool done = true;  // false while its reads are under way
         bool answered = false;
     };
     RowTexts Texts(const jobs::SitePanelCheck& r) const;

@@ -66,7 +66,8 @@ public:
         std::vector<std::pair<int, int>> out;
         for (const sim::Exchange& e : line.Exchanges())
             if (e.request.size() >= 6 && e.request[0] == address)
-                out.emplace_back(e.request[2] << 8 | e.request[3], e.request[4] << 8 | e.request[5]);
+                out.emplace_back(e.request[2] << 8 | e.request[3],
+                                 e.request[4] << 8 | e.request[5]);
         return out;
     }
 
@@ -76,8 +77,7 @@ public:
     std::string site;
 
 private:
-    std::unique_ptr<sim::PanelLine> Line(sim::Panel& panel, const char* name,
-                                         sim::PanelComm comm) {
+    std::unique_ptr<sim::PanelLine> Line(sim::Panel& panel, const char* name, sim::PanelComm comm) {
         sim::LineOptions options;
         options.linkPath = dir / name;
         options.comm = comm;

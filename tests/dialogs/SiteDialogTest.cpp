@@ -23,8 +23,7 @@ public:
     QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
         return {};
     }
-    QString OpenFileName(QWidget*, const QString&, const QString& folder,
-                         const QString&) override {
+    QString OpenFileName(QWidget*, const QString&, const QString& folder, const QString&) override {
         folders.push_back(folder);
         return answer;
     }
@@ -40,9 +39,7 @@ protected:
     void WaitForPass() {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Checking(); }, 20000));
     }
-    QString Cell(int row, int column) const {
-        return dialog.model->item(row, column)->text();
-    }
+    QString Cell(int row, int column) const { return dialog.model->item(row, column)->text(); }
     int RowNamed(const QString& panel) const {
         for (int r = 0; r < dialog.model->rowCount(); ++r)
             if (Cell(r, SiteDialog::PanelColumn) == panel) return r;
@@ -107,15 +104,16 @@ TEST_F(SiteWindow, ListsEveryPanelWithItsStateReadInOnePass) {
 TEST_F(SiteWindow, ABadSiteFileIsRefusedWithItsLineAndColumn) {
     ASSERT_TRUE(dialog.OpenFile(QString::fromStdString(buses.site)));
     WaitForPass();
-    const std::string bad = buses.Write("bad.toml",
-                                        "name = \"x\"\n[[bus]]\nname = \"b\"\nport = \"/dev/null\"\n"
-                                        "[[bus.panel]]\nname = \"p\"\naddress = 300\n");
+    const std::string bad =
+        buses.Write("bad.toml",
+                    "name = \"x\"\n[[bus]]\nname = \"b\"\nport = \"/dev/null\"\n"
+                    "[[bus.panel]]\nname = \"p\"\naddress = 300\n");
     const std::size_t before = buses.north->ExchangeCount();
     EXPECT_FALSE(dialog.OpenFile(QString::fromStdString(bad)));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, QString::fromStdString("El archivo de sitio no se puede usar:\n" +
-                                                             bad +
-                                                             ":7:11: the address must be 1..247"));
+    EXPECT_EQ(messages.shown[0].text,
+              QString::fromStdString("El archivo de sitio no se puede usar:\n" + bad +
+                                     ":7:11: the address must be 1..247"));
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     // The list keeps the site it had; nothing was asked.
     EXPECT_FALSE(dialog.Checking());
@@ -127,11 +125,11 @@ TEST_F(SiteWindow, ABadSiteFileIsRefusedWithItsLineAndColumn) {
 TEST_F(SiteWindow, CancelStopsThePassAndLeavesTheRestUnread) {
     // A bus whose first panel is silent and slow to give up on, then one that would answer.
     link.answerBudget = std::chrono::milliseconds(20000);
-    const std::string site = buses.Write(
-        "slow.toml", "name = \"Lento\"\n[[bus]]\nname = \"norte\"\nport = \"" +
-                         buses.north->Path() +
-                         "\"\n[[bus.panel]]\nname = \"mudo\"\naddress = 9\n"
-                         "[[bus.panel]]\nname = \"norte-1\"\naddress = 3\n");
+    const std::string site =
+        buses.Write("slow.toml", "name = \"Lento\"\n[[bus]]\nname = \"norte\"\nport = \"" +
+                                     buses.north->Path() +
+                                     "\"\n[[bus.panel]]\nname = \"mudo\"\naddress = 9\n"
+                                     "[[bus.panel]]\nname = \"norte-1\"\naddress = 3\n");
     ASSERT_TRUE(dialog.OpenFile(QString::fromStdString(site)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(0, SiteDialog::StateColumn) == "leyendo…"; }));
     EXPECT_TRUE(dialog.cancelButton->isEnabled());
@@ -187,8 +185,7 @@ TEST_F(SiteWindow, APanelIsChosenFromTheKeyboardOrByDoubleClick) {
     EXPECT_FALSE(dialog.isVisible());
 
     dialog.show();
-    const QRect row =
-        dialog.panelList->visualRect(dialog.model->index(RowNamed("norte-mudo"), 1));
+    const QRect row = dialog.panelList->visualRect(dialog.model->index(RowNamed("norte-mudo"), 1));
     QTest::mouseClick(dialog.panelList->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(dialog.panelList->viewport(), Qt::LeftButton, {}, row.center());
     ASSERT_EQ(chosen.size(), 2u);
