@@ -243,11 +243,7 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
                 dialog->show();
                 dialog->raise();
             });
-    siteButton = AddMenuButton(layout, "siteButton", MainWindowWords::tr("Sitio…"),
-                               "network-workgroup", QStyle::SP_DirOpenIcon);
-    siteButton->setToolTip(
-        MainWindowWords::tr("Los paneles de un archivo de sitio, su estado, y uno para trabajar"));
-    connect(siteButton, &QPushButton::clicked, this, &MainWindow::SiteClick);
+    AddSiteButton(layout);
     AddLanguageButton(layout);
     connect(this, &MainWindow::closed, this, [this] {
         StopJobs();
@@ -354,6 +350,15 @@ void MainWindow::AddConfigurationButtons(QLayout* layout) {
         auto* shortcut = new QShortcut(b.key, this);
         connect(shortcut, &QShortcut::activated, *b.button, &QPushButton::click);
     }
+}
+
+// "Sitio…", beside the report: a site file's panels, one of them for the connection.
+void MainWindow::AddSiteButton(QLayout* layout) {
+    siteButton = AddMenuButton(layout, "siteButton", MainWindowWords::tr("Sitio…"),
+                               "network-workgroup", QStyle::SP_DirOpenIcon);
+    siteButton->setToolTip(
+        MainWindowWords::tr("Los paneles de un archivo de sitio, su estado, y uno para trabajar"));
+    connect(siteButton, &QPushButton::clicked, this, &MainWindow::SiteClick);
 }
 
 void MainWindow::AddLanguageButton(QLayout* layout) {

@@ -129,6 +129,7 @@ protected:
 private:
     void FormCreate();
     void AddConfigurationButtons(QLayout* layout);
+    void AddSiteButton(QLayout* layout);
     void AddLanguageButton(QLayout* layout);
     QPushButton* AddMenuButton(QLayout* layout, const char* name, const QString& caption,
                                const char* icon, QStyle::StandardPixmap fallback);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "dialogs/SiteDialog.h"
+#include "lang/Language.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/SiteBuses.h"
 
@@ -192,6 +193,30 @@ TEST_F(SiteWindow, APanelIsChosenFromTheKeyboardOrByDoubleClick) {
     EXPECT_EQ(chosen[1].panel, "norte-mudo");
     EXPECT_EQ(chosen[1].address, 9);
     EXPECT_EQ(chosen[1].baudIndex, 2);
+}
+
+TEST_F(SiteWindow, SpeaksEnglishWhenTheRunDoes) {
+    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), Language::English).isEmpty());
+    {
+        SiteDialog english{link, messages, files, {}};
+        ASSERT_TRUE(english.OpenFile(QString::fromStdString(buses.site)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !english.Checking(); }, 20000));
+        const auto cell = [&](int row, int column) {
+            return english.model->item(row, column)->text();
+        };
+        EXPECT_EQ(english.windowTitle(), "Site: Prueba");
+        EXPECT_EQ(english.model->headerData(SiteDialog::MetersColumn, Qt::Horizontal).toString(),
+                  "Meter errors");
+        EXPECT_EQ(cell(0, SiteDialog::StateColumn), "answers");
+        EXPECT_EQ(cell(0, SiteDialog::FaultsColumn), "none");
+        EXPECT_EQ(cell(1, SiteDialog::StateColumn), "does not answer: no answer");
+        EXPECT_EQ(cell(2, SiteDialog::StateColumn), "answers; needs attention");
+        EXPECT_TRUE(cell(2, SiteDialog::ClockColumn).endsWith(" min ahead"))
+            << cell(2, SiteDialog::ClockColumn).toStdString();
+        EXPECT_EQ(english.stateLabel->text(), "2 of 3 panels answer; 2 need attention.");
+        EXPECT_EQ(english.useButton->text(), "&Use this panel");
+    }
+    InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
 }
 
 }  // namespace
