@@ -1,12 +1,15 @@
 #include "app/ConnectionDialog.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/DeviceChooser.h"
+#include "link/NetLine.h"
+#include "link/PortNames.h"
 #include "ui/PortTexts.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
@@ -237,6 +240,55 @@ bool ConnectionDialog::ApplyConnectionSettings() {
                  link_.settings.baudIndex);
     }
     return true;
+}
+
+int ConnectionDialog::PortIndexFor(const std::string& port) {
+    const auto same = [&port](const QString& path) {
+        if (path.toStdString() == port) return true;
+        const QFileInfo a(path), b(QString::fromStdString(port));
+        return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+    };
+    for (int i = 0; i < static_cast<int>(PortNames.size()); ++i)
+        if (same(directory_->Resolve(i, devices_).path)) return i;
+    // HB27_COMn goes before any binding: a COM n it names cannot be bound elsewhere.
+    const auto free = [](int i) {
+        return EnvironmentPortPath(static_cast<std::size_t>(i)).empty();
+    };
+    int index = link_.settings.portIndex;
+    for (int i = 0; !free(index); ++i) {
+        if (i == static_cast<int>(PortNames.size())) return -1;
+        index = i;
+    }
+    directory_->Bind(index, QString::fromStdString(port), devices_);
+    return index;
+}
+
+bool ConnectionDialog::SetConnection(const QString& port, std::uint8_t formatIndex,
+                                     std::uint8_t baudIndex, int address) {
+    std::string name = port.toStdString();
+    if (IsNetworkPortName(name)) {
+        const std::optional<NetAddress> net = ParseNetAddress(name);
+        if (!net) {
+            messages_.Error(QString::fromStdString(PortErrorReason(name, kNetBadName)));
+            return false;
+        }
+        name = NetAddressName(*net);
+    }
+    devices_ = directory_->Devices();
+    const int index = PortIndexFor(name);
+    if (index < 0) {
+        messages_.Error(
+            ConnectionDialogWords::tr("Todos los puertos COM los fija una variable HB27_COMn: "
+                                      "ninguno puede abrir %1.")
+                .arg(port));
+        return false;
+    }
+    portList->setCurrentIndex(index);
+    frameFormatList->setCurrentIndex(formatIndex);
+    speedList->setCurrentIndex(baudIndex);
+    addressEdit->setText(QString::number(address));
+    ShowDevice();
+    return ApplyConnectionSettings();
 }
 
 void ConnectionDialog::ApplyAndClose() {

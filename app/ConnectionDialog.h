@@ -33,6 +33,14 @@ public:
 
     bool ApplyConnectionSettings();
 
+    // The connection set by the port's name (a device path or a network port's name), as if
+    // chosen here: a COM n that opens that port already is taken, else the COM n in use (or the
+    // first that no HB27_COMn names) is bound to it, as the device chooser binds one; then the
+    // format, speed and address go in as if entered here and applied. False, with a box saying
+    // why, when no COM n can lead there.
+    bool SetConnection(const QString& port, std::uint8_t formatIndex, std::uint8_t baudIndex,
+                       int address);
+
     QComboBox* portList;         // port
     QComboBox* frameFormatList;  // frame format
     QComboBox* speedList;        // speed
@@ -58,6 +66,8 @@ private:
     void FormCreate();
 
     void ChooserAccepted();
+    // The COM n that leads to `port` once SetConnection is done with it; -1 when none can.
+    int PortIndexFor(const std::string& port);
 
     Link& link_;
     Messages& messages_;

@@ -15,6 +15,7 @@
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/ReportDialog.h"
 #include "dialogs/SaveConfiguration.h"
+#include "dialogs/SiteDialog.h"
 #include "live/LiveValues.h"
 #include "monitor/Monitor.h"
 #include "screens/BrightnessScreen.h"
@@ -109,6 +110,18 @@ QString LinkStateText(const Link& link) {
 
 void MainWindow::ShowLinkState() {
     QString text = LinkStateText(link_);
+    if (siteConnection_) {
+        const LinkSettings& now = link_.settings;
+        const LinkSettings& then = siteConnection_->settings;
+        if (now.portIndex == then.portIndex && now.frameFormatIndex == then.frameFormatIndex &&
+            now.baudIndex == then.baudIndex && now.slaveAddress == then.slaveAddress &&
+            ResolvePortPath(link_, now.portIndex) == siteConnection_->path)
+            text = MainWindowWords::tr("%1 · %2 · ")
+                       .arg(siteConnection_->site, siteConnection_->panel) +
+                   text;
+        else
+            siteConnection_.reset();
+    }
     if (liveValues_ && !liveValues_->StatusNote().isEmpty())
         text += QStringLiteral(" · ") + liveValues_->StatusNote();
     StatusLine->setText(text);
@@ -230,6 +243,7 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
                 dialog->show();
                 dialog->raise();
             });
+    AddSiteButton(layout);
     AddLanguageButton(layout);
     connect(this, &MainWindow::closed, this, [this] {
         StopJobs();
@@ -274,6 +288,7 @@ void MainWindow::StopJobs() {
     if (findPanel_ && findPanel_->Searching()) static_cast<QDialog*>(findPanel_)->reject();
     if (saveConfiguration_) saveConfiguration_->StopJob();
     if (loadConfiguration_) loadConfiguration_->StopJob();
+    if (site_) site_->StopJob();
 }
 
 QPushButton* MainWindow::AddMenuButton(QLayout* layout, const char* name, const QString& caption,
@@ -335,6 +350,15 @@ void MainWindow::AddConfigurationButtons(QLayout* layout) {
         auto* shortcut = new QShortcut(b.key, this);
         connect(shortcut, &QShortcut::activated, *b.button, &QPushButton::click);
     }
+}
+
+// "Sitio…", beside the report: a site file's panels, one of them for the connection.
+void MainWindow::AddSiteButton(QLayout* layout) {
+    siteButton = AddMenuButton(layout, "siteButton", MainWindowWords::tr("Sitio…"),
+                               "network-workgroup", QStyle::SP_DirOpenIcon);
+    siteButton->setToolTip(
+        MainWindowWords::tr("Los paneles de un archivo de sitio, su estado, y uno para trabajar"));
+    connect(siteButton, &QPushButton::clicked, this, &MainWindow::SiteClick);
 }
 
 void MainWindow::AddLanguageButton(QLayout* layout) {
@@ -412,6 +436,34 @@ LiveValuesWindow* MainWindow::LiveValues() {
         connect(liveValues_, &LiveValuesWindow::noteChanged, this, &MainWindow::ShowLinkState);
     }
     return liveValues_;
+}
+
+void MainWindow::SetFileDialogs(std::unique_ptr<FileDialogs> dialogs) {
+    fileDialogs_ = std::move(dialogs);
+}
+
+SiteDialog* MainWindow::Site() {
+    if (!site_) {
+        site_ = new SiteDialog(link_, messages_, *fileDialogs_, settingsFile, this);
+        connect(site_, &SiteDialog::panelChosen, this, &MainWindow::UseSitePanel);
+    }
+    return site_;
+}
+
+void MainWindow::SiteClick() {
+    SiteDialog* dialog = Site();
+    if (!dialog->ChooseFile()) return;
+    ShowModally(dialog);
+}
+
+void MainWindow::UseSitePanel(const SitePanelChoice& choice) {
+    siteConnection_.reset();
+    if (!connectionDialog->SetConnection(choice.port, choice.formatIndex, choice.baudIndex,
+                                         choice.address))
+        return;
+    siteConnection_ = SiteConnection{choice.site, choice.panel, link_.settings,
+                                     ResolvePortPath(link_, link_.settings.portIndex)};
+    ShowLinkState();
 }
 
 void MainWindow::LiveValuesClick() {

@@ -206,6 +206,10 @@ Use address %1 in the communication settings?</translation>
         <source>Error en el Dirección</source>
         <translation>Error in the address</translation>
     </message>
+    <message>
+        <source>Todos los puertos COM los fija una variable HB27_COMn: ninguno puede abrir %1.</source>
+        <translation>Every COM port is set by an HB27_COMn variable: none can open %1.</translation>
+    </message>
 </context>
 <context>
     <name>DateTimeScreenWords</name>
@@ -1249,6 +1253,18 @@ Use address %1 in the communication settings?</translation>
         <source>Informe…</source>
         <translation>Report…</translation>
     </message>
+    <message>
+        <source>%1 · %2 · </source>
+        <translation>%1 · %2 · </translation>
+    </message>
+    <message>
+        <source>Sitio…</source>
+        <translation>Site…</translation>
+    </message>
+    <message>
+        <source>Los paneles de un archivo de sitio, su estado, y uno para trabajar</source>
+        <translation>The panels of a site file, their state, and one to work on</translation>
+    </message>
 </context>
 <context>
     <name>MessagesWords</name>
@@ -1615,6 +1631,165 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
             <numerusform>Configuration saved in %1 (%2 of %n block).</numerusform>
             <numerusform>Configuration saved in %1 (%2 of %n blocks).</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>SiteDialogWords</name>
+    <message>
+        <source>ninguno</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source> (indicador de error de comunicación)</source>
+        <translation> (communication error flag)</translation>
+    </message>
+    <message>
+        <source>sin fecha válida</source>
+        <translation>no valid date</translation>
+    </message>
+    <message>
+        <source>en hora</source>
+        <translation>on time</translation>
+    </message>
+    <message numerus="yes">
+        <source>adelanta %n min</source>
+        <translation>
+            <numerusform>%n min ahead</numerusform>
+            <numerusform>%n min ahead</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>atrasa %n min</source>
+        <translation>
+            <numerusform>%n min behind</numerusform>
+            <numerusform>%n min behind</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Sitio</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>Bus</source>
+        <translation>Bus</translation>
+    </message>
+    <message>
+        <source>Panel</source>
+        <translation>Panel</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Notas</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Estado</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Fallos</source>
+        <translation>Faults</translation>
+    </message>
+    <message>
+        <source>Errores de medidores</source>
+        <translation>Meter errors</translation>
+    </message>
+    <message>
+        <source>Reloj</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Pa&amp;neles</source>
+        <translation>Pa&amp;nels</translation>
+    </message>
+    <message>
+        <source>&amp;Abrir…</source>
+        <translation>&amp;Open…</translation>
+    </message>
+    <message>
+        <source>&amp;Leer de nuevo</source>
+        <translation>&amp;Read again</translation>
+    </message>
+    <message>
+        <source>&amp;Usar este panel</source>
+        <translation>&amp;Use this panel</translation>
+    </message>
+    <message>
+        <source>Abrir archivo de sitio</source>
+        <translation>Open site file</translation>
+    </message>
+    <message>
+        <source>Archivos de sitio (*.toml);;Todos los archivos (*)</source>
+        <translation>Site files (*.toml);;All files (*)</translation>
+    </message>
+    <message>
+        <source>El archivo de sitio no se puede usar:
+%1</source>
+        <translation>The site file cannot be used:
+%1</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Sitio: %1</source>
+        <translation>Site: %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 %3</source>
+        <translation>%1, %2 %3</translation>
+    </message>
+    <message>
+        <source>en espera</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <source>%1 de %2 paneles</source>
+        <translation>%1 of %2 panels</translation>
+    </message>
+    <message>
+        <source>Leyendo los paneles…</source>
+        <translation>Reading the panels…</translation>
+    </message>
+    <message>
+        <source>leyendo…</source>
+        <translation>reading…</translation>
+    </message>
+    <message>
+        <source>responde; requiere atención</source>
+        <translation>answers; needs attention</translation>
+    </message>
+    <message>
+        <source>responde</source>
+        <translation>answers</translation>
+    </message>
+    <message>
+        <source>no responde: %1</source>
+        <translation>does not answer: %1</translation>
+    </message>
+    <message>
+        <source>puerto no disponible</source>
+        <translation>port not available</translation>
+    </message>
+    <message>
+        <source>puerto no disponible: %1</source>
+        <translation>port not available: %1</translation>
+    </message>
+    <message>
+        <source>sin leer: cancelado</source>
+        <translation>not read: cancelled</translation>
+    </message>
+    <message>
+        <source>Lectura cancelada: %1 de %2 paneles leídos.</source>
+        <translation>Reading cancelled: %1 of %2 panels read.</translation>
+    </message>
+    <message>
+        <source>%1 de %2 paneles responden; %3 requieren atención.</source>
+        <translation>%1 of %2 panels answer; %3 need attention.</translation>
     </message>
 </context>
 <context>

@@ -34,6 +34,7 @@
 #include "dialogs/FindPanel.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
+#include "dialogs/SiteDialog.h"
 #include "lang/Language.h"
 #include "monitor/Monitor.h"
 #include "screens/BrightnessScreen.h"
@@ -223,7 +224,8 @@ TEST_P(WindowLanguage, EveryWindowSpeaksOnlyTheLanguageOfTheRun) {
                                 form1.FindPanel(),
                                 form1.SaveConfiguration(),
                                 form1.LoadConfiguration(),
-                                form1.Monitor()};
+                                form1.Monitor(),
+                                form1.Site()};
     int checked = 0;
     for (QWidget* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
