@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/DeviceChooser.h"
-#include "link/NetLine.h"
-#include "link/PortNames.h"
+#include "link/transport/NetLine.h"
+#include "link/transport/PortNames.h"
 #include "ui/PortTexts.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"

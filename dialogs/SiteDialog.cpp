@@ -240,7 +240,7 @@ void SiteDialog::Check() {
             EngineOptions shared;
             ShareLine(shared);
             options.owner = shared.owner;
-            LineHold hold(link_.line, shared.owner, shared.lineWaiting);
+            LineHold hold(link_.owner, shared.owner, shared.lineWaiting);
             jobs::CheckSite(*site, options, [this](const jobs::SitePanelCheck& r) {
                 const RowTexts texts = Texts(r);
                 worker_.Post([this, texts] { Show(texts); });

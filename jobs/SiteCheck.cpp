@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/Modbus.h"
-#include "link/PortNames.h"
+#include "link/exchange/Link.h"
+#include "link/transport/PortNames.h"
 
 namespace hb27::jobs {
 
@@ -46,7 +46,7 @@ void CheckBus(const site::Bus& bus, int busIndex, const SiteCheckOptions& o,
     link.observer = o.observer;
     link.answerBudget = o.answerBudget;
     // The bus is this thread's alone from the port's opening to its closing.
-    LineHold hold(link.line, o.owner);
+    LineHold hold(link.owner, o.owner);
     const bool open = OpenPort(link, link.settings.portIndex, link.settings.frameFormatIndex,
                                link.settings.baudIndex) == 1;
     Engine engine(link);

@@ -12,7 +12,7 @@
 #include "app/ConnectionDialog.h"
 #include "app/MainWindow.h"
 #include "dialogs/SiteDialog.h"
-#include "link/PortNames.h"
+#include "link/transport/PortNames.h"
 #include "screens/BrightnessScreen.h"
 #include "tests/common/FastWaiter.h"
 #include "tests/common/RecordingMessages.h"
