@@ -3,7 +3,9 @@
 namespace hb27 {
 
 TransportTraits ModbusTcpLine::traits() const {
-    return {TransportTraits::LineSetting::ServerFixed, true, Allowance()};
+    TransportTraits traits{TransportTraits::LineSetting::ServerFixed, true, Allowance()};
+    traits.carriesBusBytes = false;  // the gateway answers in frames of its own
+    return traits;
 }
 
 int ModbusTcpLine::SendFrame(const std::uint8_t* rtu, std::size_t length) {
