@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "link/Modbus.h"
+#include "ports/EchoChoices.h"
 #include "ports/PortDirectory.h"
 #include "ui/Messages.h"
 
@@ -33,6 +35,13 @@ public:
 
     bool ApplyConnectionSettings();
 
+    // Where the echo choice of each device is kept (hb27.conf); the link takes the one of the
+    // device its port opens now. Until one is set, choices last for this run.
+    void SetSettingsFile(const QString& file);
+    // The link's echo dropping as it is now (the line doctor's fix), remembered for the device
+    // its port opens, and shown when the window is open.
+    void RememberDropEcho();
+
     QComboBox* portList;         // port
     QComboBox* frameFormatList;  // frame format
     QComboBox* speedList;        // speed
@@ -42,6 +51,7 @@ public:
     QPushButton* chooseDeviceButton;  // "…": the device chooser
     QLabel* deviceLabel;              // the device the chosen port opens, and the rule that says so
     QLabel* obstacleLabel;            // why it cannot be opened, when something is seen
+    QCheckBox* dropEchoBox;           // "Suprimir eco del adaptador", per device
 
 public slots:
     void FormShow();
@@ -58,6 +68,10 @@ private:
     void FormCreate();
 
     void ChooserAccepted();
+    // The device `portIndex` opens, as the echo choices know it.
+    QString DeviceOf(int portIndex) const;
+    // The link's echo dropping from the choice of the device its port opens now.
+    void TakeRememberedEcho();
 
     Link& link_;
     Messages& messages_;
@@ -68,6 +82,7 @@ private:
     PortDirectory* directory_ = nullptr;
     DeviceChooser* chooser_ = nullptr;
     QList<SerialDevice> devices_;
+    EchoChoices echoChoices_;
 };
 
 }  // namespace hb27

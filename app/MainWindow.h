@@ -29,6 +29,7 @@ class LoadConfigurationDialog;
 class FileDialogs;
 class MonitorWindow;
 class LiveValuesWindow;
+class LineDoctorDialog;
 
 // The connection in use and the outcome of the last exchange with its time, as the main window's
 // status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓". An
@@ -80,6 +81,10 @@ public:
     // named in its own language.
     QPushButton* languageButton;
     QPushButton* liveButton;
+    // The line doctor ("Diagnóstico de la línea"), beside the monitor and the report; the boxes of
+    // a failed exchange offer it too. Built when first opened.
+    LineDoctorDialog* LineDoctor();
+    QPushButton* doctorButton;
     // Where windows remember the user's choices (hb27.conf); empty: nothing is remembered.
     QString settingsFile;
 
@@ -100,6 +105,8 @@ public slots:
     // effect at the next start.
     void ChooseLanguage(Language language);
     void LiveValuesClick();
+    // Opens the line doctor's window; `start`: its run starts at once (the offer of an error box).
+    void OpenLineDoctor(bool start = false);
 
 signals:
     // The language chosen, for the program to keep for the next start.
@@ -129,6 +136,7 @@ private:
     LoadConfigurationDialog* loadConfiguration_ = nullptr;
     MonitorWindow* monitor_ = nullptr;        // no owner: it stays usable beside a modal screen
     LiveValuesWindow* liveValues_ = nullptr;  // likewise
+    LineDoctorDialog* lineDoctor_ = nullptr;
 };
 
 }  // namespace hb27

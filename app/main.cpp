@@ -172,6 +172,8 @@ int main(int argc, char** argv) {
         hb27::MainWindow form1(link, messages);
         form1.settingsFile = hb27::PortBindings::DefaultFile();
         form1.connectionDialog->SetPortDirectory(&directory);
+        // Whether the adapter's echo is dropped, as chosen for the device COM n opens.
+        form1.connectionDialog->SetSettingsFile(form1.settingsFile);
         waiter.KeepRunningDuringWaits(
             form1.aboutWindow->colourTimer);  // the about screen's colours
         form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form1.sizeHint(),
