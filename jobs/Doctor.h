@@ -122,6 +122,9 @@ struct DoctorFinding {
     std::optional<DoctorFix> fix;
     // The port's facts behind a PortProblem (lang/PortText puts them into words).
     PortDiagnosis port;
+    // A note beside the answer rather than the cause of a failure (the latency timer of an
+    // adapter whose panel answers well): it leaves the verdict Healthy.
+    bool advisory = false;
 };
 
 // What a run found overall.
