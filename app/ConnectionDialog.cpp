@@ -130,8 +130,9 @@ ConnectionDialog::ConnectionDialog(Link& link, Messages& messages, QWidget* pare
     // Another port: the choice of the device it opens (the link's own for the port in use).
     connect(portList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) return;
-        dropEchoBox->setChecked(index == link_.settings.portIndex ? link_.settings.dropEcho
-                                                                  : echoChoices_.Drops(DeviceOf(index)));
+        dropEchoBox->setChecked(index == link_.settings.portIndex
+                                    ? link_.settings.dropEcho
+                                    : echoChoices_.Drops(DeviceOf(index)));
     });
 }
 

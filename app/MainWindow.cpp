@@ -288,7 +288,7 @@ void MainWindow::StopJobs() {
     if (findPanel_ && findPanel_->Searching()) static_cast<QDialog*>(findPanel_)->reject();
     if (saveConfiguration_) saveConfiguration_->StopJob();
     if (loadConfiguration_) loadConfiguration_->StopJob();
-    if (lineDoctor_ && lineDoctor_->Diagnosing()) static_cast<QDialog*>(lineDoctor_)->reject();
+    if (lineDoctor_ && lineDoctor_->Diagnosing()) lineDoctor_->reject();
 }
 
 QPushButton* MainWindow::AddMenuButton(QLayout* layout, const char* name, const QString& caption,

@@ -23,10 +23,17 @@ struct LineDoctorWords {
 // The progress bar counts in thousandths of the run.
 constexpr int kProgressSteps = 1000;
 
-// A finding's words in the run's language, the settings named as this program's windows do.
+// A finding's words in the run's language, the settings named as this program's windows do
+// (the echo as the connection settings' check box says it).
 QString Words(const jobs::DoctorText& text) {
     if (text.empty()) return {};
-    return QString::fromStdString(jobs::DoctorWords(text, InstalledFrameWords()));
+    const FrameWords words = InstalledFrameWords();
+    const jobs::SettingNames names = [&words](jobs::DoctorSetting setting) {
+        if (setting == jobs::DoctorSetting::Echo)
+            return LineDoctorWords::tr("Suprimir eco del adaptador").toStdString();
+        return jobs::WindowSettingName(setting, words);
+    };
+    return QString::fromStdString(jobs::DoctorWords(text, words, names));
 }
 
 QString StepName(jobs::DoctorStep step) {
@@ -64,16 +71,11 @@ QString VerdictText(const jobs::DoctorReport& report) {
     return text + LineDoctorWords::tr(" (%1)").arg(DurationText(report.seconds));
 }
 
-// A cause's picture: a good line, a note, or something in the way.
-QStyle::StandardPixmap CausePixmap(jobs::DoctorCause cause) {
-    switch (cause) {
-        case jobs::DoctorCause::Healthy:
-            return QStyle::SP_DialogApplyButton;
-        case jobs::DoctorCause::LatencyTimer:
-            return QStyle::SP_MessageBoxInformation;
-        default:
-            return QStyle::SP_MessageBoxWarning;
-    }
+// A finding's picture: a good line, a note beside a good answer, or something in the way.
+QStyle::StandardPixmap FindingPixmap(const jobs::DoctorFinding& f) {
+    if (f.cause == jobs::DoctorCause::Healthy) return QStyle::SP_DialogApplyButton;
+    if (f.advisory) return QStyle::SP_MessageBoxInformation;
+    return QStyle::SP_MessageBoxWarning;
 }
 
 QString Seconds(std::chrono::milliseconds ms) {
@@ -82,8 +84,7 @@ QString Seconds(std::chrono::milliseconds ms) {
 
 }  // namespace
 
-LineDoctorDialog::LineDoctorDialog(Link& link, QWidget* parent)
-    : JobDialog(parent), link_(link) {
+LineDoctorDialog::LineDoctorDialog(Link& link, QWidget* parent) : JobDialog(parent), link_(link) {
     setObjectName(QStringLiteral("LineDoctor"));
     setWindowTitle(LineDoctorWords::tr("Diagnóstico de la línea"));
     introLabel = MakeStateLabel(this);
@@ -212,13 +213,12 @@ void LineDoctorDialog::Diagnose() {
 void LineDoctorDialog::OnProgress(const jobs::DoctorProgress& p) {
     if (!Diagnosing()) return;
     progress->setValue(static_cast<int>(std::lround(p.fraction * kProgressSteps)));
-    progress->setFormat(
-        p.step == jobs::DoctorStep::Done
-            ? StepName(p.step)
-            : LineDoctorWords::tr("Paso %1 de %2: %3")
-                  .arg(std::min(p.stepIndex + 1, jobs::kDoctorSteps))
-                  .arg(jobs::kDoctorSteps)
-                  .arg(StepName(p.step)));
+    progress->setFormat(p.step == jobs::DoctorStep::Done
+                            ? StepName(p.step)
+                            : LineDoctorWords::tr("Paso %1 de %2: %3")
+                                  .arg(std::min(p.stepIndex + 1, jobs::kDoctorSteps))
+                                  .arg(jobs::kDoctorSteps)
+                                  .arg(StepName(p.step)));
     const QString words = Words(p.words);
     if (!words.isEmpty()) stateLabel->setText(words);
 }
@@ -258,7 +258,7 @@ LineDoctorDialog::Row LineDoctorDialog::AddRow(const jobs::DoctorFinding& f, int
 
     auto* picture = new QLabel(row.box);
     picture->setObjectName(QStringLiteral("picture_") + key);
-    picture->setPixmap(style()->standardIcon(CausePixmap(f.cause)).pixmap(24, 24));
+    picture->setPixmap(style()->standardIcon(FindingPixmap(f)).pixmap(24, 24));
     picture->setAlignment(Qt::AlignTop);
 
     QString evidence = Words(f.evidence);

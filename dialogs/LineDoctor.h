@@ -67,6 +67,8 @@ public slots:
     void DiagnoseSoon();
     // Makes the fix of finding `row`, as the operator's click on its button does.
     void ApplyFix(int row);
+    // Closes the window; during a run it cancels the run first and waits for it to stop.
+    void reject() override;
 
 signals:
     // A fix changed the link's settings (the main window remembers an echo choice).
@@ -74,7 +76,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;  // closing during a run cancels it first
 
 private:
     void OnProgress(const jobs::DoctorProgress& progress);

@@ -206,6 +206,14 @@ Use address %1 in the communication settings?</translation>
         <source>Error en el Dirección</source>
         <translation>Error in the address</translation>
     </message>
+    <message>
+        <source>Suprimir eco del adaptador</source>
+        <translation>Drop the adapter's echo</translation>
+    </message>
+    <message>
+        <source>Para un adaptador RS-485 de 2 hilos que devuelve cada petición antes de la respuesta: el eco se compara con la petición y se descarta. Se recuerda para cada dispositivo.</source>
+        <translation>For a 2-wire RS-485 adapter that hands each request back before the reply: the echo is compared with the request and dropped. Remembered for each device.</translation>
+    </message>
 </context>
 <context>
     <name>DateTimeScreenWords</name>
@@ -651,6 +659,133 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>Es&amp;pera de respuesta</source>
         <translation>Answer &amp;wait</translation>
+    </message>
+</context>
+<context>
+    <name>LineDoctorWords</name>
+    <message>
+        <source>Puerto</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Escuchar el bus</source>
+        <translation>Listening to the bus</translation>
+    </message>
+    <message>
+        <source>Preguntar al panel</source>
+        <translation>Asking the panel</translation>
+    </message>
+    <message>
+        <source>Buscar el panel con otros ajustes</source>
+        <translation>Searching for the panel at other settings</translation>
+    </message>
+    <message>
+        <source>Terminado</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>El panel responde bien con los ajustes actuales.</source>
+        <translation>The panel answers well at the current settings.</translation>
+    </message>
+    <message>
+        <source>Diagnóstico terminado: lo que más importa va primero.</source>
+        <translation>Diagnosis done: what matters most comes first.</translation>
+    </message>
+    <message>
+        <source>No se ha oído nada en la línea con ningún ajuste.</source>
+        <translation>Nothing was heard on the line at any setting.</translation>
+    </message>
+    <message>
+        <source>Diagnóstico cancelado: lo encontrado hasta aquí.</source>
+        <translation>Diagnosis cancelled: what was found so far.</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>Diagnóstico de la línea</source>
+        <translation>Line diagnosis</translation>
+    </message>
+    <message>
+        <source>Comprueba el puerto, escucha el bus sin enviar nada, pregunta al panel varias veces con los ajustes actuales y, si no responde, lo busca con otros formatos, velocidades y direcciones. Cada hallazgo dice la causa, en qué se nota y qué hacer; el monitor muestra cada byte.</source>
+        <translation>Checks the port, listens to the bus without sending anything, asks the panel several times at the current settings and, when it does not answer, looks for it at other formats, speeds and addresses. Each finding says the cause, how it shows and what to do; the monitor shows every byte.</translation>
+    </message>
+    <message>
+        <source>Pulse «Diagnosticar» para empezar.</source>
+        <translation>Press “Diagnose” to start.</translation>
+    </message>
+    <message>
+        <source>Hallazgos</source>
+        <translation>Findings</translation>
+    </message>
+    <message>
+        <source>&amp;Diagnosticar</source>
+        <translation>&amp;Diagnose</translation>
+    </message>
+    <message>
+        <source>%1 (%2) · %3 · dirección %4 · «Espera de respuesta» %5 ms</source>
+        <translation>%1 (%2) · %3 · address %4 · “Answer wait” %5 ms</translation>
+    </message>
+    <message>
+        <source> · eco del adaptador suprimido</source>
+        <translation> · adapter's echo dropped</translation>
+    </message>
+    <message>
+        <source>Diagnosticando…</source>
+        <translation>Diagnosing…</translation>
+    </message>
+    <message>
+        <source>Paso %1 de %2: %3</source>
+        <translation>Step %1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>Qué hacer: %1</source>
+        <translation>What to do: %1</translation>
+    </message>
+    <message>
+        <source>Subir «Espera de respuesta» a %1 s</source>
+        <translation>Raise “Answer wait” to %1 s</translation>
+    </message>
+    <message>
+        <source>Usar dirección %1, %2, %3</source>
+        <translation>Use address %1, %2, %3</translation>
+    </message>
+    <message>
+        <source>Suprimir el eco del adaptador</source>
+        <translation>Drop the adapter's echo</translation>
+    </message>
+    <message>
+        <source>Dejar de suprimir el eco del adaptador</source>
+        <translation>Stop dropping the adapter's echo</translation>
+    </message>
+    <message>
+        <source>Hecho: «Espera de respuesta» es ahora %1 ms.</source>
+        <translation>Done: “Answer wait” is now %1 ms.</translation>
+    </message>
+    <message>
+        <source>Hecho: las comunicaciones usan ahora la dirección %1, %2 (Configuración comunicaciones lo muestra).</source>
+        <translation>Done: the connection now uses address %1, %2 (Communication settings shows it).</translation>
+    </message>
+    <message>
+        <source>Hecho: se suprime el eco del adaptador («Suprimir eco del adaptador», marcado en Configuración comunicaciones).</source>
+        <translation>Done: the adapter's echo is dropped (“Drop the adapter's echo”, ticked in Communication settings).</translation>
+    </message>
+    <message>
+        <source>Hecho: ya no se suprime el eco del adaptador.</source>
+        <translation>Done: the adapter's echo is no longer dropped.</translation>
+    </message>
+    <message>
+        <source> Pulse «Diagnosticar» para comprobarlo.</source>
+        <translation> Press “Diagnose” to check it.</translation>
+    </message>
+    <message>
+        <source>Cancelando…</source>
+        <translation>Cancelling…</translation>
+    </message>
+    <message>
+        <source>Suprimir eco del adaptador</source>
+        <translation>Drop the adapter's echo</translation>
     </message>
 </context>
 <context>
@@ -1249,6 +1384,14 @@ Use address %1 in the communication settings?</translation>
         <source>Informe…</source>
         <translation>Report…</translation>
     </message>
+    <message>
+        <source>Diagnóstico de la línea</source>
+        <translation>Line diagnosis</translation>
+    </message>
+    <message>
+        <source>Por qué el panel no responde o responde mal: el puerto, el bus, los tiempos, el eco (Ctrl+D)</source>
+        <translation>Why the panel does not answer, or answers badly: the port, the bus, the timing, the echo (Ctrl+D)</translation>
+    </message>
 </context>
 <context>
     <name>MessagesWords</name>
@@ -1259,6 +1402,10 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>el panel respondió tarde: a los %1 s; esta pantalla espera %2 s</source>
         <translation>the panel answered late: after %1 s; this screen waits %2 s</translation>
+    </message>
+    <message>
+        <source>Diagnosticar…</source>
+        <translation>Diagnose…</translation>
     </message>
 </context>
 <context>
@@ -2214,6 +2361,10 @@ Write the status anyway?</translation>
     <message>
         <source>Valores en vivo</source>
         <translation>Live values</translation>
+    </message>
+    <message>
+        <source>Diagnóstico de la línea</source>
+        <translation>Line diagnosis</translation>
     </message>
 </context>
 <context>

@@ -85,8 +85,8 @@ protected:
     std::string Shown() {
         std::string all;
         for (const LineDoctorDialog::Row& row : dialog.Rows())
-            all += row.box->objectName().toStdString() + ": " + row.text->text().toStdString() +
-                   "\n";
+            all +=
+                row.box->objectName().toStdString() + ": " + row.text->text().toStdString() + "\n";
         return all;
     }
 
@@ -158,7 +158,9 @@ TEST_F(LineDoctor, EachFaultOfTheLineIsListedWithItsCauseEvidenceAndWhatToDo) {
         EXPECT_TRUE(row->text->text().contains(QStringLiteral("Qué hacer: ")))
             << row->text->text().toStdString();
         EXPECT_EQ(row->fix != nullptr, c.fix);
-        if (row->fix) EXPECT_TRUE(row->fix->isEnabled());
+        if (row->fix) {
+            EXPECT_TRUE(row->fix->isEnabled());
+        }
     }
 }
 
