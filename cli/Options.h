@@ -22,6 +22,8 @@ enum ExitCode : int {
     kBadFile = 5,
     kReadBackDiffers = 6,
     kAttention = 7,  // check: every panel answered, one needs attention (faults, meters, clock)
+    kDoctorFound = 8,    // doctor: it named a cause (the port, the echo, a slow panel, ...)
+    kDoctorNothing = 9,  // doctor: not a byte heard at any setting
     kInterrupted = 130,
 };
 
@@ -40,6 +42,7 @@ struct Options {
     bool json = false;
     bool quiet = false;
     bool trace = false;  // every frame on standard error
+    std::optional<bool> dropEcho;  // --echo on|off: drop a 2-wire adapter's echo
 
     // scan
     std::vector<int> scanAddresses;  // 1..247 unless given

@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "lang/Language.h"
-#include "link/FrameDecode.h"
 #include "link/Modbus.h"
 #include "link/words/DoctorWords.h"
 
@@ -145,7 +144,9 @@ std::optional<int> LatencyTimerMs(const std::string& path, const std::string& sy
 namespace doctor {
 
 std::string SecondsText(milliseconds ms) {
-    return FloatText(static_cast<float>(std::round(static_cast<double>(ms.count()) / 100.0) / 10.0));
+    // Tenths, whatever the locale: "." as the decimal point.
+    const long long tenths = (std::max<long long>(0, ms.count()) + 50) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
 std::string LineWords(std::uint8_t frameFormatIndex, std::uint8_t baudIndex) {

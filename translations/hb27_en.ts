@@ -2343,6 +2343,198 @@ Write the status anyway?</translation>
         <source> (parece un puerto Telnet/RFC 2217: use rfc2217://)</source>
         <translation> (it looks like a Telnet/RFC 2217 port: use rfc2217://)</translation>
     </message>
+    <message>
+        <source>Puerto: abriendo %1</source>
+        <translation>Port: opening %1</translation>
+    </message>
+    <message>
+        <source>Escuchando el bus sin enviar nada (%1 s)</source>
+        <translation>Listening to the bus, sending nothing (%1 s)</translation>
+    </message>
+    <message>
+        <source>Preguntando al panel, dirección %1 a %2 (%3 de %4)</source>
+        <translation>Asking the panel, address %1 at %2 (%3 of %4)</translation>
+    </message>
+    <message>
+        <source>Buscando el panel: dirección %1 a %2</source>
+        <translation>Searching for the panel: address %1 at %2</translation>
+    </message>
+    <message>
+        <source>Terminado</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Espera de respuesta</source>
+        <translation>Answer budget</translation>
+    </message>
+    <message>
+        <source>Descartar eco</source>
+        <translation>Drop echo</translation>
+    </message>
+    <message>
+        <source>Puerto</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Velocidad</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>El panel responde bien a %1, dirección %2</source>
+        <translation>The panel answers well at %1, address %2</translation>
+    </message>
+    <message>
+        <source>%1 de %2 respuestas; tiempo de respuesta mín. %3 ms, mediana %4 ms, máx. %5 ms; espera %6 ms</source>
+        <translation>%1 of %2 replies; response time min %3 ms, median %4 ms, longest %5 ms; budget %6 ms</translation>
+    </message>
+    <message>
+        <source>Nada que hacer</source>
+        <translation>Nothing to do</translation>
+    </message>
+    <message>
+        <source>El puerto %1 no se abre</source>
+        <translation>The port %1 does not open</translation>
+    </message>
+    <message>
+        <source>Conecte el adaptador, o elija otro %1</source>
+        <translation>Plug the adapter in, or choose another %1</translation>
+    </message>
+    <message>
+        <source>Cierre el programa que lo tiene y vuelva a probar</source>
+        <translation>Close the program that holds it and try again</translation>
+    </message>
+    <message>
+        <source>Únase al grupo %1 (sudo usermod -aG %1 $USER) y vuelva a iniciar la sesión</source>
+        <translation>Join the group %1 (sudo usermod -aG %1 $USER) and log in again</translation>
+    </message>
+    <message>
+        <source>Vuelva a iniciar la sesión: su cuenta ya está en el grupo %1</source>
+        <translation>Log in again: your account is already in the group %1</translation>
+    </message>
+    <message>
+        <source>Compruebe el adaptador y el %1 elegido</source>
+        <translation>Check the adapter and the %1 chosen</translation>
+    </message>
+    <message>
+        <source>El adaptador USB retiene los bytes %1 ms antes de entregarlos (latency_timer)</source>
+        <translation>The USB adapter holds bytes back %1 ms before handing them over (latency_timer)</translation>
+    </message>
+    <message>
+        <source>%1 contiene %2</source>
+        <translation>%1 holds %2</translation>
+    </message>
+    <message>
+        <source>Póngalo a 1 ms: %1</source>
+        <translation>Set it to 1 ms: %1</translation>
+    </message>
+    <message>
+        <source>Otro maestro pregunta en este bus: el portátil está en un bus que ya tiene maestro, quizá el bus de medida del panel</source>
+        <translation>Another master polls on this bus: the laptop is on a bus that already has a master, perhaps the panel&apos;s measurement bus</translation>
+    </message>
+    <message>
+        <source>%1 peticiones en %2 s a las direcciones %3 (funciones %4), sin haber enviado nada</source>
+        <translation>%1 requests in %2 s to the addresses %3 (functions %4), with nothing sent</translation>
+    </message>
+    <message>
+        <source>Conecte el adaptador a los bornes del panel para el PC, no al bus de los medidores; el doctor no envía nada mientras oye a otro maestro</source>
+        <translation>Connect the adapter to the panel&apos;s terminals for the PC, not to the meters&apos; bus; the doctor sends nothing while it hears another master</translation>
+    </message>
+    <message>
+        <source>El adaptador devuelve cada petición antes de la respuesta (el eco de un adaptador de 2 hilos)</source>
+        <translation>The adapter gives each request back before the reply (the echo of a 2-wire adapter)</translation>
+    </message>
+    <message>
+        <source>%1 de %2 peticiones volvieron tal cual antes de la respuesta (%3)</source>
+        <translation>%1 of %2 requests came back as sent before the reply (%3)</translation>
+    </message>
+    <message>
+        <source>%1 de %2 peticiones volvieron tal cual antes de la respuesta (%3); con el eco descartado, el panel respondió %4 de %5</source>
+        <translation>%1 of %2 requests came back as sent before the reply (%3); with the echo dropped, the panel answered %4 of %5</translation>
+    </message>
+    <message>
+        <source>Active %1</source>
+        <translation>Turn %1 on</translation>
+    </message>
+    <message>
+        <source>El panel responde más tarde de lo que se le espera</source>
+        <translation>The panel answers later than it is waited for</translation>
+    </message>
+    <message>
+        <source>%1 de %2 respuestas llegaron después de la espera, la más lenta a %3 s (mín. %4 s, mediana %5 s); espera %6 s</source>
+        <translation>%1 of %2 replies came after the budget, the slowest at %3 s (min %4 s, median %5 s); budget %6 s</translation>
+    </message>
+    <message>
+        <source>%1 de %2 respuestas llegaron después de la espera, la más lenta a %3 s (mín. %4 s, mediana %5 s), y %7 no llegaron; espera %6 s</source>
+        <translation>%1 of %2 replies came after the budget, the slowest at %3 s (min %4 s, median %5 s), and %7 never came; budget %6 s</translation>
+    </message>
+    <message>
+        <source>Suba %1 a %2 s</source>
+        <translation>Raise %1 to %2 s</translation>
+    </message>
+    <message>
+        <source>Respuestas dañadas: ruido en la línea</source>
+        <translation>Damaged replies: noise on the line</translation>
+    </message>
+    <message>
+        <source>%1 de %2 respuestas dañadas (CRC incorrecto): %3 %</source>
+        <translation>%1 of %2 replies damaged (bad CRC): %3 %</translation>
+    </message>
+    <message>
+        <source>Revise la terminación (120 Ω en los dos extremos del bus), la malla y las conexiones de A y B; si sigue, baje %1</source>
+        <translation>Check the termination (120 Ω at both ends of the bus), the shield and the A and B connections; if it goes on, lower %1</translation>
+    </message>
+    <message>
+        <source>Llegan bytes, pero nunca una trama válida, con ningún formato ni velocidad</source>
+        <translation>Bytes come, but never a valid frame, at any format and speed</translation>
+    </message>
+    <message>
+        <source>Llegan bytes con cada bit invertido: A y B están cruzados</source>
+        <translation>Bytes come with every bit inverted: A and B are swapped</translation>
+    </message>
+    <message>
+        <source>%1 bytes a %2, ninguna trama válida (p. ej. %3)</source>
+        <translation>%1 bytes at %2, no valid frame (e.g. %3)</translation>
+    </message>
+    <message>
+        <source>%1 bytes a %2, ninguna trama válida; leídos con los bits invertidos, %3 son tramas válidas (p. ej. %4)</source>
+        <translation>%1 bytes at %2, no valid frame; read with their bits inverted, %3 are valid frames (e.g. %4)</translation>
+    </message>
+    <message>
+        <source>Por orden: 1) A y B cruzados: intercambie los dos hilos; 2) otro protocolo en el bus (no Modbus RTU): compruebe qué equipo contesta; 3) una velocidad fuera de la lista (28800, 76800): compruebe la del panel en su menú</source>
+        <translation>In this order: 1) A and B swapped: exchange the two wires; 2) another protocol on the bus (not Modbus RTU): check which device answers; 3) a speed outside the list (28800, 76800): check the panel&apos;s own in its menu</translation>
+    </message>
+    <message>
+        <source>El panel responde en otros ajustes: dirección %1, %2</source>
+        <translation>The panel answers at other settings: address %1, %2</translation>
+    </message>
+    <message>
+        <source>a %1, dirección %2, no respondió nada; la búsqueda lo encontró tras %3 pruebas</source>
+        <translation>at %1, address %2, nothing answered; the search found it after %3 probes</translation>
+    </message>
+    <message>
+        <source>Use %1 %2, %3 %4 y %5 %6</source>
+        <translation>Use %1 %2, %3 %4 and %5 %6</translation>
+    </message>
+    <message>
+        <source>No llega ni un byte: el panel no contesta con ningún ajuste</source>
+        <translation>Not a byte comes: the panel answers at no setting</translation>
+    </message>
+    <message>
+        <source>ni un byte en %1 s: escuchando, %2 peticiones a %3 y la búsqueda en %4 ajustes de formato y velocidad, direcciones %5</source>
+        <translation>not a byte in %1 s: listening, %2 requests at %3 and the search at %4 format and speed settings, addresses %5</translation>
+    </message>
+    <message>
+        <source>Compruebe por orden: 1) que el panel tiene alimentación; 2) los hilos A y B (pruebe a cruzarlos); 3) la terminación de 120 Ω en los extremos del bus; 4) los LED del adaptador: TX parpadea al enviar, RX cuando contesta el panel</source>
+        <translation>Check in this order: 1) that the panel has power; 2) the A and B wires (try swapping them); 3) the 120 Ω termination at the ends of the bus; 4) the adapter&apos;s LEDs: TX flashes when sending, RX when the panel answers</translation>
+    </message>
 </context>
 <context>
     <name>hb27::LineHolders</name>
