@@ -24,14 +24,20 @@ struct LineDoctorWords {
 constexpr int kProgressSteps = 1000;
 
 // A finding's words in the run's language, the settings named as this program's windows do
-// (the echo as the connection settings' check box says it).
+// (the echo as the connection settings' check box, the answer budget as the dialogs' label),
+// quoted.
 QString Words(const jobs::DoctorText& text) {
     if (text.empty()) return {};
     const FrameWords words = InstalledFrameWords();
     const jobs::SettingNames names = [&words](jobs::DoctorSetting setting) {
+        QString name;
         if (setting == jobs::DoctorSetting::Echo)
-            return LineDoctorWords::tr("Suprimir eco del adaptador").toStdString();
-        return jobs::WindowSettingName(setting, words);
+            name = LineDoctorWords::tr("Suprimir eco del adaptador");
+        else if (setting == jobs::DoctorSetting::AnswerBudget)
+            name = LineDoctorWords::tr("Espera de respuesta");
+        else
+            name = QString::fromStdString(jobs::WindowSettingName(setting, words));
+        return LineDoctorWords::tr("«%1»").arg(name).toStdString();
     };
     return QString::fromStdString(jobs::DoctorWords(text, words, names));
 }

@@ -787,6 +787,14 @@ Use address %1 in the communication settings?</translation>
         <source>Suprimir eco del adaptador</source>
         <translation>Drop the adapter's echo</translation>
     </message>
+    <message>
+        <source>Espera de respuesta</source>
+        <translation>Answer wait</translation>
+    </message>
+    <message>
+        <source>«%1»</source>
+        <translation>“%1”</translation>
+    </message>
 </context>
 <context>
     <name>LivePollerWords</name>
