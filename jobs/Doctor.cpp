@@ -42,10 +42,9 @@ public:
     void FrameSeen(const FrameRecord& r) override {
         if (r.direction == FrameDirection::Request) {
             exchanges.push_back({r.bytes, {}});
-        } else if (!r.bytes.empty() &&
-                   (r.direction == FrameDirection::Reply ||
-                    r.direction == FrameDirection::Missing ||
-                    r.direction == FrameDirection::Stray)) {
+        } else if (!r.bytes.empty() && (r.direction == FrameDirection::Reply ||
+                                        r.direction == FrameDirection::Missing ||
+                                        r.direction == FrameDirection::Stray)) {
             if (exchanges.empty()) exchanges.push_back({});
             auto& heard = exchanges.back().heard;
             heard.insert(heard.end(), r.bytes.begin(), r.bytes.end());
@@ -99,8 +98,8 @@ private:
     double Elapsed() const { return std::chrono::duration<double>(Clock::now() - began_).count(); }
 
     void Tell(DoctorStep step, int index, double fraction, DoctorText words) {
-        if (control_.progress) control_.progress({step, index, std::clamp(fraction, 0.0, 1.0),
-                                                  std::move(words)});
+        if (control_.progress)
+            control_.progress({step, index, std::clamp(fraction, 0.0, 1.0), std::move(words)});
     }
 
     void Add(DoctorFinding finding) {
@@ -159,8 +158,9 @@ void Run::Sort(AskStats& s, std::size_t first, const std::vector<EngineStatus>& 
     for (std::size_t i = 0; i < statuses.size() && first + i < exchanges.size(); ++i) {
         const Watch::Exchange& e = exchanges[first + i];
         s.bytes += static_cast<int>(e.heard.size());
-        if (s.sample.empty()) s.sample.assign(e.heard.begin(), e.heard.begin() +
-                                              std::min<std::ptrdiff_t>(16, e.heard.size()));
+        if (s.sample.empty())
+            s.sample.assign(e.heard.begin(),
+                            e.heard.begin() + std::min<std::ptrdiff_t>(16, e.heard.size()));
         const bool good =
             statuses[i] == EngineStatus::Stored || statuses[i] == EngineStatus::Exception;
         const bool bad = !good && statuses[i] != EngineStatus::NoAnswer && !e.heard.empty();
@@ -287,8 +287,8 @@ void Run::SearchStep() {
 void Run::Conclude() {
     if (found_) return;
     if (watch_->bytes == 0) {
-        Add(NothingFinding(std::chrono::duration_cast<milliseconds>(Clock::now() - began_),
-                           asked_, start_, search_));
+        Add(NothingFinding(std::chrono::duration_cast<milliseconds>(Clock::now() - began_), asked_,
+                           start_, search_));
         return;
     }
     // Where the bytes came, the most first.
@@ -298,7 +298,8 @@ void Run::Conclude() {
         where.push_back(
             {count, LineWords(line.second, static_cast<std::uint8_t>(baud - BaudRates.begin()))});
     }
-    std::sort(where.begin(), where.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(where.begin(), where.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     std::string at;
     for (std::size_t i = 0; i < where.size() && i < 3; ++i)
         at += (i ? ", " : "") + where[i].second;

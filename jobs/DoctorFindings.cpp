@@ -80,8 +80,8 @@ std::string DoctorWords(const DoctorText& text, const FrameWords& words,
     std::string pattern = words(text.pattern);
     // FillWords takes a list; the longest pattern has seven place holders.
     views.resize(7, std::string_view{});
-    std::string out = FillWords(pattern, {views[0], views[1], views[2], views[3], views[4],
-                                          views[5], views[6]});
+    std::string out =
+        FillWords(pattern, {views[0], views[1], views[2], views[3], views[4], views[5], views[6]});
     return out;
 }
 
@@ -202,8 +202,7 @@ DoctorFinding PortFinding(const PortDiagnosis& port) {
     return f;
 }
 
-std::optional<DoctorFinding> LatencyFinding(const std::string& path,
-                                            const std::string& sysfsRoot) {
+std::optional<DoctorFinding> LatencyFinding(const std::string& path, const std::string& sysfsRoot) {
     const std::optional<int> ms = LatencyTimerMs(path, sysfsRoot);
     if (!ms || *ms <= 1) return std::nullopt;
     std::error_code error;
@@ -265,9 +264,9 @@ std::vector<DoctorFinding> AnswerFindings(const AskStats& s, const LinkSettings&
                               (s.silent > 0 ? 2.0 : 1.5);
         const auto raise = milliseconds(
             std::min<long long>(60000, static_cast<long long>(std::ceil(wanted / 500.0) * 500)));
-        DoctorFinding f = Make(DoctorCause::Slow, {w::kSlowLine, {}}, {pattern, args},
-                               {w::kSlowAction, {Named(DoctorSetting::AnswerBudget),
-                                                 A(SecondsText(raise))}});
+        DoctorFinding f =
+            Make(DoctorCause::Slow, {w::kSlowLine, {}}, {pattern, args},
+                 {w::kSlowAction, {Named(DoctorSetting::AnswerBudget), A(SecondsText(raise))}});
         f.fix = DoctorFix{.kind = DoctorFix::Kind::AnswerBudget, .answerBudget = raise};
         out.push_back(std::move(f));
     }
@@ -279,30 +278,30 @@ std::vector<DoctorFinding> AnswerFindings(const AskStats& s, const LinkSettings&
     }
     if (out.empty()) {
         const auto [least, most] = std::minmax_element(s.times.begin(), s.times.end());
-        out.push_back(Make(
-            DoctorCause::Healthy,
-            {w::kHealthyLine,
-             {A(LineWords(settings.frameFormatIndex, settings.baudIndex)),
-              A(settings.slaveAddress)}},
-            {w::kHealthyEvidence,
-             {A(s.good), A(s.asked), A(s.times.empty() ? 0 : *least), A(Median(s.times)),
-              A(s.times.empty() ? 0 : *most), A(static_cast<int>(budget.count()))}},
-            {w::kHealthyAction, {}}));
+        out.push_back(
+            Make(DoctorCause::Healthy,
+                 {w::kHealthyLine,
+                  {A(LineWords(settings.frameFormatIndex, settings.baudIndex)),
+                   A(settings.slaveAddress)}},
+                 {w::kHealthyEvidence,
+                  {A(s.good), A(s.asked), A(s.times.empty() ? 0 : *least), A(Median(s.times)),
+                   A(s.times.empty() ? 0 : *most), A(static_cast<int>(budget.count()))}},
+                 {w::kHealthyAction, {}}));
     }
     return out;
 }
 
 DoctorFinding ElsewhereFinding(const LinkSettings& before, int address, std::uint8_t format,
                                std::uint8_t baud, int probes) {
-    DoctorFinding f = Make(
-        DoctorCause::PanelElsewhere, {w::kElsewhereLine, {A(address), A(LineWords(format, baud))}},
-        {w::kElsewhereEvidence,
-         {A(LineWords(before.frameFormatIndex, before.baudIndex)), A(before.slaveAddress),
-          A(probes)}},
-        {w::kElsewhereAction,
-         {Named(DoctorSetting::Address), A(address), Named(DoctorSetting::Format),
-          A(FrameFormatText(format)), Named(DoctorSetting::Speed),
-          A(std::to_string(BaudOfIndex(baud)))}});
+    DoctorFinding f = Make(DoctorCause::PanelElsewhere,
+                           {w::kElsewhereLine, {A(address), A(LineWords(format, baud))}},
+                           {w::kElsewhereEvidence,
+                            {A(LineWords(before.frameFormatIndex, before.baudIndex)),
+                             A(before.slaveAddress), A(probes)}},
+                           {w::kElsewhereAction,
+                            {Named(DoctorSetting::Address), A(address),
+                             Named(DoctorSetting::Format), A(FrameFormatText(format)),
+                             Named(DoctorSetting::Speed), A(std::to_string(BaudOfIndex(baud)))}});
     f.fix = DoctorFix{.kind = DoctorFix::Kind::Settings,
                       .address = static_cast<std::uint8_t>(address),
                       .frameFormatIndex = format,
@@ -321,8 +320,8 @@ DoctorFinding NoFramesFinding(int bytes, const std::string& where, int inverted,
                 {w::kNoFramesAction, {}});
 }
 
-DoctorFinding NothingFinding(milliseconds took, const AskStats& asked,
-                             const LinkSettings& settings, const SearchDone& search) {
+DoctorFinding NothingFinding(milliseconds took, const AskStats& asked, const LinkSettings& settings,
+                             const SearchDone& search) {
     return Make(DoctorCause::NothingHeard, {w::kNothingLine, {}},
                 {w::kNothingEvidence,
                  {A(SecondsText(took)), A(asked.asked),

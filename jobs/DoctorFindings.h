@@ -17,14 +17,14 @@ namespace hb27::jobs::doctor {
 // What came of asking the panel several times at one setting.
 struct AskStats {
     int asked = 0;
-    int good = 0;     // whole replies of the panel with a good CRC (refusals too)
-    int late = 0;     // of them, after the answer budget
-    int damaged = 0;  // whole or part replies that fail their CRC (no echo, not inverted)
-    int silent = 0;   // not a byte
-    int echoes = 0;   // requests that came back as sent before the reply
-    int inverted = 0; // what came was a frame only with every bit inverted
-    int bytes = 0;    // heard in all
-    std::vector<int> times;                // ms from the request to the reply, good replies
+    int good = 0;            // whole replies of the panel with a good CRC (refusals too)
+    int late = 0;            // of them, after the answer budget
+    int damaged = 0;         // whole or part replies that fail their CRC (no echo, not inverted)
+    int silent = 0;          // not a byte
+    int echoes = 0;          // requests that came back as sent before the reply
+    int inverted = 0;        // what came was a frame only with every bit inverted
+    int bytes = 0;           // heard in all
+    std::vector<int> times;  // ms from the request to the reply, good replies
     std::vector<std::uint8_t> echoSample;  // a request as it came back
     std::vector<std::uint8_t> sample;      // the first bytes heard
 };

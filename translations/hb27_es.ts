@@ -688,6 +688,8 @@ Exit codes (with several panels, the highest):
   6  a restore or write whose read-back differs
   7  check: every panel answered, and one reports a fault, a meter&apos;s error or a clock
      more than a minute off (ranks below every failure)
+  8  doctor: it named a cause (its findings say which, and what to do)
+  9  doctor: not a byte heard at any setting
   130  interrupted (Ctrl+C): the port is closed and unlocked
 </source>
         <translation>Uso: hb27ctl [OPCIÓN]... ORDEN [ARGUMENTOS]
@@ -715,6 +717,8 @@ Códigos de salida (con varios paneles, el mayor):
   6  un restore o write cuya relectura difiere
   7  check: todos los paneles respondieron y uno señala una falla, un error de un
      medidor o un reloj desfasado más de un minuto (cede ante cualquier fallo)
+  8  doctor: nombró una causa (sus hallazgos dicen cuál y qué hacer)
+  9  doctor: ni un byte oído con ningún ajuste
   130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
 </translation>
     </message>

@@ -93,9 +93,9 @@ std::vector<HeardFrame> FindFrames(const std::vector<std::uint8_t>& b) {
         bool found = false;
         for (const Shape& s : shapes) {
             if (b[at] > 247 || !Good(b, at, s.length)) continue;
-            frames.push_back({{b.begin() + static_cast<long>(at),
-                               b.begin() + static_cast<long>(at + s.length)},
-                              s.request});
+            frames.push_back(
+                {{b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + s.length)},
+                 s.request});
             at += s.length;
             found = true;
             break;

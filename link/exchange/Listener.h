@@ -42,11 +42,11 @@ std::vector<std::uint8_t> Inverted(const std::vector<std::uint8_t>& bytes);
 // What was heard, in sum.
 struct BusTraffic {
     int bytes = 0;
-    int frames = 0;             // with a good CRC
-    int requests = 0;           // of them, a master's requests
-    int invertedFrames = 0;     // frames found only once every bit is inverted
-    std::vector<int> polled;    // the addresses the requests went to, each once, in order
-    std::vector<int> functions; // their function codes, each once, in order
+    int frames = 0;                    // with a good CRC
+    int requests = 0;                  // of them, a master's requests
+    int invertedFrames = 0;            // frames found only once every bit is inverted
+    std::vector<int> polled;           // the addresses the requests went to, each once, in order
+    std::vector<int> functions;        // their function codes, each once, in order
     std::vector<std::uint8_t> sample;  // the first bytes heard (at most 16)
 };
 BusTraffic JudgeTraffic(const std::vector<HeardBurst>& bursts);
