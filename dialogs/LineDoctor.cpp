@@ -118,8 +118,9 @@ LineDoctorDialog::LineDoctorDialog(Link& link, QWidget* parent) : JobDialog(pare
     findingsArea->setWidgetResizable(true);
     findingsArea->setWidget(findingsBox_);
     findingsArea->setMinimumHeight(240);
-    findingsLabel =
-        MakeLabel(this, QStringLiteral("findingsLabel"), LineDoctorWords::tr("Hallazgos"));
+    findingsLabel = MakeLabel(this, QStringLiteral("findingsLabel"),
+                              LineDoctorWords::tr("Hallazgos"), findingsArea);
+    findingsArea->setAccessibleName(findingsLabel->text());
 
     diagnoseButton = MakeSpeedButton(
         this, QStringLiteral("diagnoseButton"), LineDoctorWords::tr("&Diagnosticar"),

@@ -147,3 +147,20 @@ TEST_F(MainWindowDoctor, TheEchoFixIsTickedInTheConnectionSettingsAndTheScreensR
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(link.journal.Last().outcome, Outcome::Read);
 }
+
+// Closing the main window while the doctor runs stops the run first: the line is free at once.
+TEST_F(MainWindowDoctor, ClosingTheMainWindowStopsARun) {
+    sim.panel.InjectFault({sim::Fault::Kind::NoReply, -1});
+    jobs::DoctorOptions o = QuickRun();
+    o.search = true;
+    o.lastAddress = 247;
+    o.searchTime = 120000ms;
+    form.show();
+    LineDoctorDialog* doctor = form.LineDoctor();
+    doctor->options = o;
+    form.OpenLineDoctor(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doctor->Diagnosing(); }, 10000));
+    form.close();
+    EXPECT_FALSE(doctor->isVisible());
+    EXPECT_TRUE(link.line.Holder().empty());
+}

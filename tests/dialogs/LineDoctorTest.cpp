@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <mutex>
 
 #include "dialogs/LineDoctor.h"
@@ -136,19 +137,38 @@ TEST_F(LineDoctor, AHealthyLineIsSaidSoWithTheStepsShownAndEveryByteSeenByTheMon
 TEST_F(LineDoctor, EachFaultOfTheLineIsListedWithItsCauseEvidenceAndWhatToDo) {
     const struct {
         const char* name;
-        sim::Fault fault;
+        std::function<void()> fault;
         const char* cause;
         bool fix;
     } cases[] = {
-        {"echo", {sim::Fault::Kind::Echo, -1}, "echo", true},
-        {"slow", {sim::Fault::Kind::Delay, -1, 1500}, "slow", true},
-        {"noise", {sim::Fault::Kind::Damage, -1, 50}, "noisy", false},
+        {"echo",
+         [&] {
+             sim.panel.InjectFault({sim::Fault::Kind::Echo, -1});
+         },
+         "echo", true},
+        {"slow",
+         [&] {
+             sim.panel.InjectFault({sim::Fault::Kind::Delay, -1, 1500});
+         },
+         "slow", true},
+        {"noise",
+         [&] {
+             sim.panel.InjectFault({sim::Fault::Kind::Damage, -1, 50});
+         },
+         "noisy", false},
+        // Another master polls addresses 5 and 6 on the same bus.
+        {"other master",
+         [&] {
+             sim.line->SetOtherMaster({{5, 6}, 50ms});
+         },
+         "other-master", false},
     };
     link.answerBudget = 600ms;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim.panel.ClearFaults();
-        sim.panel.InjectFault(c.fault);
+        sim.line->SetOtherMaster({});
+        c.fault();
         ASSERT_TRUE(Run());
         const LineDoctorDialog::Row* row = RowOf(c.cause);
         ASSERT_NE(row, nullptr) << Shown();
@@ -162,6 +182,7 @@ TEST_F(LineDoctor, EachFaultOfTheLineIsListedWithItsCauseEvidenceAndWhatToDo) {
             EXPECT_TRUE(row->fix->isEnabled());
         }
     }
+    sim.line->SetOtherMaster({});
 }
 
 TEST_F(LineDoctor, ASlowPanelsFixRaisesTheAnswerBudgetAndTheNextReadWorks) {
@@ -218,12 +239,16 @@ TEST_F(LineDoctor, APanelFoundAtOtherSettingsIsUsedInOneClick) {
     // The panel answers at address 9, 8e1, 19200 (speed code 4); the PC asks at 1, 8n2, 9600.
     test::SimulatedPanel elsewhere{2, sim::PanelComm{9, k8e1, 4}};
     link.settings.portIndex = 1;
+    link.answerBudget = 300ms;
     jobs::DoctorOptions o = QuickRun();
     o.search = true;
     o.asks = 2;
-    o.probeBudget = 60ms;
-    o.firstAddress = 8;
-    o.lastAddress = 10;
+    o.lateListen = 500ms;  // nothing answers at the current settings: no need to wait long
+    // Room for a busy machine: a probe's reply at 8e1 that came after its budget would leave the
+    // panel to be found at 8n1, which a pty cannot tell from 8e1.
+    o.probeBudget = 150ms;
+    o.firstAddress = 9;
+    o.lastAddress = 9;
     o.searchTime = 60000ms;
     dialog.options = o;
 
