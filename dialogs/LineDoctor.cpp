@@ -170,8 +170,8 @@ void LineDoctorDialog::ShowConnection() {
 }
 
 void LineDoctorDialog::SetRunning(bool running) {
+    // "Cerrar" stays: closing the window cancels a run first.
     diagnoseButton->setEnabled(!running);
-    closeButton->setEnabled(!running);
     cancelButton->setEnabled(running);
     for (const Row& row : rows_)
         if (row.fix) row.fix->setEnabled(!running && row.fixed->isHidden());

@@ -112,7 +112,7 @@ TEST_F(LineDoctor, AHealthyLineIsSaidSoWithTheStepsShownAndEveryByteSeenByTheMon
     QTest::mouseClick(dialog.diagnoseButton, Qt::LeftButton);
     EXPECT_TRUE(dialog.cancelButton->isEnabled());
     EXPECT_FALSE(dialog.diagnoseButton->isEnabled());
-    EXPECT_FALSE(dialog.closeButton->isEnabled());
+    EXPECT_TRUE(dialog.closeButton->isEnabled());  // it cancels the run first
     // The step running, on the progress bar.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dialog.progress->text().startsWith(QStringLiteral("Paso ")); }, 10000));
@@ -276,10 +276,15 @@ TEST_F(LineDoctor, CancelEndsTheRunWithWhatWasFoundSoFar) {
     o.search = true;
     o.lastAddress = 247;
     o.searchTime = 120000ms;
+    o.lateListen = 300ms;
+    link.answerBudget = 200ms;
     dialog.options = o;
     QSignalSpy ended(&dialog, &LineDoctorDialog::ended);
     QTest::mouseClick(dialog.diagnoseButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progress->value() > 0; }, 10000));
+    // In the middle of the search, the longest step.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dialog.progress->text().startsWith(QStringLiteral("Paso 4 de 4")); }, 30000))
+        << dialog.progress->text().toStdString();
     QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Diagnosing(); }, 30000));
     EXPECT_EQ(ended.count(), 1);
@@ -302,7 +307,7 @@ TEST_F(LineDoctor, ClosingTheWindowDuringARunCancelsItFirst) {
     dialog.options = o;
     QTest::mouseClick(dialog.diagnoseButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progress->value() > 0; }, 10000));
-    dialog.reject();
+    QTest::mouseClick(dialog.closeButton, Qt::LeftButton);
     // The run has stopped by the time the window is gone: the line is free.
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(link.line.Holder().empty());
