@@ -71,16 +71,19 @@ public:
         : link_(link), o_(o), control_(control), report_(report), start_(link.settings) {}
 
     void Go() {
-        FrameObserver* before = link_.observer;
-        Watch watch(before);
-        watch_ = &watch;
-        SetObserver(link_, &watch);
         {
+            // The watcher goes in and out while the line is held, so whoever changes the
+            // observer meanwhile (the monitor closing) waits and has the last word.
             LineHold hold(link_.line, o_.owner);
+            FrameObserver* before = link_.observer;
+            Watch watch(before);
+            watch_ = &watch;
+            SetObserver(link_, &watch);
             Steps();
             link_.settings.dropEcho = start_.dropEcho;
+            SetObserver(link_, before);
+            watch_ = nullptr;
         }
-        SetObserver(link_, before);
         Tell(DoctorStep::Done, kDoctorSteps, 1.0, {w::kStepDone, {}});
         report_.verdict = Verdict();
     }

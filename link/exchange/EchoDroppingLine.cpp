@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace hb27 {
 
@@ -43,6 +44,7 @@ void EchoDroppingLine::Sort(std::uint8_t byte) const {
     }
     if (byte == expect_[matched_]) {
         if (++matched_ == expect_.size()) {  // the whole request came back: drop it
+            dropped_.insert(dropped_.end(), expect_.begin(), expect_.end());
             expect_.clear();
             matched_ = 0;
             ++echoes_;
@@ -62,6 +64,13 @@ void EchoDroppingLine::Pull() const {
     const int got = inner.ReadCounted(in.data(), in.size());
     for (int i = 0; i < got; ++i)
         Sort(in[static_cast<std::size_t>(i)]);
+}
+
+std::vector<std::uint8_t> EchoDroppingLine::TakeStray() {
+    std::vector<std::uint8_t> out = std::exchange(dropped_, {});
+    const std::vector<std::uint8_t> own = inner_->TakeStray();
+    out.insert(out.end(), own.begin(), own.end());
+    return out;
 }
 
 void EchoDroppingLine::TakeLoss() {

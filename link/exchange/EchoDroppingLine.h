@@ -35,7 +35,9 @@ public:
     void DropWaiting() override;
     int SetLine(std::uint8_t frameFormatIndex, std::uint8_t baudIndex) override;
     int gatewayException() const override { return inner_->gatewayException(); }
-    std::vector<std::uint8_t> TakeStray() override { return inner_->TakeStray(); }
+    // The echoes dropped since the last call (so the monitor still shows every byte that came),
+    // then the line's own.
+    std::vector<std::uint8_t> TakeStray() override;
     int warning() const override { return inner_->warning(); }
 
 private:
@@ -52,6 +54,7 @@ private:
     mutable std::size_t matched_ = 0;           // bytes of it that came back so far
     mutable std::vector<std::uint8_t> data_;    // what came that is no echo, not yet read
     mutable int echoes_ = 0;
+    mutable std::vector<std::uint8_t> dropped_;  // echoes not yet told
 };
 
 }  // namespace hb27

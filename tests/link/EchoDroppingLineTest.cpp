@@ -114,6 +114,9 @@ TEST(EchoDroppingLine, DropsTheRequestsOwnBytesAndHandsOnTheRest) {
         raw.chunks.assign(c.chunks.begin(), c.chunks.end());
         EXPECT_EQ(TakeAll(line), c.handedOn);
         EXPECT_EQ(line.EchoesDropped(), c.echoes);
+        // A dropped echo is handed on as stray bytes, once.
+        EXPECT_EQ(line.TakeStray(), c.echoes ? c.request : Bytes{});
+        EXPECT_TRUE(line.TakeStray().empty());
     }
 }
 

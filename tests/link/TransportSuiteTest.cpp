@@ -200,6 +200,12 @@ TEST_P(EveryTransport, AnEchoIsDroppedWhereTheLineCarriesIt) {
     const EngineResult read = engine.Read({4300, 50});
     ASSERT_EQ(read.status, EngineStatus::Stored) << Describe(read);
     EXPECT_EQ(link.image[4349], 4349u * 3);
+    // The echo dropped is still shown, as stray bytes: the request as it came back.
+    if (GetParam() != Far::ModbusTcp) {
+        const auto stray = recorder.Stray();
+        ASSERT_FALSE(stray.empty());
+        EXPECT_EQ(stray.back(), RequestRecord(link).bytes);
+    }
     link.image[4025] = 0x33;
     ASSERT_EQ(engine.Write({4025, 1}).status, EngineStatus::Stored);
     EXPECT_EQ(far->Register(4025), 0x33u);
