@@ -1961,9 +1961,11 @@ socket://[fd00::5]:4001.</translation>
     </message>
     <message>
         <source>~/.config/hb27/hb27.conf guarda entre ejecuciones el dispositivo elegido para
-cada COMn y la &quot;Espera de respuesta&quot;.</source>
-        <translation>~/.config/hb27/hb27.conf keeps the device chosen for each COMn and the answer
-budget (&quot;Espera de respuesta&quot;) between runs.</translation>
+cada COMn, si se suprime el eco de cada dispositivo (&quot;Suprimir eco del
+adaptador&quot;) y la &quot;Espera de respuesta&quot;.</source>
+        <translation>~/.config/hb27/hb27.conf keeps between runs the device chosen for each COMn,
+whether each device&apos;s echo is dropped (&quot;Suprimir eco del adaptador&quot;) and the
+answer budget (&quot;Espera de respuesta&quot;).</translation>
     </message>
     <message>
         <source>Las ventanas hablan español salvo que se pida otra cosa: --lang en, o el idioma
