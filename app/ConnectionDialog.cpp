@@ -93,6 +93,13 @@ ConnectionDialog::ConnectionDialog(Link& link, Messages& messages, QWidget* pare
                               ConnectionDialogWords::tr("Dirección"), addressEdit),
                     5, 0);
     grid->addWidget(addressEdit, 5, 1, Qt::AlignLeft);
+    // The adapter's echo: the box's own text is its caption.
+    dropEchoBox = new QCheckBox(ConnectionDialogWords::tr("Suprimir eco del adaptador"), this);
+    dropEchoBox->setObjectName(QStringLiteral("CheckBox1"));
+    dropEchoBox->setToolTip(ConnectionDialogWords::tr(
+        "Para un adaptador RS-485 de 2 hilos que devuelve cada petición antes de la respuesta: "
+        "el eco se compara con la petición y se descarta. Se recuerda para cada dispositivo."));
+    grid->addWidget(dropEchoBox, 6, 1, Qt::AlignLeft);
     frameFormatList->setMinimumWidth(145);
     speedList->setMinimumWidth(145);
 
@@ -123,6 +130,33 @@ ConnectionDialog::ConnectionDialog(Link& link, Messages& messages, QWidget* pare
     ownDirectory_ = std::make_unique<PortDirectory>(*noDevices_, runBindings_);
     SetPortDirectory(nullptr);
     connect(portList, &QComboBox::currentIndexChanged, this, &ConnectionDialog::ShowDevice);
+    // Another port: the choice of the device it opens (the link's own for the port in use).
+    connect(portList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0) return;
+        dropEchoBox->setChecked(index == link_.settings.portIndex
+                                    ? link_.settings.dropEcho
+                                    : echoChoices_.Drops(DeviceOf(index)));
+    });
+}
+
+QString ConnectionDialog::DeviceOf(int portIndex) const {
+    return QString::fromStdString(ResolvePortPath(link_, static_cast<std::size_t>(portIndex)));
+}
+
+void ConnectionDialog::SetSettingsFile(const QString& file) {
+    echoChoices_.SetFile(file);
+    TakeRememberedEcho();
+}
+
+void ConnectionDialog::TakeRememberedEcho() {
+    link_.settings.dropEcho = echoChoices_.Drops(DeviceOf(link_.settings.portIndex));
+    dropEchoBox->setChecked(link_.settings.dropEcho);
+}
+
+void ConnectionDialog::RememberDropEcho() {
+    echoChoices_.SetDrops(DeviceOf(link_.settings.portIndex), link_.settings.dropEcho);
+    if (portList->currentIndex() == link_.settings.portIndex)
+        dropEchoBox->setChecked(link_.settings.dropEcho);
 }
 
 ConnectionDialog::~ConnectionDialog() {
@@ -132,6 +166,9 @@ ConnectionDialog::~ConnectionDialog() {
 void ConnectionDialog::SetPortDirectory(PortDirectory* directory) {
     directory_ = directory ? directory : ownDirectory_.get();
     directory_->Install(link_);
+    // The device the port opens may be another now; a first call (from the constructor) leaves
+    // the link as it was given.
+    if (!echoChoices_.File().isEmpty()) TakeRememberedEcho();
     delete chooser_;  // the next one lists this directory's devices
     chooser_ = nullptr;
 }
@@ -168,6 +205,7 @@ void ConnectionDialog::FormShow() {
     frameFormatList->setCurrentIndex(link_.settings.frameFormatIndex);
     speedList->setCurrentIndex(link_.settings.baudIndex);
     addressEdit->setText(QString::number(link_.settings.slaveAddress));
+    dropEchoBox->setChecked(link_.settings.dropEcho);
     ShowDevice();
 }
 
@@ -211,7 +249,8 @@ void ConnectionDialog::ChooseDevice() {
 void ConnectionDialog::ChooserAccepted() {
     devices_ = chooser_->Devices();
     ShowDevice();
-    // The port open on that COM n moves to the device chosen now.
+    // The port on that COM n moves to the device chosen now, with that device's echo choice.
+    if (link_.settings.portIndex == chooser_->Port()) TakeRememberedEcho();
     if (link_.portOpen() && link_.settings.portIndex == chooser_->Port()) {
         ClosePort(link_);
         OpenPort(link_, link_.settings.portIndex, link_.settings.frameFormatIndex,
@@ -233,6 +272,9 @@ bool ConnectionDialog::ApplyConnectionSettings() {
     link_.settings.portIndex = static_cast<std::uint8_t>(portList->currentIndex());
     link_.settings.frameFormatIndex = static_cast<std::uint8_t>(frameFormatList->currentIndex());
     link_.settings.baudIndex = static_cast<std::uint8_t>(speedList->currentIndex());
+    // Taken from the next request on; no reopening needed.
+    link_.settings.dropEcho = dropEchoBox->isChecked();
+    echoChoices_.SetDrops(DeviceOf(link_.settings.portIndex), link_.settings.dropEcho);
     if (link_.portOpen()) {
         // A port that fails to reopen stays closed; the next transaction tries again.
         ClosePort(link_);

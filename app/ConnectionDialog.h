@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "link/exchange/Link.h"
+#include "ports/EchoChoices.h"
 #include "ports/PortDirectory.h"
 #include "ui/Messages.h"
 
@@ -40,6 +42,12 @@ public:
     // why, when no COM n can lead there.
     bool SetConnection(const QString& port, std::uint8_t formatIndex, std::uint8_t baudIndex,
                        int address);
+    // Where the echo choice of each device is kept (hb27.conf); the link takes the one of the
+    // device its port opens now. Until one is set, choices last for this run.
+    void SetSettingsFile(const QString& file);
+    // The link's echo dropping as it is now (the line doctor's fix), remembered for the device
+    // its port opens, and shown when the window is open.
+    void RememberDropEcho();
 
     QComboBox* portList;         // port
     QComboBox* frameFormatList;  // frame format
@@ -50,6 +58,7 @@ public:
     QPushButton* chooseDeviceButton;  // "…": the device chooser
     QLabel* deviceLabel;              // the device the chosen port opens, and the rule that says so
     QLabel* obstacleLabel;            // why it cannot be opened, when something is seen
+    QCheckBox* dropEchoBox;           // "Suprimir eco del adaptador", per device
 
 public slots:
     void FormShow();
@@ -68,6 +77,10 @@ private:
     void ChooserAccepted();
     // The COM n that leads to `port` once SetConnection is done with it; -1 when none can.
     int PortIndexFor(const std::string& port);
+    // The device `portIndex` opens, as the echo choices know it.
+    QString DeviceOf(int portIndex) const;
+    // The link's echo dropping from the choice of the device its port opens now.
+    void TakeRememberedEcho();
 
     Link& link_;
     Messages& messages_;
@@ -78,6 +91,7 @@ private:
     PortDirectory* directory_ = nullptr;
     DeviceChooser* chooser_ = nullptr;
     QList<SerialDevice> devices_;
+    EchoChoices echoChoices_;
 };
 
 }  // namespace hb27

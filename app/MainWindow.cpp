@@ -12,6 +12,7 @@
 
 #include "app/ConnectionDialog.h"
 #include "dialogs/FindPanel.h"
+#include "dialogs/LineDoctor.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/ReportDialog.h"
 #include "dialogs/SaveConfiguration.h"
@@ -244,6 +245,18 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
                 dialog->raise();
             });
     AddSiteButton(layout);
+    // The line doctor: why the panel does not answer, or answers badly.
+    doctorButton =
+        AddMenuButton(layout, "doctorButton", MainWindowWords::tr("Diagnóstico de la línea"),
+                      "network-error", QStyle::SP_MessageBoxWarning);
+    doctorButton->setToolTip(MainWindowWords::tr(
+        "Por qué el panel no responde o responde mal: el puerto, el bus, los tiempos, el eco "
+        "(Ctrl+D)"));
+    connect(doctorButton, &QPushButton::clicked, this, [this] { OpenLineDoctor(false); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated,
+            doctorButton, &QPushButton::click);
+    // A box about a failed exchange offers it ("Diagnosticar…"), from whichever screen.
+    messages_.lineDoctor = [this] { OpenLineDoctor(true); };
     AddLanguageButton(layout);
     connect(this, &MainWindow::closed, this, [this] {
         StopJobs();
@@ -278,6 +291,7 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
 }
 
 MainWindow::~MainWindow() {
+    messages_.lineDoctor = nullptr;
     StopJobs();          // no job may tell the window or the monitor anything once they go
     delete liveValues_;  // stops its polls before the link's journal and monitor go
     link_.journal.changed = nullptr;
@@ -289,6 +303,7 @@ void MainWindow::StopJobs() {
     if (saveConfiguration_) saveConfiguration_->StopJob();
     if (loadConfiguration_) loadConfiguration_->StopJob();
     if (site_) site_->StopJob();
+    if (lineDoctor_ && lineDoctor_->Diagnosing()) lineDoctor_->reject();
 }
 
 QPushButton* MainWindow::AddMenuButton(QLayout* layout, const char* name, const QString& caption,
@@ -464,6 +479,31 @@ void MainWindow::UseSitePanel(const SitePanelChoice& choice) {
     siteConnection_ = SiteConnection{choice.site, choice.panel, link_.settings,
                                      ResolvePortPath(link_, link_.settings.portIndex)};
     ShowLinkState();
+}
+
+LineDoctorDialog* MainWindow::LineDoctor() {
+    if (!lineDoctor_) {
+        lineDoctor_ = new LineDoctorDialog(link_, this);
+        connect(lineDoctor_, &LineDoctorDialog::fixApplied, this,
+                [this](const jobs::DoctorFix& fix) {
+                    // The echo choice belongs to the device: the connection settings keep it.
+                    if (fix.kind == jobs::DoctorFix::Kind::DropEcho)
+                        connectionDialog->RememberDropEcho();
+                    ShowLinkState();
+                });
+        connect(lineDoctor_, &QDialog::finished, this, &MainWindow::ShowLinkState);
+    }
+    return lineDoctor_;
+}
+
+void MainWindow::OpenLineDoctor(bool start) {
+    LineDoctorDialog* doctor = LineDoctor();
+    // Modal over the main window and any screen open, without a nested loop, so that the box
+    // that offered it and the exchange that failed end first; the monitor stays usable.
+    if (!doctor->isVisible()) doctor->open();
+    doctor->raise();
+    doctor->activateWindow();
+    if (start) doctor->DiagnoseSoon();
 }
 
 void MainWindow::LiveValuesClick() {

@@ -33,6 +33,7 @@ class MonitorWindow;
 class LiveValuesWindow;
 class SiteDialog;
 struct SitePanelChoice;
+class LineDoctorDialog;
 
 // The connection in use and the outcome of the last exchange with its time, as the main window's
 // status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓". An
@@ -89,6 +90,10 @@ public:
     // changed by other means.
     SiteDialog* Site();
     QPushButton* siteButton;
+    // The line doctor ("Diagnóstico de la línea"), beside the monitor and the report; the boxes of
+    // a failed exchange offer it too. Built when first opened.
+    LineDoctorDialog* LineDoctor();
+    QPushButton* doctorButton;
     // Where windows remember the user's choices (hb27.conf); empty: nothing is remembered.
     QString settingsFile;
     // Where the file dialogs come from (tests answer them); before a window that asks for a file
@@ -116,6 +121,8 @@ public slots:
     void SiteClick();
     // The connection set to a site's panel, named on the status line.
     void UseSitePanel(const SitePanelChoice& choice);
+    // Opens the line doctor's window; `start`: its run starts at once (the offer of an error box).
+    void OpenLineDoctor(bool start = false);
 
 signals:
     // The language chosen, for the program to keep for the next start.
@@ -155,6 +162,7 @@ private:
         std::string path;
     };
     std::optional<SiteConnection> siteConnection_;
+    LineDoctorDialog* lineDoctor_ = nullptr;
 };
 
 }  // namespace hb27

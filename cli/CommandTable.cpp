@@ -83,6 +83,16 @@ const Command kCommands[] = {
          "one pass: does the panel answer, its fault flags, its meters' errors and its\n"
          "clock's offset; exit code 7 when all answer and one needs attention"),
      .run = RunCheck},
+    {.name = "doctor",
+     .synopsis = "",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "find out why the panel does not answer, or answers badly: the port, another\n"
+         "master on the bus, the answers and their times, an adapter's echo, the search\n"
+         "over formats, speeds and addresses; each cause with its evidence and what to do;\n"
+         "exit code 0 healthy, 8 a cause found, 9 nothing heard"),
+     .run = RunDoctorCommand,
+     .diagnosesPort = true},
     {.name = "exporter",
      .synopsis = "[--site FILE]",  // --listen comes from the option table
      .about = QT_TRANSLATE_NOOP(

@@ -23,6 +23,8 @@ struct Command {
     void (*run)(Context&) = nullptr;             // on each panel, or with perPort on the port
     bool perPort = false;    // on the port as a whole, which it opens itself (scan)
     bool readsFile = false;  // the backup file of the first argument, checked before any panel
+    // Runs even when the port did not open: it says why itself (doctor).
+    bool diagnosesPort = false;
     // A command that runs on its own rather than on panels (the exporter): its exit code.
     int (*own)(const Options&, const std::atomic<bool>& cancel) = nullptr;
 };

@@ -31,6 +31,7 @@ std::vector<PanelReport> PortJob::Run() {
     link.settings.frameFormatIndex = o.formatIndex;
     link.settings.baudIndex = o.baudIndex;
     if (o.timeoutMs) engine.options.answerBudget = std::chrono::milliseconds(*o.timeoutMs);
+    if (o.dropEcho) link.settings.dropEcho = *o.dropEcho;
     engine.options.retries = o.retries.value_or(1);
     engine.options.cancel = &shared_.cancel;
     const QString path = QString::fromStdString(ResolvePortPath(PortNames[portIndex_]));
@@ -76,7 +77,7 @@ std::vector<PanelReport> PortJob::Run() {
         r.address = address;
         link.settings.slaveAddress = static_cast<std::uint8_t>(address);
         Context c = contextFor(r);
-        if (!open) {
+        if (!open && !(command && command->diagnosesPort)) {
             c.Fail(kPortFailed, PortFailureLine(portName_, link.port));
         } else if (c.Cancelled()) {
             c.Interrupted();

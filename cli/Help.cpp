@@ -233,6 +233,8 @@ QString HelpText() {
         "  6  a restore or write whose read-back differs\n"
         "  7  check: every panel answered, and one reports a fault, a meter's error or a clock\n"
         "     more than a minute off (ranks below every failure)\n"
+        "  8  doctor: it named a cause (its findings say which, and what to do)\n"
+        "  9  doctor: not a byte heard at any setting\n"
         "  130  interrupted (Ctrl+C): the port is closed and unlocked\n");
     return text.arg(BlocksHelp(), CommandsHelp(), OptionsHelp(), NetworkPortsHelp());
 }

@@ -86,6 +86,13 @@ QString TakeTimeout(const QStringList& values, Options& o) {
     return o.timeoutMs ? QString() : OptionsWords::tr("--timeout: milliseconds, 1..60000");
 }
 
+QString TakeEcho(const QStringList& values, Options& o) {
+    const QString v = values.last().toLower();
+    if (v != "on" && v != "off") return OptionsWords::tr("--echo: on or off");
+    o.dropEcho = v == "on";
+    return {};
+}
+
 QString TakeRetries(const QStringList& values, Options& o) {
     o.retries = WholeNumber(values.last(), 0, 10);
     return o.retries ? QString() : OptionsWords::tr("--retries: 0..10");
@@ -237,6 +244,12 @@ const OptionInfo kOptions[] = {
      .about = QT_TRANSLATE_NOOP("OptionTableWords",
                                 "further tries after no answer or a bad CRC (1; scan: 0)"),
      .take = TakeRetries},
+    {.name = "echo",
+     .value = QT_TRANSLATE_NOOP("OptionTableWords", "on|off"),
+     .about = QT_TRANSLATE_NOOP("OptionTableWords",
+                                "on: drop each request's own bytes that a 2-wire adapter\n"
+                                "gives back before the reply (off)"),
+     .take = TakeEcho},
     {.name = "json",
      .about = QT_TRANSLATE_NOOP("OptionTableWords", "one JSON document on standard output"),
      .take = Set<&Options::json>},

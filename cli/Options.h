@@ -21,7 +21,9 @@ enum ExitCode : int {
     kRefused = 4,
     kBadFile = 5,
     kReadBackDiffers = 6,
-    kAttention = 7,  // check: every panel answered, one needs attention (faults, meters, clock)
+    kAttention = 7,      // check: every panel answered, one needs attention (faults, meters, clock)
+    kDoctorFound = 8,    // doctor: it named a cause (the port, the echo, a slow panel, ...)
+    kDoctorNothing = 9,  // doctor: not a byte heard at any setting
     kInterrupted = 130,
 };
 
@@ -39,7 +41,8 @@ struct Options {
     std::optional<int> retries;
     bool json = false;
     bool quiet = false;
-    bool trace = false;  // every frame on standard error
+    bool trace = false;            // every frame on standard error
+    std::optional<bool> dropEcho;  // --echo on|off: drop a 2-wire adapter's echo
 
     // scan
     std::vector<int> scanAddresses;  // 1..247 unless given

@@ -38,6 +38,8 @@ void RunWatch(Context& c);
 
 // Check.cpp
 void RunCheck(Context& c);
+// Doctor.cpp
+void RunDoctorCommand(Context& c);
 // Report.cpp
 QString CheckReport(const Options& options);
 void RunReport(Context& c);

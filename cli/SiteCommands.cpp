@@ -81,6 +81,7 @@ std::vector<Named> RunBus(const Shared& shared, const site::Site& s,
         InstalledFrameWords()};
     if (o.trace) link.observer = &tracePrinter;
     if (o.timeoutMs) engine.options.answerBudget = std::chrono::milliseconds(*o.timeoutMs);
+    if (o.dropEcho) link.settings.dropEcho = *o.dropEcho;
     engine.options.retries = o.retries.value_or(1);
     engine.options.cancel = &shared.cancel;
     const QString port = Q(bus.port);
@@ -99,7 +100,7 @@ std::vector<Named> RunBus(const Shared& shared, const site::Site& s,
                   .progress = shared.progress,
                   .slot = slot,
                   .cancel = shared.cancel};
-        if (!open)
+        if (!open && !command->diagnosesPort)
             c.Fail(kPortFailed, PortFailureLine(port, link.port));
         else if (c.Cancelled())
             c.Interrupted();

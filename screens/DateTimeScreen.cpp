@@ -206,7 +206,7 @@ void DateTimeScreen::WriteAtFullMinute() {
     // The port may have been closed since "Sincronizar" opened it: nothing can go out, which is
     // reported like a reply that never came.
     if (!link.portOpen()) {
-        messages.Error(CommunicationErrorText());
+        CommunicationFailed(messages, CommunicationErrorText());
         return;
     }
     WriteClock();

@@ -312,7 +312,7 @@ void DisplayLinesScreen::WriteLineSettings() {
     replyMissing = false;
     WriteBlocks(link, {kLineBlock, kAlarmBlock}, WriteCheck::Function16,
                 [this](const Block&, WriteResult) {
-                    messages.Error(CommunicationErrorText());
+                    CommunicationFailed(messages, CommunicationErrorText());
                     return false;
                 });
 }
@@ -329,7 +329,7 @@ bool DisplayLinesScreen::ReadLineSettings() {
         return false;
     }
     const bool read = ReadLineRegisters();
-    if (!read) messages.Error(CommunicationErrorText());
+    if (!read) CommunicationFailed(messages, CommunicationErrorText());
     ClosePort(link);
     return read;
 }

@@ -283,7 +283,7 @@ void SlaveDevicesScreen::Send() {
     // answer is reported and drained, and does not stop the next write.
     WriteBlocks(link_, {kBusWrite, kSlaveWrite}, WriteCheck::Function16,
                 [this](const Block&, WriteResult) {
-                    messages_.Error(CommunicationErrorText());
+                    CommunicationFailed(messages_, CommunicationErrorText());
                     return true;
                 });
 }

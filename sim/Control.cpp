@@ -106,6 +106,12 @@ std::string Controller::Execute(const std::string& command) {
             line_.SetAnswerDelay(std::chrono::milliseconds(*ms));
             return "answer delay " + std::to_string(*ms) + " ms\n";
         }
+        if (verb == "other-master" && n == 2) {
+            const auto master = Lower(w[1]) == "off" ? OtherMaster{} : ParseOtherMaster(w[1]);
+            if (!master) return "other-master takes ADDRESSES[@MS] (5,6@200) or off\n";
+            line_.SetOtherMaster(*master);
+            return "other master " + OtherMasterText(*master) + "\n";
+        }
         if (verb == "comm-change" && n == 2) {
             const auto mode = ParseCommChange(w[1]);
             if (!mode) return "comm-change takes at-once or on-confirm\n";
@@ -129,6 +135,7 @@ std::string Controller::Execute(const std::string& command) {
             std::string out = "address " + std::to_string(c.address) + ", " +
                               DescribeLine(BaudOfSpeedCode(c.speedCode), c.frameFormat) +
                               ", answer delay " + std::to_string(line_.AnswerDelay().count()) +
+
                               " ms, " + std::to_string(line_.ExchangeCount()) + " exchanges, on " +
                               line_.Path() + "\n";
             out += "comm change " + CommChangeText(panel_.CommChangeMode());
@@ -137,6 +144,8 @@ std::string Controller::Execute(const std::string& command) {
                        " waits for the same write again";
             }
             out += "\n";
+            if (const OtherMaster m = line_.OtherMasterPolls(); !m.addresses.empty())
+                out += "other master " + OtherMasterText(m) + "\n";
             const auto faults = panel_.Faults();
             out += faults.empty() ? "no faults\n" : "faults:";
             for (const Fault& f : faults)

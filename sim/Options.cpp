@@ -59,7 +59,9 @@ const struct {
     {"badcrc", Fault::Kind::BadCrc, 0},       {"otheraddress", Fault::Kind::OtherAddress, 0},
     {"exception", Fault::Kind::Exception, 4}, {"delay", Fault::Kind::Delay, 500},
     {"stray", Fault::Kind::StrayBytes, 3},    {"lostwrite", Fault::Kind::LostWrite, 0},
-    {"pause", Fault::Kind::Pause, 100},
+    {"pause", Fault::Kind::Pause, 100},       {"echo", Fault::Kind::Echo, 0},
+    {"inverted", Fault::Kind::Inverted, 0},   {"jitter", Fault::Kind::Jitter, 100},
+    {"damage", Fault::Kind::Damage, 30},
 };
 
 const struct {
@@ -71,13 +73,16 @@ const char* kCommands =
     "commands:\n"
     "  fault KIND[:VALUE][@COUNT|@all][+AFTER]\n"
     "                                   noreply short badcrc otheraddress exception:CODE\n"
-    "                                   delay:MS stray:N lostwrite pause:MS (see faults above)\n"
+    "                                   delay:MS stray:N lostwrite pause:MS echo inverted\n"
+    "                                   jitter:MS damage:PERCENT (see faults above)\n"
     "  clear                            drop every fault still waiting\n"
     "  set REG=VALUE ...                set registers (32-bit: a number is a float, 0x.. a "
     "pattern)\n"
     "  get REG [COUNT]                  show registers\n"
     "  signal REG=SIGNAL | REG off      make a 32-bit register move (see --signal), or stop it\n"
     "  delay MS                         the panel's answer delay\n"
+    "  other-master ADDRESSES[@MS] | other-master off\n"
+    "                                   another master's polls on the line (see --other-master)\n"
     "  comm-change at-once|on-confirm   how it takes new line settings (see --comm-change)\n"
     "  log FILE|-|off                   bus log to a file, standard error, or none\n"
     "  save FILE | load FILE            the register map as JSON\n"
@@ -92,7 +97,8 @@ std::string FaultText(const Fault& f) {
         if (k.kind == f.kind) name = k.name;
     }
     if (f.kind == Fault::Kind::Exception || f.kind == Fault::Kind::Delay ||
-        f.kind == Fault::Kind::StrayBytes || f.kind == Fault::Kind::Pause) {
+        f.kind == Fault::Kind::StrayBytes || f.kind == Fault::Kind::Pause ||
+        f.kind == Fault::Kind::Jitter || f.kind == Fault::Kind::Damage) {
         name += ":" + std::to_string(f.value);
     }
     name += "@" + (f.count < 0 ? std::string("all") : std::to_string(f.count));
@@ -158,8 +164,11 @@ std::optional<Fault> ParseFault(const std::string& text) {
             if (!v || k.defaultValue == 0) return std::nullopt;  // this kind takes no value
             if (k.kind == Fault::Kind::Exception && (*v < 1 || *v > 255)) return std::nullopt;
             if (k.kind == Fault::Kind::StrayBytes && *v > 256) return std::nullopt;
-            if ((k.kind == Fault::Kind::Delay || k.kind == Fault::Kind::Pause) && *v > 60000)
+            if ((k.kind == Fault::Kind::Delay || k.kind == Fault::Kind::Pause ||
+                 k.kind == Fault::Kind::Jitter) &&
+                *v > 60000)
                 return std::nullopt;
+            if (k.kind == Fault::Kind::Damage && (*v < 1 || *v > 100)) return std::nullopt;
             fault.value = *v;
         }
         return fault;
@@ -199,6 +208,37 @@ std::optional<Preload> ParsePreload(const std::string& text, std::string& error)
         return std::nullopt;
     }
     return Preload{*reg, static_cast<std::uint32_t>(*v)};
+}
+
+std::optional<OtherMaster> ParseOtherMaster(const std::string& text) {
+    std::string list = text;
+    OtherMaster master;
+    if (const auto at = list.find('@'); at != std::string::npos) {
+        const auto ms = ParseNumber(list.substr(at + 1));
+        if (!ms || *ms < 10 || *ms > 60000) return std::nullopt;
+        master.interval = std::chrono::milliseconds(*ms);
+        list.resize(at);
+    }
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const auto comma = list.find(',', from);
+        const std::string one =
+            list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const auto a = ParseNumber(one);
+        if (!a || *a < 1 || *a > 247) return std::nullopt;
+        master.addresses.push_back(static_cast<std::uint8_t>(*a));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return master;
+}
+
+std::string OtherMasterText(const OtherMaster& master) {
+    if (master.addresses.empty()) return "off";
+    std::string text;
+    for (const std::uint8_t a : master.addresses)
+        text += (text.empty() ? "" : ",") + std::to_string(a);
+    return text + "@" + std::to_string(master.interval.count());
 }
 
 std::optional<std::uint8_t> ParseFrameFormat(const std::string& text) {
@@ -276,6 +316,11 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
             const auto f = ParseFault(v);
             if (!f) fail("not a fault: " + v + " (see --help)");
             o.faults.push_back(*f);
+        } else if (arg == "--other-master") {
+            const std::string v = next();
+            const auto master = ParseOtherMaster(v);
+            if (!master) fail("--other-master takes ADDRESSES[@MS], e.g. 5,6@200, not " + v);
+            o.line.otherMaster = *master;
         } else if (arg == "--signal") {
             const std::string v = next();
             std::string error;
@@ -332,6 +377,9 @@ std::string Usage() {
                "                     three values come again, at the new line, to the old\n"
                "                     address (a second write to the new address goes unanswered)\n"
                "  --fault FAULT      a fault from the start; may be repeated (see faults below)\n"
+               "  --other-master ADDRESSES[@MS]\n"
+               "                     another master on the line: a read of 0 x2 to each address\n"
+               "                     in turn, one every MS (200) ms, e.g. --other-master 5,6@200\n"
                "  --signal REG=SIGNAL\n"
                "                     a 32-bit register that moves (may be repeated):\n"
                "                     ramp:FROM:TO:SECONDS rises and starts again,\n"
@@ -355,6 +403,12 @@ std::string Usage() {
                "line's\n"
                "speed and format; others pass it by and count for nothing. noreply@all+6 answers\n"
                "six requests, then none.\n"
+               "The line's own faults: echo (the request comes back before the reply, as from a\n"
+               "2-wire adapter that keeps its echo), inverted (every bit of the reply inverted,\n"
+               "as with A and B swapped), jitter:MS (up to MS later still, a different time each\n"
+               "reply; with delay:MS, a slow panel), damage:PERCENT (that share of the replies\n"
+               "with a damaged CRC, as on a noisy line), e.g. --fault delay:1200@all\n"
+               "--fault jitter:300@all, or --fault damage:30@all.\n"
                "\n"
                "While it runs, write commands to the control FIFO, e.g.\n"
                "  echo 'fault noreply@3' > /tmp/hb27/COM1.ctl\n") +

@@ -33,6 +33,11 @@ struct Preload {
 };
 std::optional<Preload> ParsePreload(const std::string& text, std::string& error);
 
+// "5,6@200": another master's polls of addresses 5 and 6, one every 200 ms (200 unless given).
+std::optional<OtherMaster> ParseOtherMaster(const std::string& text);
+// "5,6@200", "off" for none.
+std::string OtherMasterText(const OtherMaster& master);
+
 // Frame format by text ("8n2") or index ("1"); speed code of a rate in bits per second.
 std::optional<std::uint8_t> ParseFrameFormat(const std::string& text);
 std::optional<std::uint8_t> SpeedCodeOfBaud(const std::string& text);

@@ -346,10 +346,14 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
     } else {
         reply = ExceptionReply(address, function, kIllegalFunction);
     }
-    if (broadcast || has(Fault::Kind::NoReply)) return std::nullopt;
+    Answer answer;
+    answer.echo = has(Fault::Kind::Echo) != nullptr;
+    if (broadcast || has(Fault::Kind::NoReply)) {
+        if (!answer.echo) return std::nullopt;
+        return answer;  // the echo alone
+    }
 
     // The faults that spoil the reply itself.
-    Answer answer;
     if (has(Fault::Kind::OtherAddress)) {
         reply.resize(reply.size() - 2);
         reply[0] = static_cast<std::uint8_t>(address + 1);
@@ -362,7 +366,24 @@ std::optional<Panel::Answer> Panel::Handle(const Bytes& request) {
             reply.push_back(static_cast<std::uint8_t>(0xA5 ^ i));
     }
     if (const Fault* f = has(Fault::Kind::Delay))
-        answer.extraDelay = std::chrono::milliseconds(f->value);
+        answer.extraDelay += std::chrono::milliseconds(f->value);
+    if (const Fault* f = has(Fault::Kind::Damage)) {
+        damageCredit_ += f->value;
+        if (damageCredit_ >= 100) {
+            damageCredit_ -= 100;
+            reply[reply.size() / 2] ^= 0x10;  // a bit flipped on the way: the CRC fails
+        }
+    }
+    if (const Fault* f = has(Fault::Kind::Jitter); f && f->value > 0) {
+        jitterState_ ^= jitterState_ << 13;  // xorshift: spread, and the same each run
+        jitterState_ ^= jitterState_ >> 17;
+        jitterState_ ^= jitterState_ << 5;
+        answer.extraDelay +=
+            std::chrono::milliseconds(jitterState_ % static_cast<std::uint32_t>(f->value + 1));
+    }
+    if (has(Fault::Kind::Inverted))
+        for (std::uint8_t& b : reply)
+            b = static_cast<std::uint8_t>(~b);
     if (const Fault* f = has(Fault::Kind::Pause)) {
         answer.splitAt = reply.size() / 2;
         answer.splitPause = std::chrono::milliseconds(f->value);

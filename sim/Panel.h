@@ -32,6 +32,11 @@ struct Fault {
         StrayBytes,    // append `value` stray bytes after the reply
         LostWrite,     // acknowledge a write but keep the registers as they were
         Pause,         // stop `value` ms halfway through the reply, then send the rest
+        // The line's own faults, as a technician meets them:
+        Echo,      // the request's own bytes come back first (a 2-wire adapter's echo)
+        Inverted,  // every bit of the reply inverted (the bus's A and B swapped)
+        Jitter,    // answer up to `value` ms later still, a different time each reply
+        Damage,    // `value` % of the replies it acts on with a damaged CRC (noise)
     };
     Kind kind;
     int count = 1;
@@ -106,6 +111,9 @@ public:
         // pieces).
         std::size_t splitAt = 0;
         std::chrono::milliseconds splitPause{0};
+        // The request's own bytes go back on the line first, at once (Fault::Echo); `reply`
+        // may then be empty: the echo alone.
+        bool echo = false;
     };
     std::optional<Answer> Handle(const Bytes& request);
 
@@ -164,6 +172,10 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     std::map<int, Moving> moving_;
+    // Fault::Damage: the share of a damaged reply built up so far (percent), and the state of
+    // Fault::Jitter's delays (the same sequence every run).
+    int damageCredit_ = 0;
+    std::uint32_t jitterState_ = 0x2545F491u;
 };
 
 }  // namespace hb27::sim

@@ -17,6 +17,7 @@
 #include "link/panel/LinkSettings.h"
 #include "link/transport/LineTiming.h"
 #include "sim/BusLog.h"
+#include "sim/FrameBytes.h"
 #include "sim/LineDevice.h"
 
 namespace hb27::sim {
@@ -57,6 +58,14 @@ struct PanelLine::Impl : LineDevice {
     std::mutex logMutex;
     std::FILE* log = nullptr;
 
+    // Whoever puts bytes on the line (the answers, the other master) puts a frame whole.
+    std::mutex sendMutex;
+    // Another master's polls: their own thread, woken when they change or the line stops.
+    mutable std::mutex masterMutex;
+    std::condition_variable masterChanged;
+    OtherMaster master;
+    std::thread masterThread;
+
     Impl(Panel& p, LineOptions o) : panel(p), options(std::move(o)) {}
 
     ~Impl() {
@@ -70,7 +79,33 @@ struct PanelLine::Impl : LineDevice {
     bool SleepUntil(Clock::time_point when) const;
     void Send(const Bytes& reply, std::uint32_t baud, int frameFormat);
     void Record(Exchange exchange, const std::string& note);
+    void RunOtherMaster();
 };
+
+void PanelLine::Impl::RunOtherMaster() {
+    std::size_t next = 0;
+    std::unique_lock lock(masterMutex);
+    while (!stopping) {
+        if (master.addresses.empty()) {
+            masterChanged.wait(lock, [&] { return stopping || !master.addresses.empty(); });
+            continue;
+        }
+        const auto interval = master.interval;
+        if (masterChanged.wait_for(lock, interval, [&] { return stopping.load(); })) break;
+        if (master.addresses.empty()) continue;
+        const std::uint8_t address = master.addresses[next++ % master.addresses.size()];
+        lock.unlock();
+        Bytes poll{address, kReadHoldingRegisters, 0, 0, 0, 2};
+        AppendCrc(poll);
+        const PanelComm comm = panel.Comm();
+        Send(poll, BaudOfSpeedCode(comm.speedCode), comm.frameFormat);
+        {
+            std::lock_guard logLock(logMutex);
+            if (log) std::fprintf(log, "another master polls address %d\n", address);
+        }
+        lock.lock();
+    }
+}
 
 bool PanelLine::Impl::SleepUntil(Clock::time_point when) const {
     while (!stopping) {
@@ -87,6 +122,7 @@ bool PanelLine::Impl::SleepUntil(Clock::time_point when) const {
 }
 
 void PanelLine::Impl::Send(const Bytes& reply, std::uint32_t baud, int frameFormat) {
+    std::lock_guard sending(sendMutex);
     if (!pty) {
         // A real port keeps the pace itself: the whole reply at once, without gaps.
         std::size_t sent = 0;
@@ -181,9 +217,13 @@ void PanelLine::Impl::Answer(Bytes frame, Clock::time_point heard,
         return;
     }
     const Bytes reply = answer->reply;
+    const Bytes request = exchange.request;
     exchange.reply = reply;
     // Logged before the reply goes out: whoever gets the reply finds the exchange recorded.
-    Record(std::move(exchange), {});
+    Record(std::move(exchange), answer->echo ? "echo" : "");
+    // An adapter that keeps its echo gives the request back as it goes out: before anything.
+    if (answer->echo) Send(request, baud, comm.frameFormat);
+    if (reply.empty()) return;
     const auto delay = microseconds(answerDelayUs.load()) + answer->extraDelay;
     if (!SleepUntil(heard + delay)) return;
     if (answer->splitAt > 0 && answer->splitAt < reply.size()) {
@@ -300,7 +340,9 @@ PanelLine::PanelLine(Panel& panel, LineOptions options)
         d.OpenPty(d.options.linkPath, d.options.comm);
     }
     if (d.options.commChange) panel.SetCommChange(*d.options.commChange);
+    d.master = d.options.otherMaster;
     d.thread = std::thread([&d] { d.Run(); });
+    d.masterThread = std::thread([&d] { d.RunOtherMaster(); });
 }
 
 PanelLine::~PanelLine() {
@@ -336,10 +378,28 @@ bool PanelLine::WaitForExchanges(std::size_t n, std::chrono::milliseconds timeou
 void PanelLine::Stop() {
     Impl& d = *impl_;
     if (!d.thread.joinable()) return;
-    d.stopping = true;
+    {
+        std::lock_guard lock(d.masterMutex);
+        d.stopping = true;
+    }
+    d.masterChanged.notify_all();
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(d.wake, &one, sizeof one);
     d.thread.join();
+    if (d.masterThread.joinable()) d.masterThread.join();
+}
+
+void PanelLine::SetOtherMaster(OtherMaster master) {
+    {
+        std::lock_guard lock(impl_->masterMutex);
+        impl_->master = std::move(master);
+    }
+    impl_->masterChanged.notify_all();
+}
+
+OtherMaster PanelLine::OtherMasterPolls() const {
+    std::lock_guard lock(impl_->masterMutex);
+    return impl_->master;
 }
 
 void PanelLine::SetAnswerDelay(std::chrono::milliseconds delay) {

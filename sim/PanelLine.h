@@ -13,6 +13,13 @@
 
 namespace hb27::sim {
 
+// Another master on the same line: it polls other addresses (a read of registers 0 x2), one
+// address after the other, one request every `interval`. No addresses: none.
+struct OtherMaster {
+    std::vector<std::uint8_t> addresses;
+    std::chrono::milliseconds interval{200};
+};
+
 struct LineOptions {
     std::string linkPath;    // pty mode: the symlink to create, e.g. /tmp/hb27/COM1
     std::string devicePath;  // device mode: a real serial port, e.g. /dev/ttyUSB0
@@ -24,6 +31,7 @@ struct LineOptions {
     // Silence that ends a frame: 3.5 characters at the panel's speed, but never less than this
     // (a pty delivers a frame in one piece; a USB adapter in chunks a little apart).
     std::chrono::microseconds minGap{2000};
+    OtherMaster otherMaster;
 };
 
 class PanelLine {
@@ -50,6 +58,10 @@ public:
     // The panel's answer delay, changeable while it runs.
     void SetAnswerDelay(std::chrono::milliseconds delay);
     std::chrono::milliseconds AnswerDelay() const;
+
+    // Another master's polls on the line from now on (no addresses: they stop).
+    void SetOtherMaster(OtherMaster master);
+    OtherMaster OtherMasterPolls() const;
 
     // Starts the bus log on another file ("-" for standard error) or ends it (empty); false when
     // the file cannot be opened (the log stays as it was).

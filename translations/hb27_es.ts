@@ -413,6 +413,16 @@ estado, lo que muestran las líneas, la salud de la línea y las diferencias con
 fichero de referencia; un PDF A4 (report-{port}-{address}.pdf si no se indica otro),
 o HTML; también de un fichero de copia, sin panel</translation>
     </message>
+    <message>
+        <source>find out why the panel does not answer, or answers badly: the port, another
+master on the bus, the answers and their times, an adapter&apos;s echo, the search
+over formats, speeds and addresses; each cause with its evidence and what to do;
+exit code 0 healthy, 8 a cause found, 9 nothing heard</source>
+        <translation>averiguar por qué el panel no contesta, o contesta mal: el puerto, otro
+maestro en el bus, las respuestas y sus tiempos, el eco de un adaptador, la
+búsqueda por formatos, velocidades y direcciones; cada causa con su prueba y qué
+hacer; código de salida 0 sano, 8 una causa hallada, 9 nada oído</translation>
+    </message>
 </context>
 <context>
     <name>ContextWords</name>
@@ -450,6 +460,21 @@ o HTML; también de un fichero de copia, sin panel</translation>
     <message>
         <source>--port %1 given twice</source>
         <translation>--port %1 dado dos veces</translation>
+    </message>
+</context>
+<context>
+    <name>DoctorCliWords</name>
+    <message>
+        <source>%1: step %2 of %3: %4</source>
+        <translation>%1: paso %2 de %3: %4</translation>
+    </message>
+    <message>
+        <source>  evidence: %1</source>
+        <translation>  prueba: %1</translation>
+    </message>
+    <message>
+        <source>  what to do: %1</source>
+        <translation>  qué hacer: %1</translation>
     </message>
 </context>
 <context>
@@ -663,6 +688,8 @@ Exit codes (with several panels, the highest):
   6  a restore or write whose read-back differs
   7  check: every panel answered, and one reports a fault, a meter&apos;s error or a clock
      more than a minute off (ranks below every failure)
+  8  doctor: it named a cause (its findings say which, and what to do)
+  9  doctor: not a byte heard at any setting
   130  interrupted (Ctrl+C): the port is closed and unlocked
 </source>
         <translation>Uso: hb27ctl [OPCIÓN]... ORDEN [ARGUMENTOS]
@@ -690,6 +717,8 @@ Códigos de salida (con varios paneles, el mayor):
   6  un restore o write cuya relectura difiere
   7  check: todos los paneles respondieron y uno señala una falla, un error de un
      medidor o un reloj desfasado más de un minuto (cede ante cualquier fallo)
+  8  doctor: nombró una causa (sus hallazgos dicen cuál y qué hacer)
+  9  doctor: ni un byte oído con ningún ajuste
   130  interrumpido (Ctrl+C): el puerto queda cerrado y desbloqueado
 </translation>
     </message>
@@ -803,6 +832,16 @@ y --address: cada bus en un hilo, sus paneles uno a uno</translation>
 panel of the site (scan: every bus)</source>
         <translation>con --site: todos los paneles del bus de ese nombre; --all: todos
 los paneles del sitio (scan: todos los buses)</translation>
+    </message>
+    <message>
+        <source>on|off</source>
+        <translation>on|off</translation>
+    </message>
+    <message>
+        <source>on: drop each request&apos;s own bytes that a 2-wire adapter
+gives back before the reply (off)</source>
+        <translation>on: descartar los bytes de cada petición que un adaptador de 2 hilos
+devuelve antes de la respuesta (off)</translation>
     </message>
 </context>
 <context>
@@ -974,6 +1013,10 @@ los paneles del sitio (scan: todos los buses)</translation>
     <message>
         <source>%1 takes only options</source>
         <translation>%1 solo admite opciones</translation>
+    </message>
+    <message>
+        <source>--echo: on or off</source>
+        <translation>--echo: on u off</translation>
     </message>
 </context>
 <context>

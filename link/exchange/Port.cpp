@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "link/exchange/EchoDroppingLine.h"
 #include "link/exchange/FrameTrace.h"
 #include "link/exchange/Link.h"
 
@@ -62,6 +63,9 @@ int OpenPort(Link& link, std::uint8_t portIndex, std::uint8_t frameFormatIndex,
     std::unique_ptr<Transport> line = MakeTransport(path, link.waiter);
     if (const int error = line->Open(frameFormatIndex, baudIndex)) return fail(error);
 
+    // Where the bus's own bytes come through, an adapter's echo may too: the exchanges drop it
+    // when the link says so (LinkSettings::dropEcho, set again before each request).
+    if (line->traits().carriesBusBytes) line = std::make_unique<EchoDroppingLine>(std::move(line));
     port.handle = line->descriptor();
     port.line = std::move(line);
     port.gatewayException = 0;
@@ -91,6 +95,7 @@ int SendRequest(Link& link, std::size_t length) {
     ModbusPort& port = link.port;
     if (!port.isOpen()) return 0;
     length = std::min(length, ModbusPort::kBufferSize);
+    port.line->SetEchoDropping(link.settings.dropEcho);
     const int sent = port.line->Send(port.txBuffer.data(), length);
     return AfterLineCall(link) ? sent : 0;
 }

@@ -100,6 +100,10 @@ struct LinkSettings {
     std::uint8_t frameFormatIndex = 1;
     std::uint8_t baudIndex = 7;
     std::uint8_t slaveAddress = 1;
+    // A 2-wire adapter that does not suppress its own echo gives each request back before the
+    // reply: with this on, the exchanges read those bytes back, compare them with the request
+    // and drop them before looking for the reply (where the line carries the bus's own bytes).
+    bool dropEcho = false;
 };
 
 }  // namespace hb27

@@ -6,7 +6,8 @@ TransportTraits ModbusTcpLine::traits() const {
     return {.lineSetting = TransportTraits::LineSetting::ServerFixed,
             .keepsBusSilence = true,
             .allowance = Allowance(),
-            .gatewayAnswers = true};
+            .gatewayAnswers = true,
+            .carriesBusBytes = false};  // the gateway answers in frames of its own
 }
 
 int ModbusTcpLine::SendFrame(const std::uint8_t* rtu, std::size_t length) {

@@ -35,6 +35,9 @@ struct TransportTraits {
     // (0x0B) after a time-out of its own, and numbers its answers (Modbus TCP): a reply is never
     // taken for another request's, and the next request waits for the gateway's answer.
     bool gatewayAnswers = false;
+    // The line hands on the bus's own bytes as they come (a serial line, raw TCP, RFC 2217),
+    // so an adapter's echo of a request comes through too; not behind a Modbus TCP gateway.
+    bool carriesBusBytes = true;
 
     // True when the PC sets the line's format and speed, by reopening or on the connection.
     bool setsLine() const { return lineSetting != LineSetting::ServerFixed; }
@@ -80,6 +83,13 @@ public:
     // What the far end showed of itself that suggests the name's kind is the wrong one (one of
     // the kNet... values), 0 when nothing.
     virtual int warning() const { return 0; }
+
+    // Whether a request's own bytes coming back before the reply (a 2-wire adapter's echo) are
+    // dropped (LinkSettings::dropEcho). Only a line that carries the bus's bytes does so
+    // (EchoDroppingLine); elsewhere nothing to do.
+    virtual void SetEchoDropping(bool) {}
+    // Whole echoes dropped since the line opened.
+    virtual int EchoesDropped() const { return 0; }
 
     // Why the line went away under the open port (an errno value, or one of the kNet...
     // values), 0 while it is there. A lost line is closed by the port and opened afresh.

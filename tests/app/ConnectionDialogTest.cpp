@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -414,4 +415,62 @@ TEST_F(ConnectionDevices, ANetworkPortsFailuresAreTheNetworksOwn) {
     Pick(2);
     EXPECT_TRUE(form.obstacleLabel->isVisibleTo(&form));
     EXPECT_EQ(form.obstacleLabel->text(), refusedWords);
+}
+
+// "Suprimir eco del adaptador": the link drops the adapter's echo once it is ticked and the
+// settings applied, the choice is kept for the device the port opens (another device has its
+// own), a window of a later run takes it from the settings file, and the window stays fixed-size.
+TEST_F(ConnectionSettings, TheEchoChoiceIsAppliedAndRememberedForEachDevice) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hb27.conf"));
+    form.SetSettingsFile(file);
+    form.show();
+    EXPECT_EQ(form.dropEchoBox->text(), QStringLiteral("Suprimir eco del adaptador"));
+    EXPECT_FALSE(form.dropEchoBox->isChecked());
+    EXPECT_EQ(form.layout()->sizeConstraint(), QLayout::SetFixedSize);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+
+    form.dropEchoBox->setChecked(true);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
+    EXPECT_TRUE(link.settings.dropEcho);
+    const QString device = QString::fromStdString(com1.slavePath());
+    EXPECT_TRUE(QSettings(file, QSettings::IniFormat).value(EchoChoices::Key(device)).toBool());
+
+    // COM 2's device has no echo chosen: picking it shows so, and applying it turns dropping off.
+    form.show();
+    EXPECT_TRUE(form.dropEchoBox->isChecked());
+    form.portList->setCurrentIndex(1);
+    EXPECT_FALSE(form.dropEchoBox->isChecked());
+    form.portList->setCurrentIndex(0);
+    EXPECT_TRUE(form.dropEchoBox->isChecked());
+    form.portList->setCurrentIndex(1);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
+    EXPECT_FALSE(link.settings.dropEcho);
+
+    // A later run on COM 1 takes the device's choice from the file.
+    Link later;
+    ConnectionDialog again(later, messages);
+    EXPECT_FALSE(later.settings.dropEcho);
+    again.SetSettingsFile(file);
+    EXPECT_TRUE(later.settings.dropEcho);
+    again.show();
+    EXPECT_TRUE(again.dropEchoBox->isChecked());
+    again.hide();
+    form.hide();
+}
+
+// The line doctor's fix sets the link's echo dropping; the window remembers it for the device
+// and shows it ticked.
+TEST_F(ConnectionSettings, TheDoctorsEchoFixIsRememberedAndShown) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hb27.conf"));
+    form.SetSettingsFile(file);
+    link.settings.dropEcho = true;  // as the fix leaves it
+    form.RememberDropEcho();
+    EXPECT_TRUE(QSettings(file, QSettings::IniFormat)
+                    .value(EchoChoices::Key(QString::fromStdString(com1.slavePath())))
+                    .toBool());
+    form.show();
+    EXPECT_TRUE(form.dropEchoBox->isChecked());
+    form.hide();
 }

@@ -45,6 +45,16 @@ TEST(ParseFault, ReadsKindValueCountAndAfter) {
         {"badcrc+3", Fault{K::BadCrc, 1, 0, 3}},
         {"no-reply:all+2", Fault{K::NoReply, -1, 0, 2}},
         {"short+0", Fault{K::ShortByOne, 1, 0, 0}},
+        {"echo@all", Fault{K::Echo, -1, 0}},
+        {"inverted", Fault{K::Inverted, 1, 0}},
+        {"jitter", Fault{K::Jitter, 1, 100}},
+        {"jitter:250@all", Fault{K::Jitter, -1, 250}},
+        {"damage@all", Fault{K::Damage, -1, 30}},
+        {"damage:100@2", Fault{K::Damage, 2, 100}},
+        {"echo:1", std::nullopt},
+        {"damage:0", std::nullopt},
+        {"damage:101", std::nullopt},
+        {"jitter:60001", std::nullopt},
         {"lostwrite:1", std::nullopt},
         {"noreply+", std::nullopt},
         {"noreply+x", std::nullopt},
@@ -85,6 +95,10 @@ TEST(FaultText, WritesWhatParseFaultReadsBack) {
         {{K::StrayBytes, -1, 5, 1}, "stray:5@all+1"},
         {{K::LostWrite, 1, 0, 12}, "lostwrite@1+12"},
         {{K::OtherAddress, 3, 0, 0}, "otheraddress@3"},
+        {{K::Echo, -1, 0, 0}, "echo@all"},
+        {{K::Inverted, 1, 0, 2}, "inverted@1+2"},
+        {{K::Jitter, -1, 80, 0}, "jitter:80@all"},
+        {{K::Damage, -1, 25, 0}, "damage:25@all"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -244,6 +258,14 @@ TEST_F(ControlFixture, CommandsActOnTheRunningPanel) {
     EXPECT_EQ(controller_->Execute("comm-change at-once"), "comm change at-once\n");
     EXPECT_EQ(panel_.CommChangeMode(), CommChange::AtOnce);
 
+    EXPECT_EQ(controller_->Execute("other-master 5,6@100"), "other master 5,6@100\n");
+    EXPECT_EQ(line_->OtherMasterPolls().addresses, (std::vector<std::uint8_t>{5, 6}));
+    EXPECT_EQ(line_->OtherMasterPolls().interval, 100ms);
+    EXPECT_NE(controller_->Execute("status").find("\nother master 5,6@100\n"), std::string::npos);
+    EXPECT_EQ(controller_->Execute("other-master off"), "other master off\n");
+    EXPECT_TRUE(line_->OtherMasterPolls().addresses.empty());
+    EXPECT_EQ(controller_->Execute("status").find("other master"), std::string::npos);
+
     const std::string file = dir_ / "map.json";
     EXPECT_EQ(controller_->Execute("save " + file), "saved to " + file + "\n");
     controller_->Execute("set 4029=1");
@@ -257,10 +279,19 @@ TEST_F(ControlFixture, CommandsActOnTheRunningPanel) {
 
 TEST_F(ControlFixture, MistakesAreAnsweredAndChangeNothing) {
     panel_.SetRegister(4025, 9);
-    const char* mistakes[] = {
-        "set 4025=70000",  "set 4025=1 4040=2", "get 4040", "get",
-        "fault sometimes", "delay -1",          "launch",   "load /nonexistent.json",
-        "fault noreply+x", "comm-change soon"};
+    const char* mistakes[] = {"set 4025=70000",
+                              "set 4025=1 4040=2",
+                              "get 4040",
+                              "get",
+                              "fault sometimes",
+                              "delay -1",
+                              "launch",
+                              "load /nonexistent.json",
+                              "fault noreply+x",
+                              "comm-change soon",
+                              "other-master 0@100",
+                              "other-master 5@5",
+                              "other-master 5,x"};
     for (const char* m : mistakes) {
         SCOPED_TRACE(m);
         const std::string answer = controller_->Execute(m);
@@ -271,6 +302,7 @@ TEST_F(ControlFixture, MistakesAreAnsweredAndChangeNothing) {
     EXPECT_TRUE(panel_.Faults().empty());
     EXPECT_EQ(line_->AnswerDelay(), 3ms);
     EXPECT_EQ(panel_.CommChangeMode(), CommChange::AtOnce);
+    EXPECT_TRUE(line_->OtherMasterPolls().addresses.empty());
 }
 
 TEST_F(ControlFixture, FifoTakesCommandsLineByLine) {

@@ -283,6 +283,36 @@ TEST(PanelLine, EveryFaultReachesTheTool) {
     }
 }
 
+// On the wire: an echo is the request's own bytes ahead of the reply, A and B swapped give every
+// bit of the reply inverted, and another master's polls come at their interval to the addresses
+// given, one after the other, with nothing asked.
+TEST(PanelLine, LineFaultsAndAnotherMasterAreOnTheWire) {
+    using K = Fault::Kind;
+    hb27::test::SimulatedPanel sim;
+    RawPort port(sim.path());
+    ASSERT_TRUE(port.ok());
+    const Bytes request = frames::ReadRequest(1, 4025, 1);
+    const Bytes reply = frames::WithCrc({1, 3, 2, 0, 0});
+
+    sim.panel.InjectFault({K::Echo});
+    port.Send(request);
+    Bytes expected = request;
+    expected.insert(expected.end(), reply.begin(), reply.end());
+    EXPECT_EQ(port.Receive(expected.size()), expected);
+
+    sim.panel.InjectFault({K::Inverted});
+    port.Send(request);
+    Bytes inverted = reply;
+    for (std::uint8_t& b : inverted)
+        b = static_cast<std::uint8_t>(~b);
+    EXPECT_EQ(port.Receive(inverted.size()), inverted);
+
+    sim.line->SetOtherMaster({{5, 6}, 100ms});
+    const Bytes polls = port.Receive(16);
+    sim.line->SetOtherMaster({});
+    EXPECT_EQ(polls, (Bytes{5, 3, 0, 0, 0, 2, 0xC5, 0x8F, 6, 3, 0, 0, 0, 2, 0xC5, 0xBC}));
+}
+
 TEST(PanelLine, AnswersOnlyAtItsOwnSpeedAndStopBits) {
     const struct {
         const char* what;

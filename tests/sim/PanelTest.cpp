@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "tests/common/TestSupport.h"
 #include "tests/sim/RequestFrames.h"
@@ -120,6 +121,11 @@ TEST(Panel, FaultsChangeTheNextRepliesThenWearOff) {
     badCrc.at(badCrc.size() - 1) ^= 0x5A;
     Bytes stray = good;
     stray.insert(stray.end(), {0xA5, 0xA4, 0xA7});
+    Bytes inverted = good;
+    for (std::uint8_t& b : inverted)
+        b = static_cast<std::uint8_t>(~b);
+    Bytes damaged = good;
+    damaged[damaged.size() / 2] ^= 0x10;
     const struct {
         const char* what;
         Fault fault;
@@ -133,6 +139,9 @@ TEST(Panel, FaultsChangeTheNextRepliesThenWearOff) {
         {"exception", {K::Exception, 2, 4}, ExceptionFrame(1, 3, 4), 0ms},
         {"delay", {K::Delay, 2, 250}, good, 250ms},
         {"stray bytes", {K::StrayBytes, 2, 3}, stray, 0ms},
+        {"A and B swapped", {K::Inverted, 2}, inverted, 0ms},
+        {"every reply damaged", {K::Damage, 2, 100}, damaged, 0ms},
+        {"echo", {K::Echo, 2}, good, 0ms},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,6 +161,46 @@ TEST(Panel, FaultsChangeTheNextRepliesThenWearOff) {
         EXPECT_EQ(after->extraDelay, 0ms);
         EXPECT_TRUE(panel.Faults().empty());
     }
+}
+
+// The line's faults as the doctor meets them: the echo goes with every reply (and alone where
+// no reply goes out), a rate of damaged replies is that share of them, spread evenly, and jitter
+// adds a different wait each time within its bound.
+TEST(Panel, LineFaultsEchoDamageAShareAndSpreadTheirDelays) {
+    using K = Fault::Kind;
+    const Bytes request = ReadRequest(1, 4025, 1);
+    Panel panel;
+    panel.InjectFault({K::Echo, -1});
+    panel.InjectFault({K::NoReply, 1});
+    const auto alone = panel.Handle(request);
+    ASSERT_TRUE(alone.has_value());
+    EXPECT_TRUE(alone->echo);
+    EXPECT_TRUE(alone->reply.empty());
+    const auto both = panel.Handle(request);
+    ASSERT_TRUE(both.has_value());
+    EXPECT_TRUE(both->echo);
+    EXPECT_EQ(both->reply, WithCrc({1, 3, 2, 0, 0}));
+
+    Panel noisy;
+    noisy.InjectFault({K::Damage, -1, 30});
+    int damaged = 0;
+    for (int i = 0; i < 10; ++i) {
+        const Bytes reply = noisy.Handle(request)->reply;
+        damaged += !hb27::CrcGood(reply.data(), reply.size());
+    }
+    EXPECT_EQ(damaged, 3);
+
+    Panel slow;
+    slow.InjectFault({K::Delay, -1, 200});
+    slow.InjectFault({K::Jitter, -1, 50});
+    std::set<long long> delays;
+    for (int i = 0; i < 10; ++i) {
+        const auto d = slow.Handle(request)->extraDelay;
+        EXPECT_GE(d, 200ms);
+        EXPECT_LE(d, 250ms);
+        delays.insert(d.count());
+    }
+    EXPECT_GT(delays.size(), 3u);
 }
 
 TEST(Panel, LastingFaultsStayUntilCleared) {

@@ -37,6 +37,9 @@ public:
     virtual void StrayAfterNextReply() = 0;
     // The next reply comes `ms` later than usual.
     virtual void DelayNextReply(int ms) = 0;
+    // Every request comes back before its reply, as from a 2-wire adapter that keeps its echo;
+    // false where no echo can come through (a Modbus TCP gateway answers in frames of its own).
+    virtual bool EchoEveryRequest() = 0;
     // The line goes away under the open port: the device pulled, the server or gateway gone.
     virtual void Drop() = 0;
     // ... and comes back.
@@ -59,6 +62,10 @@ public:
     void PauseNextReply(int ms) override { panel_->panel.InjectFault({K::Pause, 1, ms}); }
     void StrayAfterNextReply() override { panel_->panel.InjectFault({K::StrayBytes, 1, 3}); }
     void DelayNextReply(int ms) override { panel_->panel.InjectFault({K::Delay, 1, ms}); }
+    bool EchoEveryRequest() override {
+        panel_->panel.InjectFault({K::Echo, -1});
+        return true;
+    }
     void Drop() override {
         if (server_)
             server_->Kill();
@@ -91,6 +98,7 @@ public:
     void PauseNextReply(int ms) override { gateway_.PauseNextReply(ms); }
     void StrayAfterNextReply() override { gateway_.StrayAfterNextReply(); }
     void DelayNextReply(int ms) override { gateway_.DelayNextReply(ms); }
+    bool EchoEveryRequest() override { return false; }
     void Drop() override { gateway_.DropClient(); }
     void Restore() override {}
 
@@ -173,6 +181,34 @@ TEST_P(EveryTransport, ReadsAndWrites) {
     ASSERT_EQ(engine.Write({4025, 2}).status, EngineStatus::Stored);
     EXPECT_EQ(far->Register(4026), 0xFFFFu);
     // The screens' own transactions, with their fixed waits.
+    EXPECT_EQ(ReadBlock(link, {4300, 2, 300}), ReadResult::Stored);
+    EXPECT_EQ(WriteBlock(link, {4025, 2, 300}, WriteCheck::Function16), WriteResult::Done);
+}
+
+// An adapter's echo of each request spoils every reply until the link drops it; then the engine's
+// reads and writes and the screens' own transactions go through as without an echo (a write's
+// reply begins as its request does, and is still taken whole). Behind a gateway no echo comes and
+// the setting changes nothing.
+TEST_P(EveryTransport, AnEchoIsDroppedWhereTheLineCarriesIt) {
+    Engine engine(link);
+    engine.options.retries = 0;
+    if (far->EchoEveryRequest()) {
+        EXPECT_FALSE(engine.Read({4300, 2}).Ok());
+        std::this_thread::sleep_for(100ms);  // the rest of that reply: drained by the next one
+    }
+    link.settings.dropEcho = true;
+    const EngineResult read = engine.Read({4300, 50});
+    ASSERT_EQ(read.status, EngineStatus::Stored) << Describe(read);
+    EXPECT_EQ(link.image[4349], 4349u * 3);
+    // The echo dropped is still shown, as stray bytes: the request as it came back.
+    if (GetParam() != Far::ModbusTcp) {
+        const auto stray = recorder.Stray();
+        ASSERT_FALSE(stray.empty());
+        EXPECT_EQ(stray.back(), RequestRecord(link).bytes);
+    }
+    link.image[4025] = 0x33;
+    ASSERT_EQ(engine.Write({4025, 1}).status, EngineStatus::Stored);
+    EXPECT_EQ(far->Register(4025), 0x33u);
     EXPECT_EQ(ReadBlock(link, {4300, 2, 300}), ReadResult::Stored);
     EXPECT_EQ(WriteBlock(link, {4025, 2, 300}, WriteCheck::Function16), WriteResult::Done);
 }
