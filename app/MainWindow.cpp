@@ -135,15 +135,8 @@ void MainWindow::ShowModally(QDialog* screen) {
     ShowLinkState();
 }
 
-MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      link_(link),
-      messages_(messages) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("HB-27"));
-    FormCreate();
-
+// The eight buttons of the screens, the last two apart at the foot, with their keys.
+void MainWindow::AddScreenButtons(QVBoxLayout* layout) {
     struct ButtonSpec {
         QPushButton** button;
         const char* name;
@@ -175,9 +168,6 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
          QStyle::SP_MessageBoxQuestion, &MainWindow::OpenAbout},
     };
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
     int row = 0;
     for (const ButtonSpec& b : menu) {
         if (row++ == 6) {  // the two further commands stand apart at the foot
@@ -191,9 +181,6 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
         connect(*b.button, &QPushButton::clicked, this, b.handler);
     }
 
-    AddConfigurationButtons(layout);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
     // Keyboard: Alt+digit opens a screen, F1 the about screen.
     const QKeySequence keys[] = {
         QKeySequence(Qt::ALT | Qt::Key_1), QKeySequence(Qt::ALT | Qt::Key_2),
@@ -206,19 +193,24 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
         auto* shortcut = new QShortcut(keys[i], this);
         connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
     }
+}
 
+void MainWindow::CreateScreens(AboutSettings about) {
     // The other screens, in their order, each created once and kept.
-    connectionDialog = new ConnectionDialog(link, messages, this);
-    commChangeScreen = new CommChangeScreen(link, messages, this);
-    displayLinesScreen = new DisplayLinesScreen(link, messages, this);
-    dateTimeScreen = new DateTimeScreen(link, messages, this);
-    brightnessScreen = new BrightnessScreen(link, messages, this);
-    statusScreen = new StatusScreen(link, messages, this);
-    slaveDevicesScreen = new SlaveDevicesScreen(link, messages, this);
-    recalibrationScreen = new RecalibrationScreen(link, messages, this);
+    connectionDialog = new ConnectionDialog(link_, messages_, this);
+    commChangeScreen = new CommChangeScreen(link_, messages_, this);
+    displayLinesScreen = new DisplayLinesScreen(link_, messages_, this);
+    dateTimeScreen = new DateTimeScreen(link_, messages_, this);
+    brightnessScreen = new BrightnessScreen(link_, messages_, this);
+    statusScreen = new StatusScreen(link_, messages_, this);
+    slaveDevicesScreen = new SlaveDevicesScreen(link_, messages_, this);
+    recalibrationScreen = new RecalibrationScreen(link_, messages_, this);
     aboutWindow = new AboutWindow(this, std::move(about));
     connectionDialog->SetCommChangeScreen(commChangeScreen);
+}
 
+// The monitor, the report, the site and the doctor: the windows beyond the screens.
+void MainWindow::AddToolButtons(QVBoxLayout* layout) {
     // The traffic monitor: a window of its own, with no owner, so that it stays usable beside a
     // screen; it goes with the main window.
     auto* monitorButton = AddMenuButton(layout, "MonitorButton", MainWindowWords::tr("Monitor"),
@@ -257,6 +249,25 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
             doctorButton, &QPushButton::click);
     // A box about a failed exchange offers it ("Diagnosticar…"), from whichever screen.
     messages_.lineDoctor = [this] { OpenLineDoctor(true); };
+}
+
+MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      link_(link),
+      messages_(messages) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("HB-27"));
+    FormCreate();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    AddScreenButtons(layout);
+    AddConfigurationButtons(layout);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    CreateScreens(std::move(about));
+    AddToolButtons(layout);
     AddLanguageButton(layout);
     connect(this, &MainWindow::closed, this, [this] {
         StopJobs();

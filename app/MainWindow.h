@@ -135,6 +135,11 @@ protected:
 
 private:
     void FormCreate();
+    // The constructor's steps: the screens' buttons, the screens themselves (in their order,
+    // each created once and kept), the tools' buttons.
+    void AddScreenButtons(QVBoxLayout* layout);
+    void CreateScreens(AboutSettings about);
+    void AddToolButtons(QVBoxLayout* layout);
     void AddConfigurationButtons(QLayout* layout);
     void AddSiteButton(QLayout* layout);
     void AddLanguageButton(QLayout* layout);
