@@ -233,6 +233,11 @@ void MainWindow::AddToolButtons(QVBoxLayout* layout) {
                                        : QImage();
                         },
                         this);
+                // The line doctor's findings go in when it ran in this session.
+                dialog->doctorFindings = [this] {
+                    return lineDoctor_ ? lineDoctor_->FindingsInWords()
+                                       : QList<report::DoctorNote>();
+                };
                 dialog->show();
                 dialog->raise();
             });

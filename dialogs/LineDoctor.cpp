@@ -379,4 +379,12 @@ void LineDoctorDialog::reject() {
     QDialog::reject();  // not JobDialog's, which waits for the job
 }
 
+QList<report::DoctorNote> LineDoctorDialog::FindingsInWords() const {
+    QList<report::DoctorNote> notes;
+    if (Diagnosing() || verdict_ == jobs::DoctorVerdict::Cancelled) return notes;
+    for (const jobs::DoctorFinding& f : findings_)
+        notes.append({Words(f.line), Words(f.evidence), Words(f.action)});
+    return notes;
+}
+
 }  // namespace hb27

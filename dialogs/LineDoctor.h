@@ -15,6 +15,7 @@
 #include "dialogs/JobWidgets.h"
 #include "jobs/Doctor.h"
 #include "link/exchange/Link.h"
+#include "report/Report.h"
 
 namespace hb27 {
 
@@ -36,6 +37,9 @@ public:
     bool Diagnosing() const { return Working(); }
     // The findings of the last run (those so far while it runs), in the order shown.
     const std::vector<jobs::DoctorFinding>& Findings() const { return findings_; }
+    // The same in the run's language, as the commissioning report lists them; empty until a run
+    // has ended.
+    QList<report::DoctorNote> FindingsInWords() const;
     // How the last run ended (Cancelled before the first run and while one runs).
     jobs::DoctorVerdict Verdict() const { return verdict_; }
 

@@ -1096,6 +1096,22 @@ devuelve antes de la respuesta (off)</translation>
 <context>
     <name>ReportWords</name>
     <message>
+        <source>The line doctor&apos;s findings</source>
+        <translation>Hallazgos del diagnóstico de la línea</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Hallazgo</translation>
+    </message>
+    <message>
+        <source>Evidence</source>
+        <translation>Indicios</translation>
+    </message>
+    <message>
+        <source>What to do</source>
+        <translation>Qué hacer</translation>
+    </message>
+    <message>
         <source>Site</source>
         <translation>Instalación</translation>
     </message>

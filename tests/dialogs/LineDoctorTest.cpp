@@ -4,6 +4,7 @@
 // every byte the doctor sends and hears seen by the link's observer (the traffic monitor).
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -199,6 +200,13 @@ TEST_F(LineDoctor, ASlowPanelsFixRaisesTheAnswerBudgetAndTheNextReadWorks) {
     EXPECT_TRUE(row->fix->text().startsWith(QStringLiteral("Subir «Espera de respuesta» a ")))
         << row->fix->text().toStdString();
     EXPECT_TRUE(row->fixed->isHidden());
+    // The commissioning report lists the same findings in the same words.
+    const QList<report::DoctorNote> notes = dialog.FindingsInWords();
+    ASSERT_EQ(notes.size(), static_cast<qsizetype>(dialog.Findings().size()));
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const report::DoctorNote& n) {
+        return Shown().find(n.finding.toStdString()) != std::string::npos &&
+               !n.evidence.isEmpty() && !n.action.isEmpty();
+    })) << Shown();
 
     QSignalSpy applied(&dialog, &LineDoctorDialog::fixApplied);
     QTest::mouseClick(row->fix, Qt::LeftButton);
