@@ -38,6 +38,9 @@ void RunWatch(Context& c);
 
 // Check.cpp
 void RunCheck(Context& c);
+// Meter.cpp
+QString CheckMeter(const Options& options);
+void RunMeter(Context& c);
 // Report.cpp
 QString CheckReport(const Options& options);
 void RunReport(Context& c);
