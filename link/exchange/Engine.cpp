@@ -129,7 +129,23 @@ EngineResult Engine::Write(RegisterRange range, const RegisterImage& values) {
     return Run(Kind::Write, range, values);
 }
 
+EngineResult Engine::ReadDevice(const DeviceRead& read, std::vector<std::uint8_t>& data) {
+    data.clear();
+    return Run({Kind::Read,
+                {read.first, read.count},
+                link_.image,
+                read.slave,
+                5 + read.width * read.count,
+                &data});
+}
+
 EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& values) {
+    return Run(
+        {kind, range, values, link_.settings.slaveAddress, ReplyBytes(kind == Kind::Write, range)});
+}
+
+EngineResult Engine::Run(const Request& request) {
+    const Kind kind = request.kind;
     LineHold hold(link_.owner, options.owner, options.lineWaiting);
     const auto start = Clock::now();
     EngineResult result;
@@ -137,7 +153,7 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
     Clock::time_point unansweredSince{};
     for (int attempt = 0; attempt < tries; ++attempt) {
         Clock::time_point sentAt{};
-        result = Once(kind, range, values, unansweredSince, sentAt);
+        result = Once(request, unansweredSince, sentAt);
         if (result.status == EngineStatus::NotOpen) break;
         result.attempts = attempt + 1;
         if (result.status == EngineStatus::NoAnswer && unansweredSince == Clock::time_point{})
@@ -148,7 +164,8 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
     }
     result.elapsed = std::chrono::duration_cast<microseconds>(Clock::now() - start);
     if (!result.Ok()) result.port = PortFacts(link_);
-    RecordOutcome(link_, OutcomeOf(kind == Kind::Write, result.status));
+    // The journal tells the operator of the panel; another device's read is the caller's to tell.
+    if (!request.data) RecordOutcome(link_, OutcomeOf(kind == Kind::Write, result.status));
     return result;
 }
 
@@ -156,14 +173,14 @@ std::chrono::milliseconds Engine::Grace() const {
     return options.lateGrace.count() >= 0 ? options.lateGrace : options.answerBudget;
 }
 
-EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& values,
-                          Clock::time_point unansweredSince, Clock::time_point& sentAt) {
+EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSince,
+                          Clock::time_point& sentAt) {
     EngineResult result;
     ModbusPort& port = link_.port;
     if (!link_.portOpen()) return result;  // NotOpen
 
+    const auto& [kind, range, values, slave, replyBytes, data] = request;
     const bool write = kind == Kind::Write;
-    const std::uint8_t slave = link_.settings.slaveAddress;
     AwaitQuietLine(link_);
 
     const int length =
@@ -173,7 +190,7 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
     SendRequest(link_, static_cast<std::size_t>(length));
     link_.lastActivity = Clock::now();
 
-    Reception in{port.rxBuffer.data(), ReplyBytes(write, range)};
+    Reception in{port.rxBuffer.data(), replyBytes};
     const auto allowance = NetworkAllowance(link_);
     const auto deadline =
         sentAt + WireTime(length) + WireTime(in.expected) + options.answerBudget + allowance;
@@ -220,9 +237,10 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
         result.status = EngineStatus::Exception;
         result.exceptionCode = rx[2];
     } else if (!write && rx[1] == kReadHoldingRegisters && rx[2] == expected - 5) {
-        StoreReadReply(options.store ? *options.store : link_.image, port.rxBuffer, range.first,
-                       expected - 1);
-        if (!options.store) link_.journal.MarkKnown(range.first, range.count);
+        if (data)  // another device's values: handed back as they came
+            data->assign(rx + 3, rx + expected - 2);
+        else
+            StoreRead(range, expected - 1);
         result.status = EngineStatus::Stored;
     } else if (write && rx[1] == kWriteMultipleRegisters && Word(rx + 2) == range.first &&
                Word(rx + 4) == range.count) {
@@ -237,6 +255,12 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
     }
     if (link_.observer) Trace(sentAt, got, expected);
     return result;
+}
+
+void Engine::StoreRead(RegisterRange range, int lastIndex) {
+    StoreReadReply(options.store ? *options.store : link_.image, link_.port.rxBuffer, range.first,
+                   lastIndex);
+    if (!options.store) link_.journal.MarkKnown(range.first, range.count);
 }
 
 void Engine::Trace(Clock::time_point sentAt, int got, int expected) {
