@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "jobs/PanelJobs.h"
-#include "link/panel/MeterValues.h"
+#include "link/modbus/MeterValues.h"
 
 namespace hb27::jobs {
 

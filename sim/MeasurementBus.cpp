@@ -13,7 +13,7 @@
 #include "link/modbus/Frames.h"
 #include "link/modbus/ModbusCodes.h"
 #include "link/panel/LinkSettings.h"
-#include "link/panel/MeterValues.h"
+#include "link/modbus/MeterValues.h"
 #include "link/panel/PanelMap.h"
 #include "link/transport/LineTiming.h"
 #include "sim/FrameBytes.h"

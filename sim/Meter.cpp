@@ -15,7 +15,7 @@
 
 #include "link/modbus/ModbusCodes.h"
 #include "link/panel/LinkSettings.h"
-#include "link/panel/MeterValues.h"
+#include "link/modbus/MeterValues.h"
 #include "link/transport/LineTiming.h"
 #include "sim/FrameBytes.h"
 #include "sim/LineDevice.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "link/panel/MeterValues.h"
+#include "link/modbus/MeterValues.h"
 
 namespace hb27 {
 namespace {

@@ -1,4 +1,4 @@
-#include "link/panel/MeterValues.h"
+#include "link/modbus/MeterValues.h"
 
 #include <algorithm>
 #include <bit>
