@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "cli/Context.h"
 
@@ -35,6 +36,9 @@ void RunScan(Context& c);
 // Watch.cpp
 QString CheckWatch(const Options& options);
 void RunWatch(Context& c);
+// The panels of one bus watched together (a site file's): each poll of a round asks each panel
+// in turn on the one line, its rows named by the panel.
+void RunWatchTogether(const std::vector<Context*>& panels);
 
 // Check.cpp
 void RunCheck(Context& c);

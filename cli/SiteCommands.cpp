@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Context.h"
+#include "cli/PanelCommands.h"
 #include "jobs/SiteCheck.h"
 #include "lang/Language.h"
 #include "link/exchange/FrameDecode.h"
@@ -67,6 +69,45 @@ Options PanelOptions(const Options& o, const site::Site& s, const site::Bus& bus
     return po;
 }
 
+// The chosen panels of one bus watched together: a round of polls asks each in turn.
+std::vector<Named> WatchBus(const Shared& shared, const site::Site& s,
+                            const site::BusSelection& chosen, Link& link, Engine& engine,
+                            int slot) {
+    const site::Bus& bus = *chosen.bus;
+    std::vector<Named> out(chosen.panels.size());
+    std::vector<Options> options;
+    for (const site::Panel* panel : chosen.panels)
+        options.push_back(PanelOptions(shared.options, s, bus, panel));
+    std::vector<std::unique_ptr<Context>> contexts;
+    std::vector<Context*> panels;
+    for (std::size_t i = 0; i < chosen.panels.size(); ++i) {
+        Named& n = out[i];
+        n.name = Q(chosen.panels[i]->name);
+        n.report.port = n.report.path = Q(bus.port);
+        n.report.address = chosen.panels[i]->address;
+        contexts.push_back(std::make_unique<Context>(Context{.options = options[i],
+                                                             .file = shared.file,
+                                                             .link = link,
+                                                             .engine = engine,
+                                                             .portName = n.name,
+                                                             .report = n.report,
+                                                             .progress = shared.progress,
+                                                             .slot = slot,
+                                                             .cancel = shared.cancel}));
+        panels.push_back(contexts.back().get());
+    }
+    RunWatchTogether(panels);
+    shared.progress.Set(slot, {});
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        PanelReport& r = out[i].report;
+        r.json.insert("bus", Q(bus.name));
+        r.json.insert("port", r.port);
+        r.json.insert("address", r.address);
+        r.json.insert("exitCode", r.exitCode);
+    }
+    return out;
+}
+
 std::vector<Named> RunBus(const Shared& shared, const site::Site& s,
                           const site::BusSelection& chosen, int slot) {
     const Options& o = shared.options;
@@ -119,6 +160,12 @@ std::vector<Named> RunBus(const Shared& shared, const site::Site& s,
     }
     std::vector<Named> out;
     const bool open = OpenPort(link, index, bus.formatIndex, bus.baudIndex) == 1;
+    if (command->run == RunWatch && open && chosen.panels.size() > 1) {
+        // The bus's panels watched together, each in turn on the one line.
+        out = WatchBus(shared, s, chosen, link, engine, slot);
+        ClosePort(link);
+        return out;
+    }
     for (const site::Panel* panel : chosen.panels) {
         link.settings.slaveAddress = static_cast<std::uint8_t>(panel->address);
         const Options po = PanelOptions(o, s, bus, panel);
@@ -190,8 +237,16 @@ int RunSite(const Options& o, const backup::Backup* file, const std::atomic<bool
     for (const auto& reports : results) {
         for (const Named& n : reports) {
             exitCode = WorseExit(exitCode, n.report.exitCode);
-            if (!o.json && !n.report.output.isEmpty())
+            if (!o.json && !n.report.output.isEmpty()) {
+                // Output that does not name its panel (a block read, a diff) goes under a line
+                // that does.
+                if (!n.report.output.first().startsWith(n.name))
+                    Write(stdout, SiteCommandsWords::tr("%1 (%2, address %3):")
+                                          .arg(n.name, n.report.json["bus"].toString())
+                                          .arg(n.report.address) +
+                                      '\n');
                 Write(stdout, n.report.output.join('\n') + '\n');
+            }
             for (const QString& e : n.report.errors)
                 Write(stderr, "hb27ctl: " + e + "\n");
             byName.insert(n.name, n.report.json);

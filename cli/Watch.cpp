@@ -129,6 +129,12 @@ QString LostText(const Context& c) {
     return c.portName == QString::fromStdString(port.lastOpenPath) ? why : c.portName + ": " + why;
 }
 
+// With a site file every row begins with the panel's name, a column of its own in CSV.
+QString PanelRow(const Context& c, const QString& row) {
+    if (c.options.site.isEmpty()) return row;
+    return c.portName + (c.options.csv ? QStringLiteral(",") : QStringLiteral("  ")) + row;
+}
+
 QString TimeText(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss.zzz"));
 }
@@ -137,7 +143,7 @@ QString TimeText(qint64 ms) {
 // stay time, register and value.
 void PrintNote(Context& c, const QString& text) {
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    if (!c.options.csv) return Print(TimeText(ms) + QStringLiteral("  ") + text);
+    if (!c.options.csv) return Print(PanelRow(c, TimeText(ms) + QStringLiteral("  ") + text));
     const QByteArray b = ("hb27ctl: " + text + '\n').toLocal8Bit();
     std::fwrite(b.constData(), 1, static_cast<std::size_t>(b.size()), stderr);
 }
@@ -169,7 +175,9 @@ bool Reconnect(Context& c) {
 
 void PrintHeader(const Context& c, const std::vector<LineSetup>& lines,
                  const std::set<int>& extra) {
-    if (c.options.csv) return Print(jobs::CsvHeader());
+    if (c.options.csv)
+        return Print(c.options.site.isEmpty() ? jobs::CsvHeader()
+                                              : QStringLiteral("panel,") + jobs::CsvHeader());
     QStringList head{WatchWords::tr("time        ")};
     for (int n = 0; n < kPanelDisplayLines; ++n) {
         const int reg = lines[static_cast<std::size_t>(n)].Register();
@@ -179,7 +187,7 @@ void PrintHeader(const Context& c, const std::vector<LineSetup>& lines,
     }
     for (int reg : extra)
         head << QString::number(reg);
-    Print(head.join(QStringLiteral("  ")));
+    Print(PanelRow(c, head.join(QStringLiteral("  "))));
 }
 
 void PrintPoll(const Context& c, const jobs::PollResult& r, qint64 ms,
@@ -192,8 +200,9 @@ void PrintPoll(const Context& c, const jobs::PollResult& r, qint64 ms,
     };
     if (c.options.csv) {
         for (int reg : registers)
-            Print(jobs::CsvRow(ms, reg,
-                               valueOf(reg).value_or(std::numeric_limits<float>::quiet_NaN())));
+            Print(PanelRow(
+                c, jobs::CsvRow(ms, reg,
+                                valueOf(reg).value_or(std::numeric_limits<float>::quiet_NaN()))));
         return;
     }
     QStringList row{TimeText(ms)};
@@ -203,7 +212,7 @@ void PrintPoll(const Context& c, const jobs::PollResult& r, qint64 ms,
         const auto v = valueOf(reg);
         row << (v ? QString::fromStdString(RawValueText(*v)) : WatchWords::tr("(no reply)"));
     }
-    Print(row.join(QStringLiteral("  ")));
+    Print(PanelRow(c, row.join(QStringLiteral("  "))));
 }
 
 }  // namespace
@@ -214,63 +223,125 @@ QString CheckWatch(const Options& options) {
     return {};
 }
 
-void RunWatch(Context& c) {
-    const Options& o = c.options;
-    CancellableWaiter waiter(c.cancel);
-    const WaiterSwap swap(c.link, &waiter);
-    RegisterImage polled;  // the lines' setup and the values, apart from the link's image
-    c.engine.options.store = &polled;
-    const EngineResult setup = jobs::ReadLineSetup(c.engine);
-    if (!setup.Ok()) {
-        c.Fail(Failure{ExitCodeOf(setup),
-                       WatchWords::tr("%1: %2 reading the display lines' setup")
-                           .arg(c.Who(), ResultText(setup)),
-                       setup.status == EngineStatus::NoAnswer});
-        return;
-    }
-    std::set<int> extra(o.watchRegisters.begin(), o.watchRegisters.end());
-    const std::vector<int> registers = jobs::PolledRegisters(polled, extra);
-    const std::vector<RegisterRange> ranges = jobs::PollRanges(registers);
-    std::vector<LineSetup> lines;
-    for (int n = 0; n < kPanelDisplayLines; ++n)
-        lines.push_back(LineSetupOf(polled, n));
-    PrintHeader(c, lines, extra);
+namespace {
 
-    const auto interval = milliseconds(o.watchIntervalMs);
+// One panel watched: its display lines' setup read once, then a row a poll, and at the end the
+// exit code of what failed. The panels of a site's bus take turns on the one line.
+class WatchedPanel {
+public:
+    explicit WatchedPanel(Context& c) : c_(c) {}
+
+    // Reads the lines' setup and prints the header; false (the failure reported) when it fails.
+    bool Start() {
+        c_.engine.options.store = &polled_;
+        const EngineResult setup = jobs::ReadLineSetup(c_.engine);
+        if (!setup.Ok()) {
+            c_.Fail(Failure{ExitCodeOf(setup),
+                            WatchWords::tr("%1: %2 reading the display lines' setup")
+                                .arg(c_.Who(), ResultText(setup)),
+                            setup.status == EngineStatus::NoAnswer});
+            return false;
+        }
+        extra_ = std::set<int>(c_.options.watchRegisters.begin(), c_.options.watchRegisters.end());
+        registers_ = jobs::PolledRegisters(polled_, extra_);
+        ranges_ = jobs::PollRanges(registers_);
+        for (int n = 0; n < kPanelDisplayLines; ++n)
+            lines_.push_back(LineSetupOf(polled_, n));
+        PrintHeader(c_, lines_, extra_);
+        return true;
+    }
+
+    // One poll and its row; false when the port was lost and did not come back.
+    bool Poll() {
+        c_.engine.options.store = &polled_;
+        const jobs::PollResult r = jobs::PollOnce(c_.engine, ranges_, registers_);
+        if (c_.Cancelled()) return true;  // a poll cut short by Ctrl+C is no failure of the panel
+        ++polls_;
+        if (!r.Ok()) ++failed_;
+        PrintPoll(c_, r, QDateTime::currentMSecsSinceEpoch(), lines_, extra_, registers_);
+        if (!r.notOpen && c_.link.portOpen()) return true;
+        ++losses_;
+        return Reconnect(c_);
+    }
+
+    bool Done() const {
+        return c_.Cancelled() || (c_.options.watchCount > 0 && polls_ >= c_.options.watchCount);
+    }
+
+    // What failed, as the exit code and a line on standard error.
+    void Finish() {
+        if (!c_.link.portOpen() && losses_ > 0) {
+            // Why the last try failed, or why it went when none was made yet.
+            const QString why = c_.link.port.lastOpenError != 0
+                                    ? PortFailureLine(c_.portName, c_.link.port)
+                                    : LostText(c_);
+            c_.Fail(kPortFailed,
+                    WatchWords::tr("%1: the connection did not come back: %2").arg(c_.Who(), why));
+        } else if (failed_ > 0) {
+            c_.Fail(kNoAnswer,
+                    losses_ == 0 ? WatchWords::tr("%1: %2 of %3 polls failed")
+                                       .arg(c_.Who())
+                                       .arg(failed_)
+                                       .arg(polls_)
+                                 : WatchWords::tr("%1: %2 of %3 polls failed (connection lost: %4)")
+                                       .arg(c_.Who())
+                                       .arg(failed_)
+                                       .arg(polls_)
+                                       .arg(losses_));
+        }
+    }
+
+    Context& context() { return c_; }
+
+private:
+    Context& c_;
+    RegisterImage polled_;  // the lines' setup and the values, apart from the link's image
+    std::set<int> extra_;
+    std::vector<int> registers_;
+    std::vector<RegisterRange> ranges_;
+    std::vector<LineSetup> lines_;
+    int polls_ = 0, failed_ = 0, losses_ = 0;
+};
+
+}  // namespace
+
+void RunWatch(Context& c) {
+    RunWatchTogether({&c});
+}
+
+void RunWatchTogether(const std::vector<Context*>& panels) {
+    if (panels.empty()) return;
+    Context& first = *panels.front();
+    CancellableWaiter waiter(first.cancel);
+    const WaiterSwap swap(first.link, &waiter);
+    std::vector<WatchedPanel> watched;
+    for (Context* c : panels) {
+        if (panels.size() > 1)
+            first.link.settings.slaveAddress = static_cast<std::uint8_t>(c->report.address);
+        WatchedPanel w(*c);
+        if (w.Start()) watched.push_back(std::move(w));
+    }
+    const auto interval = milliseconds(first.options.watchIntervalMs);
     auto next = Clock::now();
-    int polls = 0, failed = 0, losses = 0;
-    while (!c.Cancelled() && (o.watchCount == 0 || polls < o.watchCount)) {
-        const jobs::PollResult r = jobs::PollOnce(c.engine, ranges, registers);
-        if (c.Cancelled()) break;  // a poll cut short by Ctrl+C is no failure of the panel
-        ++polls;
-        if (!r.Ok()) ++failed;
-        PrintPoll(c, r, QDateTime::currentMSecsSinceEpoch(), lines, extra, registers);
-        if (r.notOpen || !c.link.portOpen()) {
-            ++losses;
-            if (!Reconnect(c)) break;
-            next = Clock::now();  // back: the next poll at once
-            continue;
+    bool lost = false;
+    while (!watched.empty() && !lost && !first.Cancelled() &&
+           !std::all_of(watched.begin(), watched.end(), [](const auto& w) { return w.Done(); })) {
+        for (WatchedPanel& w : watched) {
+            if (w.Done()) continue;
+            if (panels.size() > 1)
+                first.link.settings.slaveAddress =
+                    static_cast<std::uint8_t>(w.context().report.address);
+            if (!w.Poll()) {
+                lost = true;
+                break;
+            }
         }
         next += interval;
-        SleepUntil(c, next);
+        SleepUntil(first, next);
         if (next < Clock::now()) next = Clock::now();
     }
-    if (!c.link.portOpen() && losses > 0) {
-        // Why the last try failed, or why it went when none was made yet.
-        const QString why =
-            c.link.port.lastOpenError != 0 ? PortFailureLine(c.portName, c.link.port) : LostText(c);
-        c.Fail(kPortFailed,
-               WatchWords::tr("%1: the connection did not come back: %2").arg(c.Who(), why));
-    } else if (failed > 0) {
-        c.Fail(kNoAnswer,
-               losses == 0
-                   ? WatchWords::tr("%1: %2 of %3 polls failed").arg(c.Who()).arg(failed).arg(polls)
-                   : WatchWords::tr("%1: %2 of %3 polls failed (connection lost: %4)")
-                         .arg(c.Who())
-                         .arg(failed)
-                         .arg(polls)
-                         .arg(losses));
-    }
+    for (WatchedPanel& w : watched)
+        w.Finish();
 }
 
 }  // namespace hb27::cli

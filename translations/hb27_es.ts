@@ -1539,6 +1539,10 @@ devuelve antes de la respuesta (off)</translation>
     <context>
         <name>SiteCommandsWords</name>
         <message>
+            <source>%1 (%2, address %3):</source>
+            <translation>%1 (%2, dirección %3):</translation>
+        </message>
+        <message>
             <source>backup of several panels: put {panel} in the file name, one file each</source>
             <translation>backup de varios paneles: ponga {panel} en el nombre del archivo, uno por panel</translation>
         </message>

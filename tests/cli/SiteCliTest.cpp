@@ -73,6 +73,37 @@ TEST_F(SiteCli, ALinePerPanelNamingIt) {
     EXPECT_EQ(r.out.find("norte"), std::string::npos) << r.out;
 }
 
+// A block read goes under a line naming its panel and bus, one panel after the other.
+TEST_F(SiteCli, EachPanelsReadStandsUnderItsName) {
+    const Ran r =
+        Hb27ctl({"--site", site, "--panel", "norte-1", "--panel", "sur-1", "read", "clock"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto north = r.out.find("norte-1 (norte, address 3):\nclock (4022..4024)");
+    const auto south = r.out.find("sur-1 (sur, address 4):\nclock (4022..4024)");
+    EXPECT_NE(north, std::string::npos) << r.out;
+    EXPECT_NE(south, std::string::npos) << r.out;
+}
+
+// The panels of one bus are watched together, each in turn on the one line, every row named by
+// its panel; one that does not answer its setup is named and the others go on.
+TEST_F(SiteCli, WatchesThePanelsOfABusTogetherTheirRowsNamed) {
+    const Ran r = Hb27ctl(
+        {"--site", site, "--bus", "norte", "--timeout", "200", "watch", "--count", "2", "--csv"});
+    EXPECT_EQ(r.exitCode, 3) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("panel,time,register,value\n", 0), 0u) << r.out;
+    int rows = 0;
+    for (std::size_t at = r.out.find("\nnorte-1,"); at != std::string::npos;
+         at = r.out.find("\nnorte-1,", at + 1))
+        ++rows;
+    EXPECT_GE(rows, 2) << r.out;
+    EXPECT_EQ(r.out.find("norte-mudo,"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("norte-mudo address 9: no answer reading the display lines' setup"),
+              std::string::npos)
+        << r.err;
+    // The panel that answers had its setup read and then each of its polls.
+    EXPECT_GE(Requests(*north.line).size(), 3u);
+}
+
 TEST_F(SiteCli, BacksUpEveryPanelIntoAFileNamedForIt) {
     const Ran r = Hb27ctl({"--site", site, "--panel", "norte-1", "--panel", "sur-1", "backup",
                            folder / "{site}-{panel}.json"});
