@@ -36,6 +36,10 @@ void RunScan(Context& c);
 QString CheckWatch(const Options& options);
 void RunWatch(Context& c);
 
+// Listen.cpp
+QString CheckListen(const Options& options);
+void RunListen(Context& c);
+
 // Check.cpp
 void RunCheck(Context& c);
 // Report.cpp

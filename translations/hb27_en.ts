@@ -654,6 +654,17 @@ Use address %1 in the communication settings?</translation>
     </message>
 </context>
 <context>
+    <name>ListeningWords</name>
+    <message>
+        <source>Se perdió la línea mientras se escuchaba.</source>
+        <translation>The line was lost while listening.</translation>
+    </message>
+    <message>
+        <source>No se pudo abrir el puerto.</source>
+        <translation>The port could not be opened.</translation>
+    </message>
+</context>
+<context>
     <name>LivePollerWords</name>
     <message>
         <source>en pausa: la línea está pedida</source>
@@ -1355,6 +1366,26 @@ Use address %1 in the communication settings?</translation>
     <message>
         <source>No se pudo guardar el tráfico en %1: %2</source>
         <translation>The traffic could not be saved in %1: %2</translation>
+    </message>
+    <message>
+        <source>Escuchar la línea</source>
+        <translation>Listen to the line</translation>
+    </message>
+    <message>
+        <source>Abre la línea sin enviar nada y muestra las tramas que pasan: un panel que consulta a sus medidores, otro maestro y sus esclavos</source>
+        <translation>Opens the line without sending anything and shows the frames that pass: a panel polling its meters, another master and its slaves</translation>
+    </message>
+    <message>
+        <source>Resumen de la escucha</source>
+        <translation>Listening summary</translation>
+    </message>
+    <message>
+        <source>&amp;Resumen de la escucha:</source>
+        <translation>&amp;Listening summary:</translation>
+    </message>
+    <message>
+        <source>La línea la tiene %1: se podrá escuchar cuando la deje.</source>
+        <translation>%1 has the line: listening can start once it lets go.</translation>
     </message>
 </context>
 <context>
@@ -2196,6 +2227,98 @@ Write the status anyway?</translation>
         <source> (parece un puerto Telnet/RFC 2217: use rfc2217://)</source>
         <translation> (it looks like a Telnet/RFC 2217 port: use rfc2217://)</translation>
     </message>
+    <message>
+        <source>(el panel marca su error)</source>
+        <translation>(the panel flags its error)</translation>
+    </message>
+    <message>
+        <source>(el panel no marca error)</source>
+        <translation>(the panel flags no error)</translation>
+    </message>
+    <message>
+        <source>Dispositivo no. %1</source>
+        <translation>Device no. %1</translation>
+    </message>
+    <message>
+        <source>sin dirección</source>
+        <translation>no address</translation>
+    </message>
+    <message>
+        <source>dirección %1</source>
+        <translation>address %1</translation>
+    </message>
+    <message>
+        <source>dañada</source>
+        <translation>damaged</translation>
+    </message>
+    <message>
+        <source>respuesta sin petición</source>
+        <translation>reply without a request</translation>
+    </message>
+    <message>
+        <source>función no emparejada</source>
+        <translation>function not paired</translation>
+    </message>
+    <message>
+        <source>%1 consulta</source>
+        <translation>%1 poll</translation>
+    </message>
+    <message>
+        <source>%1 consultas</source>
+        <translation>%1 polls</translation>
+    </message>
+    <message>
+        <source>%1 respuesta</source>
+        <translation>%1 answer</translation>
+    </message>
+    <message>
+        <source>%1 respuestas</source>
+        <translation>%1 answers</translation>
+    </message>
+    <message>
+        <source>%1 sin respuesta</source>
+        <translation>%1 unanswered</translation>
+    </message>
+    <message>
+        <source>excepción %1 (%2): %3</source>
+        <translation>exception %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>%1 dañada</source>
+        <translation>%1 damaged</translation>
+    </message>
+    <message>
+        <source>%1 dañadas</source>
+        <translation>%1 damaged</translation>
+    </message>
+    <message>
+        <source>%1 respuestas sin petición</source>
+        <translation>%1 replies without a request</translation>
+    </message>
+    <message>
+        <source>Escuchado %1 s: %2 tramas</source>
+        <translation>Listened %1 s: %2 frames</translation>
+    </message>
+    <message>
+        <source>Sin los registros de esclavos del panel leídos: cada consulta por su dirección</source>
+        <translation>The panel’s slave records have not been read: each poll by its address</translation>
+    </message>
+    <message>
+        <source>valores %1</source>
+        <translation>values %1</translation>
+    </message>
+    <message>
+        <source>Sin consultas oídas: </source>
+        <translation>No polls heard: </translation>
+    </message>
+    <message>
+        <source>Nunca responde: </source>
+        <translation>Never answers: </translation>
+    </message>
+    <message>
+        <source>El panel marca error en: </source>
+        <translation>The panel flags an error on: </translation>
+    </message>
 </context>
 <context>
     <name>hb27::LineHolders</name>
@@ -2214,6 +2337,10 @@ Write the status anyway?</translation>
     <message>
         <source>Valores en vivo</source>
         <translation>Live values</translation>
+    </message>
+    <message>
+        <source>Escuchar la línea</source>
+        <translation>Listen to the line</translation>
     </message>
 </context>
 <context>

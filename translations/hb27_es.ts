@@ -413,6 +413,18 @@ estado, lo que muestran las líneas, la salud de la línea y las diferencias con
 fichero de referencia; un PDF A4 (report-{port}-{address}.pdf si no se indica otro),
 o HTML; también de un fichero de copia, sin panel</translation>
     </message>
+    <message>
+        <source>open the line and send nothing: print each frame that passes, decoded and
+paired (a line each; --csv a row each), then per address (with --records, per
+slave record of the backup FILE, values in its type) the polls, answers, no
+answers, exceptions, damaged frames and answer times; for S seconds, or until
+Ctrl+C</source>
+        <translation>abrir la línea sin enviar nada: cada trama que pasa, descifrada y emparejada
+(una línea cada una; --csv una fila), y luego por dirección (con --records, por
+registro de esclavo del ARCHIVO de copia, los valores en su tipo) las consultas,
+respuestas, consultas sin respuesta, excepciones, tramas dañadas y tiempos de
+respuesta; durante S segundos, o hasta Ctrl+C</translation>
+    </message>
 </context>
 <context>
     <name>ContextWords</name>
@@ -695,6 +707,29 @@ Códigos de salida (con varios paneles, el mayor):
     </message>
 </context>
 <context>
+    <name>ListenWords</name>
+    <message>
+        <source>%1: the file holds no slave records</source>
+        <translation>%1: el archivo no tiene registros de esclavos</translation>
+    </message>
+    <message>
+        <source>listen takes only options</source>
+        <translation>listen solo admite opciones</translation>
+    </message>
+    <message>
+        <source>%1: the line was lost while listening</source>
+        <translation>%1: se perdió la línea mientras se escuchaba</translation>
+    </message>
+    <message>
+        <source>%1: listening at %2, sending nothing%3</source>
+        <translation>%1: escuchando a %2, sin enviar nada%3</translation>
+    </message>
+    <message>
+        <source> (Ctrl+C ends)</source>
+        <translation> (Ctrl+C termina)</translation>
+    </message>
+</context>
+<context>
     <name>OptionTableWords</name>
     <message>
         <source>COMn|PATH</source>
@@ -974,6 +1009,10 @@ los paneles del sitio (scan: todos los buses)</translation>
     <message>
         <source>%1 takes only options</source>
         <translation>%1 solo admite opciones</translation>
+    </message>
+    <message>
+        <source>--seconds: seconds, 0.1..86400 (e.g. 1.5)</source>
+        <translation>--seconds: segundos, 0.1..86400 (p. ej. 1.5)</translation>
     </message>
 </context>
 <context>

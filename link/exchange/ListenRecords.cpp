@@ -91,8 +91,9 @@ RecordTally::RecordTally(ListenNames names) : names_(std::move(names)) {
 }
 
 void RecordTally::Count(const HeardFrame& frame) {
+    if (frame.kind == HeardKind::Other) return;
     const int k = RecordOf(frame);
-    if (k < 0) return;
+    if (k < 0) return others_[frame.address].Count(frame);
     Record& r = records_[static_cast<std::size_t>(k)];
     r.counts.Count(frame);
     if (frame.kind == HeardKind::Answer) r.lastValues = MeterValues(frame, r.record.kind);

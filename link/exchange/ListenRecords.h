@@ -12,6 +12,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,12 +74,14 @@ public:
         std::vector<std::string> lastValues;  // of its last answer, in its type
     };
 
-    // Counts a frame heard for the record it names; nothing for a frame that names none.
+    // Counts a frame heard for the record it names, or for its address when it names none.
     void Count(const HeardFrame& frame);
     int RecordOf(const HeardFrame& frame) const { return names_.RecordOf(frame); }
 
     const ListenNames& names() const { return names_; }
     const std::array<Record, kPanelSlaveRecords>& records() const { return records_; }
+    // What was heard of frames that name no record, by address (-1: damaged, of no address).
+    const std::map<int, HeardCounts>& others() const { return others_; }
     // Polled records (address not 0) with no poll heard.
     std::vector<int> Silent() const;
     // Polled records heard polled that never answered (no answer and no exception).
@@ -87,6 +90,7 @@ public:
 private:
     ListenNames names_;
     std::array<Record, kPanelSlaveRecords> records_{};
+    std::map<int, HeardCounts> others_;
 };
 
 }  // namespace hb27
