@@ -44,7 +44,7 @@ QString CsvRow(const HeardFrame& f, const FrameRecord& r, const RecordTally& tal
     const QString values = k < 0 ? QString() : QString::fromStdString([&] {
         std::string out;
         for (const std::string& v :
-             MeterValues(f, tally.records()[static_cast<std::size_t>(k)].record.kind))
+             AnswerValues(f, tally.records()[static_cast<std::size_t>(k)].record.kind))
             out += (out.empty() ? "" : " ") + v;
         return out;
     }());

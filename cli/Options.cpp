@@ -204,8 +204,7 @@ QString MisplacedOption(const QCommandLineParser& parser, const QString& command
         if (qstrcmp(o.name, "all") == 0 && parser.isSet("site")) continue;
         if (o.command && parser.isSet(o.name) && !BelongsTo(o, command.toLatin1().constData()))
             return OptionsWords::tr("--%1 belongs to %2, not to %3")
-                .arg(QString::fromLatin1(o.name),
-                     QString::fromLatin1(o.command).replace(' ', QStringLiteral(" and ")), command);
+                .arg(QString::fromLatin1(o.name), QString::fromLatin1(o.command), command);
     }
     return {};
 }

@@ -42,6 +42,9 @@ void RunListen(Context& c);
 
 // Check.cpp
 void RunCheck(Context& c);
+// Meter.cpp
+QString CheckMeter(const Options& options);
+void RunMeter(Context& c);
 // Report.cpp
 QString CheckReport(const Options& options);
 void RunReport(Context& c);

@@ -104,12 +104,14 @@ void SlaveDevicesScreen::ShowSlave(int k) {
             edit->setEnabled(false);
         }
         registerTypeList->setEnabled(false);
+        readAsPanelButton->setEnabled(false);
         noReadingLabel->setText(QStringLiteral("       "));
         return;
     }
     for (QLineEdit* edit : edits)
         edit->setEnabled(true);
     registerTypeList->setEnabled(true);
+    readAsPanelButton->setEnabled(true);
 
     const RegisterImage& image = link_.image;
     const auto shown = [&](RecordField field) {

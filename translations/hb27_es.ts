@@ -414,6 +414,18 @@ fichero de referencia; un PDF A4 (report-{port}-{address}.pdf si no se indica ot
 o HTML; también de un fichero de copia, sin panel</translation>
     </message>
     <message>
+        <source>read slave meter N (1..10) as the panel reads it: record N and the measurement
+bus from the panel, then the meter at its address, register, count and kind, at
+the bus&apos;s format, speed and time-out, with the PC&apos;s adapter on the bus (the
+--port moved there, or --bus-port); its values in every kind and with the words
+swapped, the plausible ones marked; nothing is written</source>
+        <translation>leer el medidor esclavo N (1..10) como lo lee el panel: el registro N y el bus
+de medida del panel, luego el medidor en su dirección, registro, cantidad y tipo,
+con el formato, la velocidad y la espera del bus, con el adaptador del PC en el
+bus (el --port llevado allí, o --bus-port); sus valores en cada tipo y con las
+palabras intercambiadas, marcados los plausibles; no se escribe nada</translation>
+    </message>
+    <message>
         <source>open the line and send nothing: print each frame that passes, decoded and
 paired (a line each; --csv a row each), then per address (with --records, per
 slave record of the backup FILE, values in its type) the polls, answers, no
@@ -717,16 +729,71 @@ Códigos de salida (con varios paneles, el mayor):
         <translation>listen solo admite opciones</translation>
     </message>
     <message>
-        <source>%1: the line was lost while listening</source>
-        <translation>%1: se perdió la línea mientras se escuchaba</translation>
-    </message>
-    <message>
         <source>%1: listening at %2, sending nothing%3</source>
         <translation>%1: escuchando a %2, sin enviar nada%3</translation>
     </message>
     <message>
         <source> (Ctrl+C ends)</source>
         <translation> (Ctrl+C termina)</translation>
+    </message>
+    <message>
+        <source>%1: the line was lost while listening</source>
+        <translation>%1: se perdió la línea mientras se escuchaba</translation>
+    </message>
+</context>
+<context>
+    <name>MeterWords</name>
+    <message>
+        <source>meter %1 (address %2, %3 values of %4 from register %5) on %6 at %7, time-out %8 ms</source>
+        <translation>medidor %1 (dirección %2, %3 valores de %4 desde el registro %5) en %6 a %7, espera %8 ms</translation>
+    </message>
+    <message>
+        <source>meter %1 is not polled: its address is 0</source>
+        <translation>el medidor %1 no se consulta: su dirección es 0</translation>
+    </message>
+    <message>
+        <source>meter %1&apos;s record is no setting the panel polls (address %2, count %3, kind %4)</source>
+        <translation>el registro del medidor %1 no es una configuración que el panel consulte (dirección %2, registros %3, tipo %4)</translation>
+    </message>
+    <message>
+        <source>the measurement bus holds no setting the panel runs (time-out %1, format %2)</source>
+        <translation>el bus de medida no tiene una configuración que el panel use (espera %1, formato %2)</translation>
+    </message>
+    <message>
+        <source>the measurement bus runs at %1 baud, a speed the PC&apos;s line has not; the meter cannot be read as the panel reads it</source>
+        <translation>el bus de medida va a %1 baudios, una velocidad que la línea del PC no tiene; el medidor no se puede leer como lo lee el panel</translation>
+    </message>
+    <message>
+        <source>  bytes: %1</source>
+        <translation>  bytes: %1</translation>
+    </message>
+    <message>
+        <source>words swapped</source>
+        <translation>palabras intercambiadas</translation>
+    </message>
+    <message>
+        <source>as sent</source>
+        <translation>como llegan</translation>
+    </message>
+    <message>
+        <source>  (plausible)</source>
+        <translation>  (plausible)</translation>
+    </message>
+    <message>
+        <source>  &lt;- as the panel reads it</source>
+        <translation>  &lt;- como lo lee el panel</translation>
+    </message>
+    <message>
+        <source>meter: read N, with N the slave record 1..10</source>
+        <translation>meter: read N, con N el registro de esclavo 1..10</translation>
+    </message>
+    <message>
+        <source>meter: one --port and one --address, the panel whose record it is</source>
+        <translation>meter: un --port y una --address, el panel del que es el registro</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3; tried function 3, nothing written</source>
+        <translation>%1: %2: %3; se probó la función 3, no se escribió nada</translation>
     </message>
 </context>
 <context>

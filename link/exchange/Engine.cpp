@@ -129,7 +129,23 @@ EngineResult Engine::Write(RegisterRange range, const RegisterImage& values) {
     return Run(Kind::Write, range, values);
 }
 
+EngineResult Engine::ReadDevice(const DeviceRead& read, std::vector<std::uint8_t>& data) {
+    data.clear();
+    return Run({Kind::Read,
+                {read.first, read.count},
+                link_.image,
+                read.slave,
+                5 + read.width * read.count,
+                &data});
+}
+
 EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& values) {
+    return Run(
+        {kind, range, values, link_.settings.slaveAddress, ReplyBytes(kind == Kind::Write, range)});
+}
+
+EngineResult Engine::Run(const Request& request) {
+    const Kind kind = request.kind;
     LineHold hold(link_.owner, options.owner, options.lineWaiting);
     const auto start = Clock::now();
     EngineResult result;
@@ -137,7 +153,7 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
     Clock::time_point unansweredSince{};
     for (int attempt = 0; attempt < tries; ++attempt) {
         Clock::time_point sentAt{};
-        result = Once(kind, range, values, unansweredSince, sentAt);
+        result = Once(request, unansweredSince, sentAt);
         if (result.status == EngineStatus::NotOpen) break;
         result.attempts = attempt + 1;
         if (result.status == EngineStatus::NoAnswer && unansweredSince == Clock::time_point{})
@@ -148,7 +164,8 @@ EngineResult Engine::Run(Kind kind, RegisterRange range, const RegisterImage& va
     }
     result.elapsed = std::chrono::duration_cast<microseconds>(Clock::now() - start);
     if (!result.Ok()) result.port = PortFacts(link_);
-    RecordOutcome(link_, OutcomeOf(kind == Kind::Write, result.status));
+    // The journal tells the operator of the panel; another device's read is the caller's to tell.
+    if (!request.data) RecordOutcome(link_, OutcomeOf(kind == Kind::Write, result.status));
     return result;
 }
 
@@ -156,14 +173,16 @@ std::chrono::milliseconds Engine::Grace() const {
     return options.lateGrace.count() >= 0 ? options.lateGrace : options.answerBudget;
 }
 
-EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& values,
-                          Clock::time_point unansweredSince, Clock::time_point& sentAt) {
+EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSince,
+                          Clock::time_point& sentAt) {
     EngineResult result;
     ModbusPort& port = link_.port;
     if (!link_.portOpen()) return result;  // NotOpen
 
-    const bool write = kind == Kind::Write;
-    const std::uint8_t slave = link_.settings.slaveAddress;
+    const bool write = request.kind == Kind::Write;
+    const RegisterRange range = request.range;
+    const RegisterImage& values = request.values;
+    const std::uint8_t slave = request.slave;
     AwaitQuietLine(link_);
 
     const int length =
@@ -173,7 +192,7 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
     SendRequest(link_, static_cast<std::size_t>(length));
     link_.lastActivity = Clock::now();
 
-    Reception in{port.rxBuffer.data(), ReplyBytes(write, range)};
+    Reception in{port.rxBuffer.data(), request.replyBytes};
     const auto allowance = NetworkAllowance(link_);
     const auto deadline =
         sentAt + WireTime(length) + WireTime(in.expected) + options.answerBudget + allowance;
@@ -219,6 +238,9 @@ EngineResult Engine::Once(Kind kind, RegisterRange range, const RegisterImage& v
     } else if (rx[1] == ExceptionReplyOf(write ? kWriteMultipleRegisters : kReadHoldingRegisters)) {
         result.status = EngineStatus::Exception;
         result.exceptionCode = rx[2];
+    } else if (!write && rx[1] == kReadHoldingRegisters && rx[2] == expected - 5 && request.data) {
+        request.data->assign(rx + 3, rx + expected - 2);
+        result.status = EngineStatus::Stored;
     } else if (!write && rx[1] == kReadHoldingRegisters && rx[2] == expected - 5) {
         StoreReadReply(options.store ? *options.store : link_.image, port.rxBuffer, range.first,
                        expected - 1);

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "link/panel/Blocks.h"
 #include "link/panel/RegisterImage.h"
@@ -103,6 +104,16 @@ struct EngineOptions {
     RegisterImage* store = nullptr;
 };
 
+// A read of another device than the panel on the line (a slave meter on the panel's measurement
+// bus): `count` values from `first` at address `slave`, `width` bytes each (ValueWidth of the
+// kind the panel reads them as), answered by function 3.
+struct DeviceRead {
+    std::uint8_t slave = 1;
+    std::uint16_t first = 0;
+    std::uint16_t count = 1;
+    int width = 2;
+};
+
 class Engine {
 public:
     // Takes the link's answer budget.
@@ -119,6 +130,10 @@ public:
     // Writes the range from `values`; once the panel has confirmed it, link.image takes the
     // range's values too. Until then link.image keeps what the panel held.
     EngineResult Write(RegisterRange range, const RegisterImage& values);
+    // Reads from another device as the panel would: the request and its checks are the same,
+    // at link.settings' line, but to read.slave, and the reply's data bytes go to `data`
+    // (Stored) instead of an image. Nothing is stored in link.image or marked known.
+    EngineResult ReadDevice(const DeviceRead& read, std::vector<std::uint8_t>& data);
 
     // Time `bytes` characters take on the wire at the link's format and speed.
     std::chrono::microseconds WireTime(int bytes) const;
@@ -129,13 +144,22 @@ public:
 
 private:
     enum class Kind { Read, Write };
+    // One exchange's shape: to the panel (data null) or to another device.
+    struct Request {
+        Kind kind;
+        RegisterRange range;
+        const RegisterImage& values;
+        std::uint8_t slave;
+        int replyBytes;
+        std::vector<std::uint8_t>* data = nullptr;
+    };
     EngineResult Run(Kind kind, RegisterRange range, const RegisterImage& values);
+    EngineResult Run(const Request& request);
     // One request and its reply; `sentAt` tells when the request went out. `unansweredSince`:
     // when an earlier attempt of the same exchange that went unanswered was sent (the epoch when
     // none was), so a reply taken now may have been that one's, and this request's own answer may
     // still come: the next request waits for it.
-    EngineResult Once(Kind kind, RegisterRange range, const RegisterImage& values,
-                      std::chrono::steady_clock::time_point unansweredSince,
+    EngineResult Once(const Request& request, std::chrono::steady_clock::time_point unansweredSince,
                       std::chrono::steady_clock::time_point& sentAt);
     std::chrono::milliseconds Grace() const;
     // Hands the exchange just made to the link's observer (the monitor, --trace).

@@ -8,8 +8,8 @@
 
 #include "link/modbus/Frames.h"
 #include "link/modbus/ModbusCodes.h"
-#include "link/panel/DisplayValue.h"
 #include "link/panel/LinkSettings.h"
+#include "link/panel/MeterValues.h"
 
 namespace hb27 {
 
@@ -66,8 +66,8 @@ std::uint32_t ListenNames::BusBaud() const {
     return SpeedCodeBauds[static_cast<std::size_t>(busSpeedCode)];
 }
 
-std::vector<std::string> MeterValues(const HeardFrame& answer, int kind) {
-    const int width = ValueWidth(kind);
+std::vector<std::string> AnswerValues(const HeardFrame& answer, int kind) {
+    const std::size_t width = static_cast<std::size_t>(ValueWidth(kind));
     const std::vector<std::uint8_t>& b = answer.bytes;
     if (width == 0 || answer.kind != HeardKind::Answer || b.size() < 5 ||
         answer.function != kReadHoldingRegisters)
@@ -75,13 +75,8 @@ std::vector<std::string> MeterValues(const HeardFrame& answer, int kind) {
     // The byte count, as far as the frame reaches.
     const std::size_t data = std::min<std::size_t>(b[2], b.size() - 5);
     std::vector<std::string> values;
-    for (std::size_t at = 3; at + static_cast<std::size_t>(width) <= 3 + data;
-         at += static_cast<std::size_t>(width)) {
-        std::uint32_t bits = 0;
-        for (int i = 0; i < width; ++i)
-            bits = bits << 8 | b[at + static_cast<std::size_t>(i)];
-        values.push_back(MeterValueText(bits, kind));
-    }
+    for (std::size_t at = 3; at + width <= 3 + data; at += width)
+        values.push_back(MeterValueText(DecodeMeterValue(b.data() + at, kind), kind));
     return values;
 }
 
@@ -96,7 +91,7 @@ void RecordTally::Count(const HeardFrame& frame) {
     if (k < 0) return others_[frame.address].Count(frame);
     Record& r = records_[static_cast<std::size_t>(k)];
     r.counts.Count(frame);
-    if (frame.kind == HeardKind::Answer) r.lastValues = MeterValues(frame, r.record.kind);
+    if (frame.kind == HeardKind::Answer) r.lastValues = AnswerValues(frame, r.record.kind);
 }
 
 std::vector<int> RecordTally::Silent() const {

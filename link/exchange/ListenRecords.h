@@ -60,9 +60,10 @@ struct ListenNames {
     std::uint32_t BusBaud() const;
 };
 
-// The values of a read's answer in a register type (ValueKind): the data bytes taken a value's
-// width at a time, high byte first; empty when the frame carries none or the type names none.
-std::vector<std::string> MeterValues(const HeardFrame& answer, int kind);
+// The values of a read's answer in a register type (ValueKind), as the panel reads them
+// (link/panel/MeterValues.h): the data bytes a value's width at a time, high byte first; empty
+// when the frame carries none or the type names none.
+std::vector<std::string> AnswerValues(const HeardFrame& answer, int kind);
 
 class RecordTally {
 public:

@@ -158,7 +158,7 @@ std::string HeardNote(const HeardFrame& f, const RecordTally& tally, const Frame
     if (k >= 0) {
         note += (note.empty() ? "" : ", ") + DeviceName(k, w);
         const auto& record = tally.records()[static_cast<std::size_t>(k)].record;
-        const std::vector<std::string> values = MeterValues(f, record.kind);
+        const std::vector<std::string> values = AnswerValues(f, record.kind);
         if (!values.empty()) note += ": " + Joined(values, " ");
     }
     return note;

@@ -97,25 +97,4 @@ float FloatOfBits(std::uint32_t bits) {
     return std::bit_cast<float>(bits);
 }
 
-std::string MeterValueText(std::uint32_t bits, int valueKind) {
-    switch (valueKind) {
-        case 0:  // char
-            return std::to_string(static_cast<std::int8_t>(bits & 0xFF));
-        case 1:  // unsigned char
-            return std::to_string(bits & 0xFF);
-        case 2:  // int
-            return std::to_string(static_cast<std::int16_t>(bits & 0xFFFF));
-        case 3:  // unsigned int
-            return std::to_string(bits & 0xFFFF);
-        case 4:  // long
-            return std::to_string(static_cast<std::int32_t>(bits));
-        case 5:  // unsigned long
-            return std::to_string(bits);
-        case 6:  // float
-            return RawValueText(FloatOfBits(bits));
-        default:
-            return {};
-    }
-}
-
 }  // namespace hb27

@@ -72,9 +72,4 @@ std::string RawValueText(float value);
 // The single-precision value of a register's bit pattern.
 float FloatOfBits(std::uint32_t bits);
 
-// A slave meter's value as its record's register type (a ValueKind code, 0..6) reads the bits
-// (the low 1, 2 or 4 bytes): "-3" for a char of 0xFD, "253" for an unsigned char, "12.5" for a
-// float; empty for a code that names no type.
-std::string MeterValueText(std::uint32_t bits, int valueKind);
-
 }  // namespace hb27

@@ -10,9 +10,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QRegularExpression>
+
+#include <memory>
+
 #include <signal.h>
 
 #include "backup/Backup.h"
+#include "sim/MeasurementBus.h"
+#include "sim/Meter.h"
 #include "tests/cli/CliTestSupport.h"
 #include "tests/common/ListenStream.h"
 
@@ -172,6 +178,63 @@ TEST_F(ListenCli, SecondsEndsItOnItsOwn) {
 TEST_F(ListenCli, APortThatWillNotOpenIsExitCode2) {
     const test::Ran r = test::Hb27ctl({"listen", "--port", folder / "missing", "--seconds", "1"});
     EXPECT_EQ(r.exitCode, 2) << r.err;
+}
+
+// The simulated panel polling its meters on its measurement bus, the PC's adapter on another
+// drop of it: record 1 a float meter at 5 that answers, record 2 a meter at 7 that is not there.
+TEST(ListenOnTheBus, NamesThePanelsPollsAndCountsThem) {
+    test::TempFolder folder;
+    sim::Panel panel;
+    panel.SetRegister(4003, 3);  // 300 ms, 8n2, 9600
+    panel.SetRegister(4004, 1);
+    panel.SetRegister(4005, 2);
+    sim::MeasurementBus bus(panel, {folder / "busA", folder / "busB"});
+    sim::Meter meter(5, kFloat);
+    meter.Set(0, 230.5);
+    meter.Set(1, 12.25);
+    sim::MeterOptions m;
+    m.devicePath = folder / "busA";
+    m.comm = {5, 1, 2};
+    sim::MeterLine meterLine(meter, m);
+
+    // The records as a backup of the panel holds them.
+    const int records[2][5] = {{5, 0, 2, kFloat, 1}, {7, 0, 1, kFloat, 1}};
+    backup::Backup b;
+    b.savedAt = QDateTime::currentDateTimeUtc();
+    backup::Registers slaves, busRegisters{{4003, 3}, {4004, 1}, {4005, 2}};
+    for (int r = 4300; r < 4350; ++r)
+        slaves[r] = 0;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 5; ++i)
+            slaves[4300 + 5 * k + i] = static_cast<std::uint32_t>(records[k][i]);
+    b.blocks = {{"slaves", slaves}, {"bus", busRegisters}};
+    QFile file(QString::fromStdString(folder / "panel.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(backup::ToJson(b));
+    file.close();
+
+    test::Process p({"listen", "--port", folder / "busB", "--records", folder / "panel.json"});
+    ASSERT_TRUE(p.WaitForError("sending nothing", seconds(20)));
+    // The panel starts polling once it has the records.
+    for (const auto& [reg, value] : slaves)
+        panel.SetRegister(reg, value);
+    EXPECT_TRUE(p.WaitForOutput("Device no. 1: 230.5 12.25", seconds(20)));
+    EXPECT_TRUE(p.WaitForOutput("← no reply", seconds(20)));
+    EXPECT_TRUE(p.WaitForOutput("Device no. 2", seconds(20)));
+    p.Signal(SIGINT);
+    const test::Ran r = p.Wait();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const QString out = QString::fromStdString(r.out);
+    const auto polls = QRegularExpression(
+                           "Device no\\. 1 \\(address 5\\): (\\d+) polls?, (\\d+) answers?.*; "
+                           "values 230\\.5 12\\.25")
+                           .match(out);
+    ASSERT_TRUE(polls.hasMatch()) << r.out;
+    EXPECT_GE(polls.captured(1).toInt(), 1);
+    // Every poll answered, but perhaps the last one, cut short by the end.
+    EXPECT_GE(polls.captured(2).toInt(), polls.captured(1).toInt() - 1);
+    EXPECT_TRUE(out.contains("Never answers: Device no. 2 (address 7)")) << r.out;
+    EXPECT_FALSE(out.contains("No polls heard")) << r.out;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "link/exchange/ListenRecords.h"
-#include "link/panel/DisplayValue.h"
 #include "tests/common/ListenStream.h"
 
 namespace hb27 {
@@ -22,29 +21,6 @@ void SetRecord(RegisterImage& image, int k, int address, int base, int count, in
     image[r + 2] = static_cast<std::uint32_t>(count);
     image[r + 3] = static_cast<std::uint32_t>(kind);
     image[r + 4] = 1;
-}
-
-TEST(MeterValueText, EachRegisterTypeReadsItsBits) {
-    const struct {
-        std::uint32_t bits;
-        int kind;
-        const char* text;
-    } cases[] = {
-        {0xFD, kChar, "-3"},
-        {0xFD, kUnsignedChar, "253"},
-        {0xFFFE, kInt, "-2"},
-        {0xFFFE, kUnsignedInt, "65534"},
-        {0xFFFFFFFF, kLong, "-1"},
-        {0xFFFFFFFF, kUnsignedLong, "4294967295"},
-        {0x41480000, kFloat, "12.5"},
-        {0x7FC00000, kFloat, "nan"},
-        {1, 7, ""},
-        {1, -1, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(MeterValueText(c.bits, c.kind), c.text);
-    }
 }
 
 class Records : public ::testing::Test {
