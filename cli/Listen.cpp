@@ -197,7 +197,8 @@ void RunListen(Context& c) {
         return c.Fail(kPortFailed, PortFailureLine(c.portName, c.link.port));
     c.report.json.insert("listen", SummaryJson(tally, outcome.listened, frames));
     if (!o.csv)
-        for (const std::string& line : ListenSummary(tally, outcome.listened, frames, words))
+        for (const std::string& line :
+             ListenSummary(tally, outcome.listened, frames, baud, format, words))
             c.report.output << QString::fromStdString(line);
     if (outcome.status == jobs::ListenStatus::LineLost)
         c.Fail(kPortFailed,

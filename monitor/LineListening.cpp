@@ -34,7 +34,11 @@ bool LineListening::Start() {
         std::lock_guard lock(mutex_);
         summary_.clear();
     }
-    thread_ = std::thread([this] { Run(); });
+    // What the panel's records say, as they stand when listening begins (the window's thread
+    // is the one that edits them).
+    ListenNames names =
+        ListenNames::Of(link_.image, link_.journal.Known(4300, 50), link_.journal.Known(4030, 1));
+    thread_ = std::thread([this, names = std::move(names)] { Run(names); });
     return true;
 }
 
@@ -49,10 +53,7 @@ QStringList LineListening::Summary() const {
     return summary_;
 }
 
-void LineListening::Run() {
-    // What the panel's records say, as they stand when listening begins.
-    const ListenNames names =
-        ListenNames::Of(link_.image, link_.journal.Known(4300, 50), link_.journal.Known(4030, 1));
+void LineListening::Run(const ListenNames& names) {
     RecordTally tally(names);
     ListenerOptions options{.timing = LineTiming::Of(link_.settings)};
     options.answerTimeout = names.BusTimeout().value_or(link_.answerBudget);
@@ -66,7 +67,7 @@ void LineListening::Run() {
     ListenTime last{0};
     const auto summarise = [&](ListenTime listened) {
         QStringList lines;
-        for (const std::string& line : ListenSummary(tally, listened, frames, words))
+        for (const std::string& line : ListenSummary(tally, listened, frames, baud, format, words))
             lines << QString::fromStdString(line);
         {
             std::lock_guard lock(mutex_);

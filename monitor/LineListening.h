@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "link/exchange/FrameObserver.h"
+#include "link/exchange/ListenRecords.h"
 
 namespace hb27 {
 
@@ -38,7 +39,7 @@ signals:
     void Ended(const QString& why);
 
 private:
-    void Run();
+    void Run(const ListenNames& names);
     void Deliver();
 
     Link& link_;

@@ -2418,6 +2418,10 @@ Write the status anyway?</translation>
         <source>El panel marca error en: </source>
         <translation>The panel flags an error on: </translation>
     </message>
+    <message>
+        <source>El bus de medida del panel va a %1; la línea se escucha a %2</source>
+        <translation>The panel’s measurement bus runs at %1; the line is heard at %2</translation>
+    </message>
 </context>
 <context>
     <name>hb27::LineHolders</name>

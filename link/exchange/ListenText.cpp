@@ -203,13 +203,27 @@ std::string CountsText(const HeardCounts& n, const FrameWords& w) {
 }
 
 std::vector<std::string> ListenSummary(const RecordTally& tally, ListenTime listened, int frames,
+                                       std::uint32_t baud, std::uint8_t frameFormatIndex,
                                        const FrameWords& w) {
     std::vector<std::string> lines;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(listened.count()) / 1e6);
     lines.push_back(FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "Escuchado %1 s: %2 tramas")),
                               {seconds, Num(frames)}));
-    if (!tally.names().recordsKnown)
+    const ListenNames& names = tally.names();
+    const auto lineText = [](std::uint32_t b, int format) {
+        return std::to_string(b) + " " +
+               (format >= 0 && static_cast<std::size_t>(format) < FrameFormats.size()
+                    ? FrameFormatText(static_cast<std::uint8_t>(format))
+                    : "?");
+    };
+    if (names.recordsKnown &&
+        (names.BusBaud() != baud || names.busFormat != static_cast<int>(frameFormatIndex)))
+        lines.push_back(FillWords(
+            w(QT_TRANSLATE_NOOP("hb27::FrameWords",
+                                "El bus de medida del panel va a %1; la línea se escucha a %2")),
+            {lineText(names.BusBaud(), names.busFormat), lineText(baud, frameFormatIndex)}));
+    if (!names.recordsKnown)
         lines.push_back(w(QT_TRANSLATE_NOOP(
             "hb27::FrameWords",
             "Sin los registros de esclavos del panel leídos: cada consulta por su dirección")));

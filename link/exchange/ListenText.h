@@ -54,7 +54,9 @@ std::string CountsText(const HeardCounts& counts, const FrameWords& words = {});
 // The summary, a line each: how long and how much, each record heard (or, with the records
 // unknown, each address), the addresses of no record, the records not heard polled, the meters
 // that never answer and the panel's error flags for its devices.
+// `baud` and `frameFormatIndex` are the line's: a panel's bus known to run otherwise is said so.
 std::vector<std::string> ListenSummary(const RecordTally& tally, ListenTime listened, int frames,
+                                       std::uint32_t baud, std::uint8_t frameFormatIndex,
                                        const FrameWords& words = {});
 
 }  // namespace hb27
