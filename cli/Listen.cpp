@@ -39,29 +39,32 @@ QString Csv(const QString& field) {
     return '"' + QString(field).replace('"', "\"\"") + '"';
 }
 
+// A number, or an empty field for what the frame does not have (-1).
+QString Field(int n) {
+    return n < 0 ? QString() : QString::number(n);
+}
+
 QString CsvRow(const HeardFrame& f, const FrameRecord& r, const RecordTally& tally) {
     const int k = tally.RecordOf(f);
-    const QString values = k < 0 ? QString() : QString::fromStdString([&] {
-        std::string out;
+    QStringList values;
+    if (k >= 0)
         for (const std::string& v :
              AnswerValues(f, tally.records()[static_cast<std::size_t>(k)].record.kind))
-            out += (out.empty() ? "" : " ") + v;
-        return out;
-    }());
+            values << QString::fromStdString(v);
     const QStringList fields{
         QDateTime::fromMSecsSinceEpoch(
             std::chrono::duration_cast<std::chrono::milliseconds>(r.time.time_since_epoch())
                 .count())
             .toString(Qt::ISODateWithMs),
         QString::fromLatin1(HeardKindKey(f.kind)),
-        f.address < 0 ? QString() : QString::number(f.address),
-        f.function < 0 ? QString() : QString::number(f.function),
-        f.requestFirst < 0 ? QString() : QString::number(f.requestFirst),
-        f.requestCount < 0 ? QString() : QString::number(f.requestCount),
-        f.answerTime ? QString::number(WholeMs(*f.answerTime)) : QString(),
-        f.exception ? QString::number(f.exception) : QString(),
-        k < 0 ? QString() : QString::number(k + 1),
-        values,
+        Field(f.address),
+        Field(f.function),
+        Field(f.requestFirst),
+        Field(f.requestCount),
+        Field(f.answerTime ? WholeMs(*f.answerTime) : -1),
+        Field(f.exception ? f.exception : -1),
+        Field(k < 0 ? -1 : k + 1),
+        values.join(' '),
         QString::fromStdString(FrameHexText(r)),
     };
     QStringList quoted;

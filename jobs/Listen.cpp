@@ -11,7 +11,7 @@ using Clock = std::chrono::steady_clock;
 
 // How long one wait for bytes lasts: the longest a stop or the end of the time waits, and how
 // often a quiet line is told to the listener.
-constexpr std::chrono::milliseconds kSlice{10};
+constexpr std::chrono::milliseconds kListenSlice{10};
 
 }  // namespace
 
@@ -41,7 +41,7 @@ ListenOutcome Listen(Link& link, Listener& listener, const ListenPlan& plan) {
             break;
         }
         if (plan.duration.count() > 0 && now - began >= plan.duration) break;
-        WaitForBytes(link, kSlice);
+        WaitForBytes(link, kListenSlice);
         const int n = ReadBytes(link, buffer.data(), buffer.size());
         const auto at = Clock::now();
         if (n < 0 || !link.portOpen()) {

@@ -11,13 +11,13 @@
 namespace hb27 {
 namespace {
 
-std::string Num(long long n) {
+std::string Number(long long n) {
     return std::to_string(n);
 }
 
 // "1 consulta", "12 consultas": both languages take the singular for one alone.
 std::string Counted(int n, const char* one, const char* many, const FrameWords& w) {
-    return FillWords(w(n == 1 ? one : many), {Num(n)});
+    return FillWords(w(n == 1 ? one : many), {Number(n)});
 }
 
 std::string Joined(const std::vector<std::string>& parts, const char* between) {
@@ -129,13 +129,13 @@ int WholeMs(ListenTime time) {
 
 std::string DeviceName(int index, const FrameWords& w) {
     return FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "Dispositivo no. %1")),
-                     {Num(index + 1)});
+                     {Number(index + 1)});
 }
 
 std::string HeardWho(int record, int address, const FrameWords& w) {
     if (address < 0) return w(QT_TRANSLATE_NOOP("hb27::FrameWords", "sin dirección"));
     const std::string at =
-        FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "dirección %1")), {Num(address)});
+        FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "dirección %1")), {Number(address)});
     return record < 0 ? at : DeviceName(record, w) + " (" + at + ")";
 }
 
@@ -181,24 +181,25 @@ std::string CountsText(const HeardCounts& n, const FrameWords& w) {
                                 QT_TRANSLATE_NOOP("hb27::FrameWords", "%1 respuestas"), w));
     }
     if (const auto median = n.Median()) {
-        std::string time = Num(WholeMs(*median)) + " ms";
+        std::string time = Number(WholeMs(*median)) + " ms";
         if (WholeMs(*n.Shortest()) != WholeMs(*n.Longest()))
-            time += " (" + Num(WholeMs(*n.Shortest())) + ".." + Num(WholeMs(*n.Longest())) + " ms)";
+            time += " (" + Number(WholeMs(*n.Shortest())) + ".." + Number(WholeMs(*n.Longest())) +
+                    " ms)";
         parts.push_back(time);
     }
     if (n.noAnswers > 0)
         parts.push_back(FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "%1 sin respuesta")),
-                                  {Num(n.noAnswers)}));
+                                  {Number(n.noAnswers)}));
     for (const auto& [code, count] : n.exceptions)
         parts.push_back(FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "excepción %1 (%2): %3")),
-                                  {Num(code), ExceptionName(code, w), Num(count)}));
+                                  {Number(code), ExceptionName(code, w), Number(count)}));
     if (n.damaged > 0)
         parts.push_back(Counted(n.damaged, QT_TRANSLATE_NOOP("hb27::FrameWords", "%1 dañada"),
                                 QT_TRANSLATE_NOOP("hb27::FrameWords", "%1 dañadas"), w));
     if (n.unpaired > 0)
         parts.push_back(
             FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "%1 respuestas sin petición")),
-                      {Num(n.unpaired)}));
+                      {Number(n.unpaired)}));
     return Joined(parts, ", ");
 }
 
@@ -209,7 +210,7 @@ std::vector<std::string> ListenSummary(const RecordTally& tally, ListenTime list
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(listened.count()) / 1e6);
     lines.push_back(FillWords(w(QT_TRANSLATE_NOOP("hb27::FrameWords", "Escuchado %1 s: %2 tramas")),
-                              {seconds, Num(frames)}));
+                              {seconds, Number(frames)}));
     const ListenNames& names = tally.names();
     const auto lineText = [](std::uint32_t b, int format) {
         return std::to_string(b) + " " +

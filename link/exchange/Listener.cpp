@@ -71,7 +71,7 @@ std::size_t CandidatesOf(const std::uint8_t* b, std::size_t have, bool replyExpe
     return 2;
 }
 
-int Word(const std::vector<std::uint8_t>& b, std::size_t at) {
+int RequestWord(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b.size() > at + 1 ? b[at] << 8 | b[at + 1] : -1;
 }
 
@@ -302,8 +302,8 @@ void Listener::Heard(const Chunk& chunk, std::size_t from, std::size_t length, b
     f.kind = HeardKind::Request;
     f.requestFunction = f.function;
     if (f.function != 7 && f.function != kReportServerId) {
-        f.requestFirst = Word(f.bytes, 2);
-        f.requestCount = f.function == 5 || f.function == 6 ? 1 : Word(f.bytes, 4);
+        f.requestFirst = RequestWord(f.bytes, 2);
+        f.requestCount = f.function == 5 || f.function == 6 ? 1 : RequestWord(f.bytes, 4);
     }
     f.requestEnd = f.end;
     if (f.address != 0) pending_ = f;  // a broadcast has no reply
