@@ -152,7 +152,7 @@ void ShowReadings(Context& c, const jobs::MeterOutcome& m) {
 
 QString CheckMeter(const Options& o) {
     if (!RecordNumber(o)) return MeterWords::tr("meter: read N, with N the slave record 1..10");
-    if (o.ports.size() > 1 || o.addresses.size() > 1)
+    if (o.ports.size() > 1 || o.addresses.size() > 1 || !o.site.isEmpty())
         return MeterWords::tr("meter: one --port and one --address, the panel whose record it is");
     return {};
 }

@@ -287,7 +287,7 @@ int RunMeter(const std::vector<std::string>& args) {
         return 2;
     }
     if (options.help) {
-        std::fputs((Usage() + MeterUsage()).c_str(), stdout);
+        std::fputs(Usage().c_str(), stdout);  // the meter mode's part included
         return 0;
     }
     sigset_t stopSignals;

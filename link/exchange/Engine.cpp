@@ -179,10 +179,8 @@ EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSi
     ModbusPort& port = link_.port;
     if (!link_.portOpen()) return result;  // NotOpen
 
-    const bool write = request.kind == Kind::Write;
-    const RegisterRange range = request.range;
-    const RegisterImage& values = request.values;
-    const std::uint8_t slave = request.slave;
+    const auto& [kind, range, values, slave, replyBytes, data] = request;
+    const bool write = kind == Kind::Write;
     AwaitQuietLine(link_);
 
     const int length =
@@ -192,7 +190,7 @@ EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSi
     SendRequest(link_, static_cast<std::size_t>(length));
     link_.lastActivity = Clock::now();
 
-    Reception in{port.rxBuffer.data(), request.replyBytes};
+    Reception in{port.rxBuffer.data(), replyBytes};
     const auto allowance = NetworkAllowance(link_);
     const auto deadline =
         sentAt + WireTime(length) + WireTime(in.expected) + options.answerBudget + allowance;
@@ -238,13 +236,11 @@ EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSi
     } else if (rx[1] == ExceptionReplyOf(write ? kWriteMultipleRegisters : kReadHoldingRegisters)) {
         result.status = EngineStatus::Exception;
         result.exceptionCode = rx[2];
-    } else if (!write && rx[1] == kReadHoldingRegisters && rx[2] == expected - 5 && request.data) {
-        request.data->assign(rx + 3, rx + expected - 2);
-        result.status = EngineStatus::Stored;
     } else if (!write && rx[1] == kReadHoldingRegisters && rx[2] == expected - 5) {
-        StoreReadReply(options.store ? *options.store : link_.image, port.rxBuffer, range.first,
-                       expected - 1);
-        if (!options.store) link_.journal.MarkKnown(range.first, range.count);
+        if (data)  // another device's values: handed back as they came
+            data->assign(rx + 3, rx + expected - 2);
+        else
+            StoreRead(range, expected - 1);
         result.status = EngineStatus::Stored;
     } else if (write && rx[1] == kWriteMultipleRegisters && Word(rx + 2) == range.first &&
                Word(rx + 4) == range.count) {
@@ -259,6 +255,12 @@ EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSi
     }
     if (link_.observer) Trace(sentAt, got, expected);
     return result;
+}
+
+void Engine::StoreRead(RegisterRange range, int lastIndex) {
+    StoreReadReply(options.store ? *options.store : link_.image, link_.port.rxBuffer, range.first,
+                   lastIndex);
+    if (!options.store) link_.journal.MarkKnown(range.first, range.count);
 }
 
 void Engine::Trace(Clock::time_point sentAt, int got, int expected) {

@@ -162,6 +162,9 @@ private:
     EngineResult Once(const Request& request, std::chrono::steady_clock::time_point unansweredSince,
                       std::chrono::steady_clock::time_point& sentAt);
     std::chrono::milliseconds Grace() const;
+    // A good read reply (rx bytes 0..lastIndex) into options.store or the image, marked known
+    // there.
+    void StoreRead(RegisterRange range, int lastIndex);
     // Hands the exchange just made to the link's observer (the monitor, --trace).
     void Trace(std::chrono::steady_clock::time_point sentAt, int got, int expected);
     bool Cancelled() const;
