@@ -76,6 +76,18 @@ const Command kCommands[] = {
          "not given); --csv writes time,register,value rows"),
      .check = CheckWatch,
      .run = RunWatch},
+    {.name = "listen",
+     .synopsis = "",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "open the line and send nothing: print each frame that passes, decoded and\n"
+         "paired (a line each; --csv a row each), then per address (with --records, per\n"
+         "slave record of the backup FILE, values in its type) the polls, answers, no\n"
+         "answers, exceptions, damaged frames and answer times; for S seconds, or until\n"
+         "Ctrl+C"),
+     .check = CheckListen,
+     .run = RunListen,
+     .perPort = true},
     {.name = "check",
      .synopsis = "",
      .about = QT_TRANSLATE_NOOP(

@@ -181,6 +181,15 @@ QString TakeRegisters(const QStringList& values, Options& o) {
     return {};
 }
 
+QString TakeSeconds(const QStringList& values, Options& o) {
+    bool ok = false;
+    const double seconds = values.last().toDouble(&ok);  // "." always
+    if (!ok || seconds < 0.1 || seconds > 86400)
+        return OptionsWords::tr("--seconds: seconds, 0.1..86400 (e.g. 1.5)");
+    o.listenMs = static_cast<int>(seconds * 1000 + 0.5);
+    return {};
+}
+
 QString TakeSite(const QStringList& values, Options& o) {
     o.site = values.last();
     return {};
@@ -310,8 +319,13 @@ const OptionInfo kOptions[] = {
     {.name = "interval", .value = "S", .command = "watch", .take = TakeInterval},
     {.name = "count", .value = "N", .command = "watch", .take = TakeCount},
     {.name = "registers", .value = "LIST", .command = "watch", .take = TakeRegisters},
-    {.name = "csv", .command = "watch", .take = Set<&Options::csv>},
+    {.name = "csv", .command = "watch listen", .take = Set<&Options::csv>},
     {.name = "listen", .value = "ADDR:PORT", .command = "exporter", .take = TakeListen},
+    {.name = "seconds", .value = "S", .command = "listen", .take = TakeSeconds},
+    {.name = "records",
+     .value = "FILE",
+     .command = "listen",
+     .take = Text<&Options::listenRecords>},
     {.name = "out", .value = "FILE", .command = "report", .take = Text<&Options::reportOut>},
     {.name = "html", .command = "report", .take = Set<&Options::reportHtml>},
     {.name = "by", .value = "NAME", .command = "report", .take = Text<&Options::reportBy>},
@@ -336,6 +350,11 @@ QString Named(const OptionInfo& o, bool translated) {
 
 }  // namespace
 
+bool BelongsTo(const OptionInfo& option, const char* command) {
+    if (!option.command || !command) return option.command == command;
+    return QString::fromLatin1(option.command).split(' ').contains(QString::fromLatin1(command));
+}
+
 std::span<const OptionInfo> OptionTable() {
     return kOptions;
 }
@@ -349,7 +368,7 @@ const OptionInfo* FindOption(const QString& name) {
 QString OptionsSynopsis(const char* command) {
     QStringList parts;
     for (const OptionInfo& o : kOptions) {
-        if (!o.command || qstrcmp(o.command, command) != 0) continue;
+        if (!o.command || !BelongsTo(o, command)) continue;
         if (o.orPrevious && !parts.isEmpty())
             parts.last().insert(parts.last().size() - 1, " | " + Named(o, false));
         else

@@ -17,7 +17,7 @@ struct OptionInfo {
     const char* name;                 // "port": --port
     const char* shortName = nullptr;  // "h": -h
     const char* value = nullptr;      // its value's name ("COMn|PATH"); null for a switch
-    const char* command = nullptr;    // the one command it belongs to; null for all
+    const char* command = nullptr;    // the commands it belongs to ("watch listen"); null for all
     bool once = true;                 // refused when given twice (a value's option)
     const char* about = nullptr;      // --help's lines of an option of all commands, split by '\n'
     QString (*aboutArgument)() = nullptr;  // what %1 in `about` stands for
@@ -31,6 +31,9 @@ struct OptionInfo {
 
 // Every option, in the order --help gives those of all commands and a synopsis those of one.
 std::span<const OptionInfo> OptionTable();
+
+// True when the option belongs to the command (of all commands when both are null).
+bool BelongsTo(const OptionInfo& option, const char* command);
 
 // The row of --name, or null.
 const OptionInfo* FindOption(const QString& name);

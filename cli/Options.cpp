@@ -172,6 +172,7 @@ const CommandRules kRules[] = {
     {"change-comm", ChangeCommArguments, ChangeCommWhole},
     {"watch", WatchArguments},
     {"report", OnlyOptions},
+    {"listen", OnlyOptions},
 };
 
 const CommandRules* RulesOf(const QString& command) {
@@ -201,7 +202,7 @@ QString MisplacedOption(const QCommandLineParser& parser, const QString& command
     for (const OptionInfo& o : OptionTable()) {
         // With a site file --all chooses every panel, whatever the command.
         if (qstrcmp(o.name, "all") == 0 && parser.isSet("site")) continue;
-        if (o.command && parser.isSet(o.name) && command != QLatin1String(o.command))
+        if (o.command && parser.isSet(o.name) && !BelongsTo(o, command.toLatin1().constData()))
             return OptionsWords::tr("--%1 belongs to %2, not to %3")
                 .arg(QString::fromLatin1(o.name), QString::fromLatin1(o.command), command);
     }
@@ -211,7 +212,7 @@ QString MisplacedOption(const QCommandLineParser& parser, const QString& command
 // Takes the values of the options given that belong to `command` (null: to all commands).
 QString TakeOptions(const QCommandLineParser& parser, const char* command, Options& o) {
     for (const OptionInfo& info : OptionTable()) {
-        if (!info.take || qstrcmp(info.command, command) != 0 || !parser.isSet(info.name)) continue;
+        if (!info.take || !BelongsTo(info, command) || !parser.isSet(info.name)) continue;
         const QString error = info.take(parser.values(info.name), o);
         if (!error.isEmpty()) return error;
     }

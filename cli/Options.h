@@ -64,6 +64,9 @@ struct Options {
     int watchCount = 0;               // 0: until interrupted
     std::vector<int> watchRegisters;  // further registers of 7500..7649
     bool csv = false;
+    // listen
+    int listenMs = 0;       // 0: until interrupted
+    QString listenRecords;  // a backup file whose slave records name the polls
     // --site: the site file, and the panels chosen by name, by bus or all
     QString site;
     QStringList sitePanels, siteBuses;

@@ -40,6 +40,10 @@ void RunWatch(Context& c);
 // in turn on the one line, its rows named by the panel.
 void RunWatchTogether(const std::vector<Context*>& panels);
 
+// Listen.cpp
+QString CheckListen(const Options& options);
+void RunListen(Context& c);
+
 // Check.cpp
 void RunCheck(Context& c);
 // Doctor.cpp

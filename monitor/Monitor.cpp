@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,7 +44,7 @@ QString Q(const std::string& text) {
 }  // namespace
 
 MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link), messages_(messages) {
+    : QWidget(parent, Qt::Window), link_(link), messages_(messages), listening_(link, *this) {
     setObjectName(QStringLiteral("Monitor"));
     setWindowTitle(MonitorWords::tr("Monitor"));
 
@@ -146,6 +147,7 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
     layout->addWidget(FrameTable, 1);
     layout->addWidget(Detail);
     layout->addWidget(Summary);
+    BuildListening(bar, layout);
     resize(1100, 440);
 
     flushTimer_.setSingleShot(true);
@@ -177,7 +179,57 @@ MonitorWindow::MonitorWindow(Link& link, Messages& messages, QWidget* parent)
 }
 
 MonitorWindow::~MonitorWindow() {
+    listening_.Stop();
     Unwatch();
+}
+
+void MonitorWindow::BuildListening(QHBoxLayout* bar, QVBoxLayout* layout) {
+    ListenButton = MakeSpeedButton(
+        this, QStringLiteral("ListenButton"), MonitorWords::tr("Escuchar la línea"),
+        ButtonIcon(QStringLiteral("audio-input-microphone"), QStyle::SP_MediaVolume));
+    ListenButton->setCheckable(true);
+    ListenButton->setToolTip(MonitorWords::tr(
+        "Abre la línea sin enviar nada y muestra las tramas que pasan: un panel que consulta "
+        "a sus medidores, otro maestro y sus esclavos"));
+    bar->insertWidget(bar->count() - 1, ListenButton);
+    ListenSummary = new QPlainTextEdit(this);
+    ListenSummary->setObjectName(QStringLiteral("ListenSummary"));
+    ListenSummary->setReadOnly(true);
+    ListenSummary->setMaximumHeight(ListenSummary->fontMetrics().height() * 7 + 12);
+    ListenSummary->setAccessibleName(MonitorWords::tr("Resumen de la escucha"));
+    QLabel* label = MakeLabel(this, QStringLiteral("ListenSummaryLabel"),
+                              MonitorWords::tr("&Resumen de la escucha:"), ListenSummary);
+    layout->addWidget(label);
+    layout->addWidget(ListenSummary);
+    label->hide();
+    ListenSummary->hide();
+    connect(ListenButton, &QPushButton::toggled, this, &MonitorWindow::ListenButtonClick);
+    connect(&listening_, &LineListening::SummaryChanged, this, &MonitorWindow::ShowListenSummary);
+    connect(&listening_, &LineListening::Ended, this, [this](const QString& why) {
+        const QSignalBlocker blocker(ListenButton);
+        ListenButton->setChecked(false);
+        messages_.Error(why);
+    });
+}
+
+void MonitorWindow::ListenButtonClick(bool listen) {
+    if (!listen) {
+        listening_.Stop();  // the line is given back
+        return;
+    }
+    if (!listening_.Start()) {
+        const QSignalBlocker blocker(ListenButton);
+        ListenButton->setChecked(false);
+        messages_.Error(MonitorWords::tr("La línea la tiene %1: se podrá escuchar cuando la deje.")
+                            .arg(HolderText(link_.owner.Holder())));
+        return;
+    }
+    findChild<QLabel*>(QStringLiteral("ListenSummaryLabel"))->show();
+    ListenSummary->show();
+}
+
+void MonitorWindow::ShowListenSummary() {
+    ListenSummary->setPlainText(listening_.Summary().join(QLatin1Char('\n')));
 }
 
 void MonitorWindow::Unwatch() {
@@ -334,7 +386,9 @@ void MonitorWindow::showEvent(QShowEvent* event) {
 void MonitorWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Minimising hides the window on its own account: the monitor keeps watching then.
-    if (!event->spontaneous()) Unwatch();
+    if (event->spontaneous()) return;
+    ListenButton->setChecked(false);  // closed: it stops listening and gives the line back
+    Unwatch();
 }
 
 }  // namespace hb27

@@ -3,6 +3,7 @@
 // they say. A window of its own beside the screens; it watches the line only while it is open.
 
 #include <QAbstractTableModel>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 
 #include "link/exchange/FrameObserver.h"
 #include "monitor/FrameTableModel.h"
+#include "monitor/LineListening.h"
 #include "ui/Messages.h"
 
 namespace hb27 {
@@ -51,13 +53,17 @@ public:
     QComboBox* BlockFilter;
     QSpinBox* RowLimit;
     QLabel* Summary;
-    QPlainTextEdit* Detail;  // the selected frame in full: bytes and what they say
+    // "Escuchar la línea": the line held and listened to, nothing sent, the frames heard as rows.
+    QPushButton* ListenButton;
+    QPlainTextEdit* ListenSummary;  // per slave record and per address, while listening and after
+    QPlainTextEdit* Detail;         // the selected frame in full: bytes and what they say
 
 public slots:
     void PauseButtonClick(bool paused);
     void ClearButtonClick();
     void CopyButtonClick();
     void SaveButtonClick();
+    void ListenButtonClick(bool listen);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +77,8 @@ private:
     void Unwatch();
     void UpdateSummary();
     void ShowDetail();
+    void BuildListening(QHBoxLayout* bar, QVBoxLayout* layout);
+    void ShowListenSummary();
 
     Link& link_;
     Messages& messages_;
@@ -80,6 +88,7 @@ private:
     std::vector<FrameRecord> arrived_;   // told on any thread, not yet taken on the window's
     std::vector<FrameRecord> incoming_;  // seen, not yet in the table (paused or not yet shown)
     QTimer flushTimer_;
+    LineListening listening_;
 };
 
 }  // namespace hb27

@@ -1392,6 +1392,26 @@ Use address %1 in the communication settings?</translation>
             <source>No se pudo guardar el tráfico en %1: %2</source>
             <translation>The traffic could not be saved in %1: %2</translation>
         </message>
+        <message>
+            <source>Escuchar la línea</source>
+            <translation>Listen to the line</translation>
+        </message>
+        <message>
+            <source>Abre la línea sin enviar nada y muestra las tramas que pasan: un panel que consulta a sus medidores, otro maestro y sus esclavos</source>
+            <translation>Opens the line without sending anything and shows the frames that pass: a panel polling its meters, another master and its slaves</translation>
+        </message>
+        <message>
+            <source>Resumen de la escucha</source>
+            <translation>Listening summary</translation>
+        </message>
+        <message>
+            <source>&amp;Resumen de la escucha:</source>
+            <translation>&amp;Listening summary:</translation>
+        </message>
+        <message>
+            <source>La línea la tiene %1: se podrá escuchar cuando la deje.</source>
+            <translation>%1 has the line: listening can start once it lets go.</translation>
+        </message>
     </context>
     <context>
         <name>PortKindWords</name>
@@ -2591,6 +2611,102 @@ Write the status anyway?</translation>
             <source>Compruebe por orden: 1) que el panel tiene alimentación; 2) los hilos A y B (pruebe a cruzarlos); 3) la terminación de 120 Ω en los extremos del bus; 4) los LED del adaptador: TX parpadea al enviar, RX cuando contesta el panel</source>
             <translation>Check in this order: 1) that the panel has power; 2) the A and B wires (try swapping them); 3) the 120 Ω termination at the ends of the bus; 4) the adapter's LEDs: TX flashes when sending, RX when the panel answers</translation>
         </message>
+        <message>
+            <source>(el panel marca su error)</source>
+            <translation>(the panel flags its error)</translation>
+        </message>
+        <message>
+            <source>(el panel no marca error)</source>
+            <translation>(the panel flags no error)</translation>
+        </message>
+        <message>
+            <source>Dispositivo no. %1</source>
+            <translation>Device no. %1</translation>
+        </message>
+        <message>
+            <source>sin dirección</source>
+            <translation>no address</translation>
+        </message>
+        <message>
+            <source>dirección %1</source>
+            <translation>address %1</translation>
+        </message>
+        <message>
+            <source>dañada</source>
+            <translation>damaged</translation>
+        </message>
+        <message>
+            <source>respuesta sin petición</source>
+            <translation>reply without a request</translation>
+        </message>
+        <message>
+            <source>función no emparejada</source>
+            <translation>function not paired</translation>
+        </message>
+        <message>
+            <source>%1 consulta</source>
+            <translation>%1 poll</translation>
+        </message>
+        <message>
+            <source>%1 consultas</source>
+            <translation>%1 polls</translation>
+        </message>
+        <message>
+            <source>%1 respuesta</source>
+            <translation>%1 answer</translation>
+        </message>
+        <message>
+            <source>%1 respuestas</source>
+            <translation>%1 answers</translation>
+        </message>
+        <message>
+            <source>%1 sin respuesta</source>
+            <translation>%1 unanswered</translation>
+        </message>
+        <message>
+            <source>excepción %1 (%2): %3</source>
+            <translation>exception %1 (%2): %3</translation>
+        </message>
+        <message>
+            <source>%1 dañada</source>
+            <translation>%1 damaged</translation>
+        </message>
+        <message>
+            <source>%1 dañadas</source>
+            <translation>%1 damaged</translation>
+        </message>
+        <message>
+            <source>%1 respuestas sin petición</source>
+            <translation>%1 replies without a request</translation>
+        </message>
+        <message>
+            <source>Escuchado %1 s: %2 tramas</source>
+            <translation>Listened %1 s: %2 frames</translation>
+        </message>
+        <message>
+            <source>Sin los registros de esclavos del panel leídos: cada consulta por su dirección</source>
+            <translation>The panel’s slave records have not been read: each poll by its address</translation>
+        </message>
+        <message>
+            <source>valores %1</source>
+            <translation>values %1</translation>
+        </message>
+        <message>
+            <source>Sin consultas oídas: </source>
+            <translation>No polls heard: </translation>
+        </message>
+        <message>
+            <source>Nunca responde: </source>
+            <translation>Never answers: </translation>
+        </message>
+        <message>
+            <source>El panel marca error en: </source>
+            <translation>The panel flags an error on: </translation>
+        </message>
+        <message>
+            <source>El bus de medida del panel va a %1; la línea se escucha a %2</source>
+            <translation>The panel’s measurement bus runs at %1; the line is heard at %2</translation>
+        </message>
     </context>
     <context>
         <name>hb27::LineHolders</name>
@@ -2613,6 +2729,10 @@ Write the status anyway?</translation>
         <message>
             <source>Diagnóstico de la línea</source>
             <translation>Line diagnosis</translation>
+        </message>
+        <message>
+            <source>Escuchar la línea</source>
+            <translation>Listen to the line</translation>
         </message>
     </context>
     <context>
@@ -2965,6 +3085,17 @@ Write the status anyway?</translation>
         <message>
             <source>%1: %2; no se escribió nada.</source>
             <translation>%1: %2; nothing was written.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ListeningWords</name>
+        <message>
+            <source>Se perdió la línea mientras se escuchaba.</source>
+            <translation>The line was lost while listening.</translation>
+        </message>
+        <message>
+            <source>No se pudo abrir el puerto.</source>
+            <translation>The port could not be opened.</translation>
         </message>
     </context>
 </TS>

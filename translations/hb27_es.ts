@@ -435,6 +435,18 @@ con el formato, la velocidad y la espera del bus, con el adaptador del PC en el
 bus (el --port llevado allí, o --bus-port); sus valores en cada tipo y con las
 palabras intercambiadas, marcados los plausibles; no se escribe nada</translation>
         </message>
+        <message>
+            <source>open the line and send nothing: print each frame that passes, decoded and
+paired (a line each; --csv a row each), then per address (with --records, per
+slave record of the backup FILE, values in its type) the polls, answers, no
+answers, exceptions, damaged frames and answer times; for S seconds, or until
+Ctrl+C</source>
+            <translation>abrir la línea sin enviar nada: cada trama que pasa, descifrada y emparejada
+(una línea cada una; --csv una fila), y luego por dirección (con --records, por
+registro de esclavo del ARCHIVO de copia, los valores en su tipo) las consultas,
+respuestas, consultas sin respuesta, excepciones, tramas dañadas y tiempos de
+respuesta; durante S segundos, o hasta Ctrl+C</translation>
+        </message>
     </context>
     <context>
         <name>ContextWords</name>
@@ -1086,6 +1098,10 @@ devuelve antes de la respuesta (off)</translation>
             <source>--echo: on or off</source>
             <translation>--echo: on u off</translation>
         </message>
+        <message>
+            <source>--seconds: seconds, 0.1..86400 (e.g. 1.5)</source>
+            <translation>--seconds: segundos, 0.1..86400 (p. ej. 1.5)</translation>
+        </message>
     </context>
     <context>
         <name>ReadWriteWords</name>
@@ -1679,6 +1695,29 @@ devuelve antes de la respuesta (off)</translation>
         <message>
             <source>%1: %2: %3; tried function 3, nothing written</source>
             <translation>%1: %2: %3; se probó la función 3, no se escribió nada</translation>
+        </message>
+    </context>
+    <context>
+        <name>ListenWords</name>
+        <message>
+            <source>%1: the file holds no slave records</source>
+            <translation>%1: el archivo no tiene registros de esclavos</translation>
+        </message>
+        <message>
+            <source>listen takes only options</source>
+            <translation>listen solo admite opciones</translation>
+        </message>
+        <message>
+            <source>%1: listening at %2, sending nothing%3</source>
+            <translation>%1: escuchando a %2, sin enviar nada%3</translation>
+        </message>
+        <message>
+            <source> (Ctrl+C ends)</source>
+            <translation> (Ctrl+C termina)</translation>
+        </message>
+        <message>
+            <source>%1: the line was lost while listening</source>
+            <translation>%1: se perdió la línea mientras se escuchaba</translation>
         </message>
     </context>
 </TS>

@@ -142,12 +142,15 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d, const FrameWords&
                std::to_string(r.expectedLength) + " bytes";
         if (d.firstRegister >= 0)
             Join(text, w(QT_TRANSLATE_NOOP("hb27::FrameWords", "a")) + " " + RegisterText(d, w));
+        if (!r.note.empty()) Join(text, r.note);
         return text;
     }
     if (r.direction == FrameDirection::Stray) {
-        return std::to_string(b.size()) + " " +
+        text = std::to_string(b.size()) + " " +
                (b.size() == 1 ? w(QT_TRANSLATE_NOOP("hb27::FrameWords", "byte suelto"))
                               : w(QT_TRANSLATE_NOOP("hb27::FrameWords", "bytes sueltos")));
+        if (!r.note.empty()) Join(text, r.note);
+        return text;
     }
     // Shortest first and the values last, so that a narrow column loses only values.
     if (r.direction == FrameDirection::Reply) {
@@ -204,6 +207,8 @@ std::string Words(const FrameRecord& r, const DecodedFrame& d, const FrameWords&
         if (!d.values.empty()) what += ":" + ValuesText(d);
         Join(text, what);
     }
+    // What the one who heard the frame adds (the listener: the slave record it names).
+    if (!r.note.empty()) Join(text, r.note);
     return text;
 }
 

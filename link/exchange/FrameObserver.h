@@ -47,7 +47,8 @@ struct FrameRecord {
 
     // PortFailed and LineLost: why, as facts taken when it happened, and those facts in words a
     // technician can act on, as the front end that shows the record puts them (empty until one
-    // does).
+    // does). A frame heard while listening: what it is beyond its bytes (the slave record it
+    // names and its values, or that it is damaged), shown after its decoding.
     PortDiagnosis port;
     std::string note;
 };

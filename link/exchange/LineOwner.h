@@ -34,6 +34,9 @@ inline constexpr const char* kFindPanelHolder =
 inline constexpr const char* kClockHolder = QT_TRANSLATE_NOOP("hb27::LineHolders", "Reloj");
 inline constexpr const char* kLiveValuesHolder =
     QT_TRANSLATE_NOOP("hb27::LineHolders", "Valores en vivo");
+// The monitor listening to the line: nothing else sends while it listens.
+inline constexpr const char* kListenHolder =
+    QT_TRANSLATE_NOOP("hb27::LineHolders", "Escuchar la línea");
 
 class LineOwner {
 public:
