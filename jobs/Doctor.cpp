@@ -31,8 +31,9 @@ public:
     explicit Watch(FrameObserver* next) : next_(next) {}
 
     struct Exchange {
-        std::vector<std::uint8_t> request;  // empty: bytes heard before any request
-        std::vector<std::uint8_t> heard;    // the reply and whatever came after it
+        std::vector<std::uint8_t> request;                 // empty: bytes heard before any request
+        std::vector<std::uint8_t> heard;                   // the reply and whatever came after it
+        std::chrono::system_clock::time_point sent, last;  // the request left; the last byte
     };
     std::vector<Exchange> exchanges;
     int bytes = 0;
@@ -41,13 +42,14 @@ public:
 
     void FrameSeen(const FrameRecord& r) override {
         if (r.direction == FrameDirection::Request) {
-            exchanges.push_back({r.bytes, {}});
+            exchanges.push_back({r.bytes, {}, r.time, r.time});
         } else if (!r.bytes.empty() && (r.direction == FrameDirection::Reply ||
                                         r.direction == FrameDirection::Missing ||
                                         r.direction == FrameDirection::Stray)) {
             if (exchanges.empty()) exchanges.push_back({});
             auto& heard = exchanges.back().heard;
             heard.insert(heard.end(), r.bytes.begin(), r.bytes.end());
+            exchanges.back().last = r.time;
             bytes += static_cast<int>(r.bytes.size());
             bytesAt[{r.baud, r.frameFormatIndex}] += static_cast<int>(r.bytes.size());
             for (std::size_t i = 0; i < r.bytes.size() && sample.size() < 16; ++i)
@@ -110,6 +112,13 @@ private:
         if (control_.found) control_.found(report_.findings.back());
     }
 
+    // A reply of the panel (a good frame from its address) among heard bytes.
+    bool AReplyIn(const std::vector<std::uint8_t>& heard) const {
+        for (const HeardFrame& f : FindFrames(heard))
+            if (!f.request && f.address() == start_.slaveAddress) return true;
+        return false;
+    }
+
     bool PortStep();
     bool ListenStep();
     bool AskStep();
@@ -166,6 +175,15 @@ void Run::Sort(AskStats& s, std::size_t first, const std::vector<EngineStatus>& 
                             e.heard.begin() + std::min<std::ptrdiff_t>(16, e.heard.size()));
         const bool good =
             statuses[i] == EngineStatus::Stored || statuses[i] == EngineStatus::Exception;
+        if (statuses[i] == EngineStatus::NoAnswer && AReplyIn(e.heard)) {
+            // Its reply came after the engine had given up, while the doctor listened on.
+            --s.silent;
+            ++s.good;
+            ++s.late;
+            s.times.push_back(static_cast<int>(
+                std::chrono::duration_cast<milliseconds>(e.last - e.sent).count()));
+            continue;
+        }
         const bool bad = !good && statuses[i] != EngineStatus::NoAnswer && !e.heard.empty();
         if (StartsWith(e.heard, e.request)) {
             ++s.echoes;
@@ -209,11 +227,14 @@ AskStats Run::Ask(int asks, double from, double to) {
             if (r.late) ++s.late;
         } else if (r.status == EngineStatus::NoAnswer) {
             ++s.silent;
+            // Listened on before the next request, so a reply later still is heard as this
+            // one's, never taken for the next one's.
+            ListenToBus(link_, o_.lateListen, control_.cancel);
         } else {
             ++s.damaged;
         }
-        // Nothing at all twice: asking more tells no more.
-        if (i >= 1 && s.good == 0 && watch_->bytes == heardBefore) break;
+        // Not a byte after a request and all that listening: asking more tells no more.
+        if (s.good == 0 && watch_->bytes == heardBefore) break;
     }
     // What was still on its way after the last request (the rest of a reply, a late one).
     ListenToBus(link_, std::max<milliseconds>(milliseconds(60), o_.lateListen / 20),
@@ -289,6 +310,16 @@ void Run::SearchStep() {
 
 void Run::Conclude() {
     if (found_) return;
+    // Good replies of the panel that came only after the doctor stopped listening for them: a
+    // panel slower than the answer budget and the time listened on after it.
+    int replies = 0;
+    for (const Watch::Exchange& e : watch_->exchanges)
+        for (const HeardFrame& f : FindFrames(e.heard))
+            replies += !f.request && f.address() == start_.slaveAddress;
+    if (replies > 0) {
+        Add(TooSlowFinding(replies, link_.answerBudget + o_.lateListen, link_.answerBudget));
+        return;
+    }
     if (watch_->bytes == 0) {
         Add(NothingFinding(std::chrono::duration_cast<milliseconds>(Clock::now() - began_), asked_,
                            start_, search_));

@@ -291,6 +291,18 @@ std::vector<DoctorFinding> AnswerFindings(const AskStats& s, const LinkSettings&
     return out;
 }
 
+DoctorFinding TooSlowFinding(int replies, milliseconds listened, milliseconds budget) {
+    const auto raise = milliseconds(std::min<long long>(
+        60000, static_cast<long long>(
+                   std::ceil(2.0 * static_cast<double>(listened.count()) / 500.0) * 500)));
+    DoctorFinding f = Make(
+        DoctorCause::Slow, {w::kSlowLine, {}},
+        {w::kSlowBeyondEvidence, {A(replies), A(SecondsText(listened)), A(SecondsText(budget))}},
+        {w::kSlowAction, {Named(DoctorSetting::AnswerBudget), A(SecondsText(raise))}});
+    f.fix = DoctorFix{.kind = DoctorFix::Kind::AnswerBudget, .answerBudget = raise};
+    return f;
+}
+
 DoctorFinding ElsewhereFinding(const LinkSettings& before, int address, std::uint8_t format,
                                std::uint8_t baud, int probes) {
     DoctorFinding f = Make(DoctorCause::PanelElsewhere,

@@ -53,6 +53,9 @@ DoctorFinding EchoFinding(const AskStats& asked, const AskStats& dropped);
 // The findings of a panel that answered: slow, noisy, or healthy.
 std::vector<DoctorFinding> AnswerFindings(const AskStats& stats, const LinkSettings& settings,
                                           std::chrono::milliseconds budget);
+// Replies of the panel heard only after the doctor had stopped listening for them.
+DoctorFinding TooSlowFinding(int replies, std::chrono::milliseconds listened,
+                             std::chrono::milliseconds budget);
 DoctorFinding ElsewhereFinding(const LinkSettings& before, int address, std::uint8_t format,
                                std::uint8_t baud, int probes);
 // Bytes, never a frame; `where`: the settings bytes came at, with how many.
