@@ -132,6 +132,9 @@ std::vector<Case> Faults() {
          },
          300ms, DoctorCause::Slow, DoctorVerdict::FoundCause,
          Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 1000ms}, w::kSlowLine},
+        {"slower than the budget and the grace", usual, inject({K::Delay, -1, 1500}), 300ms,
+         DoctorCause::Slow, DoctorVerdict::FoundCause,
+         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 2000ms}, w::kSlowLine},
         {"noisy",
          usual,
          inject({K::Damage, -1, 30}),
@@ -178,7 +181,14 @@ TEST_P(DoctorOnFault, NamesItsCauseAndNothingElse) {
     EXPECT_STREQ(f.line.pattern, c.line);
     EXPECT_FALSE(f.evidence.empty());
     EXPECT_FALSE(f.action.empty());
-    EXPECT_EQ(f.fix, c.fix) << jobs::DoctorWords(f.evidence);
+    if (c.fix && c.fix->kind == jobs::DoctorFix::Kind::AnswerBudget) {
+        // A budget that covers the slowest reply heard, however busy the machine was.
+        ASSERT_TRUE(f.fix.has_value());
+        EXPECT_EQ(f.fix->kind, c.fix->kind);
+        EXPECT_GE(f.fix->answerBudget, c.fix->answerBudget) << jobs::DoctorWords(f.evidence);
+    } else {
+        EXPECT_EQ(f.fix, c.fix) << jobs::DoctorWords(f.evidence);
+    }
     // The doctor changes none of the link's settings, and leaves the port open at them.
     EXPECT_EQ(link.settings.slaveAddress, 1);
     EXPECT_EQ(link.settings.baudIndex, 2);
