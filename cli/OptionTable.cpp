@@ -311,6 +311,7 @@ const OptionInfo kOptions[] = {
     {.name = "count", .value = "N", .command = "watch", .take = TakeCount},
     {.name = "registers", .value = "LIST", .command = "watch", .take = TakeRegisters},
     {.name = "csv", .command = "watch", .take = Set<&Options::csv>},
+    {.name = "despite-master", .command = "doctor", .take = Set<&Options::doctorDespiteMaster>},
     {.name = "listen", .value = "ADDR:PORT", .command = "exporter", .take = TakeListen},
     {.name = "out", .value = "FILE", .command = "report", .take = Text<&Options::reportOut>},
     {.name = "html", .command = "report", .take = Set<&Options::reportHtml>},

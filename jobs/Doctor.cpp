@@ -160,9 +160,9 @@ bool Run::ListenStep() {
     const std::vector<HeardBurst> bursts = ListenToBus(link_, o_.listen, control_.cancel);
     const BusTraffic traffic = JudgeTraffic(bursts);
     inverted_ += traffic.invertedFrames;
-    if (traffic.requests == 0 || o_.askDespiteMaster) return true;
+    if (traffic.requests == 0) return true;
     Add(MasterFinding(traffic, o_.listen));
-    return false;
+    return o_.askDespiteMaster;  // asked to, it asks the panel all the same
 }
 
 void Run::Sort(AskStats& s, std::size_t first, const std::vector<EngineStatus>& statuses) const {
