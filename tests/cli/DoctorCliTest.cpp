@@ -102,8 +102,8 @@ TEST_P(DoctorCli, ExitCodeAndFindingsAsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DoctorCli, ::testing::ValuesIn(CliCases()),
-                         [](const ::testing::TestParamInfo<CliCase>& info) {
-                             return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<CliCase>& p) {
+                             return std::string(p.param.what);
                          });
 
 TEST(DoctorCliRun, PrintsItsStepsThenTheFindingInTheLanguageAsked) {

@@ -204,9 +204,9 @@ TEST_P(DoctorOnFault, NamesItsCauseAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LineFaults, DoctorOnFault, ::testing::ValuesIn(Faults()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+                         [](const ::testing::TestParamInfo<Case>& p) {
                              std::string name;
-                             for (const char ch : std::string(info.param.what))
+                             for (const char ch : std::string(p.param.what))
                                  if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                              return name;
                          });
@@ -283,13 +283,15 @@ TEST_F(Doctor, TellsItsStepsInOrderAndStopsWhenCancelled) {
     double last = -1;
     bool growing = true;
     std::atomic<bool> cancel{false};
-    jobs::DoctorControl control{&cancel, [&](const jobs::DoctorProgress& p) {
+    jobs::DoctorControl control{&cancel,
+                                [&](const jobs::DoctorProgress& p) {
                                     if (steps.empty() || steps.back() != p.step)
                                         steps.push_back(p.step);
                                     growing = growing && p.fraction >= last;
                                     last = p.fraction;
                                     if (p.step == jobs::DoctorStep::Search) cancel = true;
-                                }};
+                                },
+                                {}};
     PcLink link;
     link.answerBudget = 200ms;
     const jobs::DoctorReport r = jobs::RunDoctor(link, Quick(), control);
