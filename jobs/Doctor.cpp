@@ -100,7 +100,6 @@ private:
     }
 
     bool Cancelled() const { return control_.Cancelled(); }
-    double Elapsed() const { return std::chrono::duration<double>(Clock::now() - began_).count(); }
 
     void Tell(DoctorStep step, int index, double fraction, DoctorText words) {
         if (control_.progress)
