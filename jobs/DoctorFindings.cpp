@@ -3,6 +3,7 @@
 #include "jobs/DoctorFindings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -133,7 +134,11 @@ std::optional<int> LatencyTimerMs(const std::string& path, const std::string& sy
     const std::filesystem::path device = std::filesystem::canonical(path, error);
     if (error) return std::nullopt;
     const std::string name = device.filename().string();
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    // A kernel's device name ("ttyUSB0"): the fix is a command line the technician may paste.
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '_' || c == '-';
+        }))
+        return std::nullopt;
     std::ifstream in(std::filesystem::path(sysfsRoot) / "bus" / "usb-serial" / "devices" / name /
                      "latency_timer");
     int ms = -1;

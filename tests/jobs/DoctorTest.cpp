@@ -264,6 +264,26 @@ TEST_F(Doctor, NamesAUsbAdaptersLatencyTimerFromSysfs) {
     EXPECT_EQ(jobs::LatencyTimerMs(sim.path(), lockDir.path()), std::nullopt);
 }
 
+// A fix changes the link's settings as it says, once the user agreed, and nothing else.
+TEST_F(Doctor, AFixChangesTheLinksSettingsAsItSays) {
+    using Fix = jobs::DoctorFix;
+    PcLink link;
+    jobs::ApplyFix(link, Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 2500ms});
+    EXPECT_EQ(link.answerBudget, 2500ms);
+    EXPECT_EQ(link.settings.baudIndex, 2);
+    jobs::ApplyFix(link, Fix{.kind = Fix::Kind::DropEcho, .dropEcho = true});
+    EXPECT_TRUE(link.settings.dropEcho);
+    jobs::ApplyFix(
+        link,
+        Fix{.kind = Fix::Kind::Settings, .address = 7, .frameFormatIndex = 2, .baudIndex = 4});
+    EXPECT_EQ(link.settings.slaveAddress, 7);
+    EXPECT_EQ(link.settings.frameFormatIndex, 2);
+    EXPECT_EQ(link.settings.baudIndex, 4);
+    EXPECT_EQ(link.answerBudget, 2500ms);
+    EXPECT_TRUE(link.settings.dropEcho);
+    EXPECT_FALSE(link.portOpen());
+}
+
 // A port that will not open is the finding, with its facts; nothing else is tried.
 TEST_F(Doctor, APortThatWillNotOpenIsTheFinding) {
     test::ScopedEnv com{"HB27_COM1", lockDir / "nothing-here"};
