@@ -25,10 +25,11 @@ using std::chrono::milliseconds;
 constexpr RegisterRange kAskRange{4000, 3};
 
 // Sees every frame of the doctor's (and passes it on to whoever watched before): what came back
-// for each request, and how many bytes came at each line setting.
+// for each request, and how many bytes came at each line setting. An echo the line dropped (told
+// as stray bytes, the request itself) is counted apart: it is no byte of the panel's.
 class Watch final : public FrameObserver {
 public:
-    explicit Watch(FrameObserver* next) : next_(next) {}
+    Watch(const Link& link, FrameObserver* next) : link_(link), next_(next) {}
 
     struct Exchange {
         std::vector<std::uint8_t> request;                 // empty: bytes heard before any request
@@ -39,9 +40,13 @@ public:
     int bytes = 0;
     std::map<std::pair<std::uint32_t, std::uint8_t>, int> bytesAt;  // by speed and format
     std::vector<std::uint8_t> sample;
+    int echoBytes = 0;
 
     void FrameSeen(const FrameRecord& r) override {
-        if (r.direction == FrameDirection::Request) {
+        if (r.direction == FrameDirection::Stray && link_.settings.dropEcho &&
+            r.bytes == RequestRecord(link_).bytes) {
+            echoBytes += static_cast<int>(r.bytes.size());
+        } else if (r.direction == FrameDirection::Request) {
             exchanges.push_back({r.bytes, {}, r.time, r.time});
         } else if (!r.bytes.empty() && (r.direction == FrameDirection::Reply ||
                                         r.direction == FrameDirection::Missing ||
@@ -59,6 +64,7 @@ public:
     }
 
 private:
+    const Link& link_;
     FrameObserver* next_;
 };
 
@@ -78,7 +84,7 @@ public:
             // observer meanwhile (the monitor closing) waits and has the last word.
             LineHold hold(link_.line, o_.owner);
             FrameObserver* before = link_.observer;
-            Watch watch(before);
+            Watch watch(link_, before);
             watch_ = &watch;
             SetObserver(link_, &watch);
             Steps();
@@ -118,6 +124,16 @@ private:
         return false;
     }
 
+    // What came after the requests from `first` on, but for their echoes.
+    std::size_t BytesBeyondEchoes(std::size_t first) const {
+        std::size_t n = 0;
+        for (std::size_t i = first; i < watch_->exchanges.size(); ++i) {
+            const Watch::Exchange& e = watch_->exchanges[i];
+            n += e.heard.size() - (StartsWith(e.heard, e.request) ? e.request.size() : 0);
+        }
+        return n;
+    }
+
     bool PortStep();
     bool ListenStep();
     bool AskStep();
@@ -138,6 +154,7 @@ private:
     AskStats asked_;
     SearchDone search_;
     int inverted_ = 0;
+    int echoBytes_ = 0;  // of the requests' echoes the line did not drop
     bool found_ = false;
 };
 
@@ -186,6 +203,7 @@ void Run::Sort(AskStats& s, std::size_t first, const std::vector<EngineStatus>& 
         const bool bad = !good && statuses[i] != EngineStatus::NoAnswer && !e.heard.empty();
         if (StartsWith(e.heard, e.request)) {
             ++s.echoes;
+            s.echoBytes += static_cast<int>(e.request.size());
             if (s.echoSample.empty()) s.echoSample = e.request;
             if (bad) --s.damaged;
         } else if (bad && FindFrames(e.heard).empty() && !FindFrames(Inverted(e.heard)).empty()) {
@@ -204,7 +222,6 @@ AskStats Run::Ask(int asks, double from, double to) {
     engine.options.owner = o_.owner;
     AskStats s;
     const std::size_t first = watch_->exchanges.size();
-    const int heardBefore = watch_->bytes;
     std::vector<EngineStatus> statuses;
     const auto until = Clock::now() + o_.askTime;
     const std::string line = LineWords(link_.settings.frameFormatIndex, link_.settings.baudIndex);
@@ -232,8 +249,9 @@ AskStats Run::Ask(int asks, double from, double to) {
         } else {
             ++s.damaged;
         }
-        // Not a byte after a request and all that listening: asking more tells no more.
-        if (s.good == 0 && watch_->bytes == heardBefore) break;
+        // Not a byte after a request and all that listening, but for its echo: asking more
+        // tells no more.
+        if (s.good == 0 && BytesBeyondEchoes(first) == 0) break;
     }
     // What was still on its way after the last request (the rest of a reply, a late one).
     ListenToBus(link_, std::max<milliseconds>(milliseconds(60), o_.lateListen / 20),
@@ -245,6 +263,7 @@ AskStats Run::Ask(int asks, double from, double to) {
 bool Run::AskStep() {
     asked_ = Ask(o_.asks, 0.15, 0.35);
     inverted_ += asked_.inverted;
+    echoBytes_ += asked_.echoBytes;
     if (Cancelled()) return true;
     const AskStats* answers = &asked_;
     AskStats dropped;
@@ -319,7 +338,9 @@ void Run::Conclude() {
         Add(TooSlowFinding(replies, link_.answerBudget + o_.lateListen, link_.answerBudget));
         return;
     }
-    if (watch_->bytes == 0) {
+    // What came, but for the requests' own echoes.
+    const int bytes = watch_->bytes - echoBytes_;
+    if (bytes <= 0) {
         Add(NothingFinding(std::chrono::duration_cast<milliseconds>(Clock::now() - began_), asked_,
                            start_, search_));
         return;
@@ -336,7 +357,7 @@ void Run::Conclude() {
     std::string at;
     for (std::size_t i = 0; i < where.size() && i < 3; ++i)
         at += (i ? ", " : "") + where[i].second;
-    Add(NoFramesFinding(watch_->bytes, at, inverted_, watch_->sample));
+    Add(NoFramesFinding(bytes, at, inverted_, watch_->sample));
 }
 
 DoctorVerdict Run::Verdict() const {

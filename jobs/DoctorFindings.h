@@ -24,6 +24,7 @@ struct AskStats {
     int echoes = 0;          // requests that came back as sent before the reply
     int inverted = 0;        // what came was a frame only with every bit inverted
     int bytes = 0;           // heard in all
+    int echoBytes = 0;       // of them, the requests' own echoes
     std::vector<int> times;  // ms from the request to the reply, good replies
     std::vector<std::uint8_t> echoSample;  // a request as it came back
     std::vector<std::uint8_t> sample;      // the first bytes heard

@@ -78,7 +78,7 @@ struct Case {
     sim::PanelComm comm;
     std::function<void(test::SimulatedPanel&)> fault;
     std::chrono::milliseconds budget;
-    DoctorCause cause;
+    std::vector<DoctorCause> causes;  // in the order found
     DoctorVerdict verdict;
     std::optional<jobs::DoctorFix> fix;
     const char* line;  // the words of the finding's line
@@ -103,17 +103,23 @@ std::vector<Case> Faults() {
          usual,
          none,
          500ms,
-         DoctorCause::Healthy,
+         {DoctorCause::Healthy},
          DoctorVerdict::Healthy,
          {},
          w::kHealthyLine},
-        {"echo", usual, inject({K::Echo, -1}), 500ms, DoctorCause::Echo, DoctorVerdict::FoundCause,
-         Fix{.kind = Fix::Kind::DropEcho, .dropEcho = true}, w::kEchoLine},
+        {"echo",
+         usual,
+         inject({K::Echo, -1}),
+         500ms,
+         {DoctorCause::Echo},
+         DoctorVerdict::FoundCause,
+         Fix{.kind = Fix::Kind::DropEcho, .dropEcho = true},
+         w::kEchoLine},
         {"A and B swapped",
          usual,
          inject({K::Inverted, -1}),
          500ms,
-         DoctorCause::NoFrames,
+         {DoctorCause::NoFrames},
          DoctorVerdict::FoundCause,
          {},
          w::kInvertedLine},
@@ -121,25 +127,45 @@ std::vector<Case> Faults() {
          {2, 2, 4},
          none,
          500ms,
-         DoctorCause::PanelElsewhere,
+         {DoctorCause::PanelElsewhere},
          DoctorVerdict::FoundCause,
          Fix{.kind = Fix::Kind::Settings, .address = 2, .frameFormatIndex = 2, .baudIndex = 4},
          w::kElsewhereLine},
-        {"slow", usual,
+        {"slow",
+         usual,
          [](test::SimulatedPanel& s) {
              s.panel.InjectFault({K::Delay, -1, 500});
              s.panel.InjectFault({K::Jitter, -1, 100});
          },
-         300ms, DoctorCause::Slow, DoctorVerdict::FoundCause,
-         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 1000ms}, w::kSlowLine},
-        {"slower than the budget and the grace", usual, inject({K::Delay, -1, 1500}), 300ms,
-         DoctorCause::Slow, DoctorVerdict::FoundCause,
-         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 2000ms}, w::kSlowLine},
+         300ms,
+         {DoctorCause::Slow},
+         DoctorVerdict::FoundCause,
+         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 1000ms},
+         w::kSlowLine},
+        {"slower than the budget and the grace",
+         usual,
+         inject({K::Delay, -1, 1500}),
+         300ms,
+         {DoctorCause::Slow},
+         DoctorVerdict::FoundCause,
+         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 2000ms},
+         w::kSlowLine},
+        {"an echo, and no panel behind it",
+         usual,
+         [](test::SimulatedPanel& s) {
+             s.panel.InjectFault({K::Echo, -1});
+             s.panel.InjectFault({K::NoReply, -1});
+         },
+         300ms,
+         {DoctorCause::Echo, DoctorCause::NothingHeard},
+         DoctorVerdict::NothingHeard,
+         {},
+         w::kNothingLine},
         {"noisy",
          usual,
          inject({K::Damage, -1, 30}),
          500ms,
-         DoctorCause::Noisy,
+         {DoctorCause::Noisy},
          DoctorVerdict::FoundCause,
          {},
          w::kNoisyLine},
@@ -149,7 +175,7 @@ std::vector<Case> Faults() {
              s.line->SetOtherMaster({{5, 6}, 80ms});
          },
          500ms,
-         DoctorCause::OtherMaster,
+         {DoctorCause::OtherMaster},
          DoctorVerdict::FoundCause,
          {},
          w::kMasterLine},
@@ -157,7 +183,7 @@ std::vector<Case> Faults() {
          usual,
          inject({K::NoReply, -1}),
          300ms,
-         DoctorCause::NothingHeard,
+         {DoctorCause::NothingHeard},
          DoctorVerdict::NothingHeard,
          {},
          w::kNothingLine},
@@ -176,7 +202,7 @@ TEST_P(DoctorOnFault, NamesItsCauseAndNothingElse) {
     link.answerBudget = c.budget;
     const jobs::DoctorReport r = jobs::RunDoctor(link, Quick(), {});
     EXPECT_EQ(r.verdict, c.verdict);
-    ASSERT_EQ(Causes(r), std::vector<DoctorCause>{c.cause});
+    ASSERT_EQ(Causes(r), c.causes);
     const jobs::DoctorFinding& f = r.findings.back();
     EXPECT_STREQ(f.line.pattern, c.line);
     EXPECT_FALSE(f.evidence.empty());
@@ -197,7 +223,7 @@ TEST_P(DoctorOnFault, NamesItsCauseAndNothingElse) {
     EXPECT_TRUE(link.portOpen());
     // Every request it sent was shown to the observer, and nothing more went out.
     EXPECT_EQ(recorder.Count(FrameDirection::Request), static_cast<int>(sim.line->ExchangeCount()));
-    if (c.cause == DoctorCause::OtherMaster) {
+    if (c.causes.front() == DoctorCause::OtherMaster) {
         EXPECT_EQ(sim.line->ExchangeCount(), 0u);
         EXPECT_GT(recorder.Count(FrameDirection::Stray), 0);
     }
