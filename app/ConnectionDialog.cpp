@@ -1,12 +1,15 @@
 #include "app/ConnectionDialog.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/DeviceChooser.h"
+#include "link/transport/NetLine.h"
+#include "link/transport/PortNames.h"
 #include "ui/PortTexts.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
@@ -90,6 +93,13 @@ ConnectionDialog::ConnectionDialog(Link& link, Messages& messages, QWidget* pare
                               ConnectionDialogWords::tr("Dirección"), addressEdit),
                     5, 0);
     grid->addWidget(addressEdit, 5, 1, Qt::AlignLeft);
+    // The adapter's echo: the box's own text is its caption.
+    dropEchoBox = new QCheckBox(ConnectionDialogWords::tr("Suprimir eco del adaptador"), this);
+    dropEchoBox->setObjectName(QStringLiteral("CheckBox1"));
+    dropEchoBox->setToolTip(ConnectionDialogWords::tr(
+        "Para un adaptador RS-485 de 2 hilos que devuelve cada petición antes de la respuesta: "
+        "el eco se compara con la petición y se descarta. Se recuerda para cada dispositivo."));
+    grid->addWidget(dropEchoBox, 6, 1, Qt::AlignLeft);
     frameFormatList->setMinimumWidth(145);
     speedList->setMinimumWidth(145);
 
@@ -120,6 +130,33 @@ ConnectionDialog::ConnectionDialog(Link& link, Messages& messages, QWidget* pare
     ownDirectory_ = std::make_unique<PortDirectory>(*noDevices_, runBindings_);
     SetPortDirectory(nullptr);
     connect(portList, &QComboBox::currentIndexChanged, this, &ConnectionDialog::ShowDevice);
+    // Another port: the choice of the device it opens (the link's own for the port in use).
+    connect(portList, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0) return;
+        dropEchoBox->setChecked(index == link_.settings.portIndex
+                                    ? link_.settings.dropEcho
+                                    : echoChoices_.Drops(DeviceOf(index)));
+    });
+}
+
+QString ConnectionDialog::DeviceOf(int portIndex) const {
+    return QString::fromStdString(ResolvePortPath(link_, static_cast<std::size_t>(portIndex)));
+}
+
+void ConnectionDialog::SetSettingsFile(const QString& file) {
+    echoChoices_.SetFile(file);
+    TakeRememberedEcho();
+}
+
+void ConnectionDialog::TakeRememberedEcho() {
+    link_.settings.dropEcho = echoChoices_.Drops(DeviceOf(link_.settings.portIndex));
+    dropEchoBox->setChecked(link_.settings.dropEcho);
+}
+
+void ConnectionDialog::RememberDropEcho() {
+    echoChoices_.SetDrops(DeviceOf(link_.settings.portIndex), link_.settings.dropEcho);
+    if (portList->currentIndex() == link_.settings.portIndex)
+        dropEchoBox->setChecked(link_.settings.dropEcho);
 }
 
 ConnectionDialog::~ConnectionDialog() {
@@ -129,6 +166,9 @@ ConnectionDialog::~ConnectionDialog() {
 void ConnectionDialog::SetPortDirectory(PortDirectory* directory) {
     directory_ = directory ? directory : ownDirectory_.get();
     directory_->Install(link_);
+    // The device the port opens may be another now; a first call (from the constructor) leaves
+    // the link as it was given.
+    if (!echoChoices_.File().isEmpty()) TakeRememberedEcho();
     delete chooser_;  // the next one lists this directory's devices
     chooser_ = nullptr;
 }
@@ -165,6 +205,7 @@ void ConnectionDialog::FormShow() {
     frameFormatList->setCurrentIndex(link_.settings.frameFormatIndex);
     speedList->setCurrentIndex(link_.settings.baudIndex);
     addressEdit->setText(QString::number(link_.settings.slaveAddress));
+    dropEchoBox->setChecked(link_.settings.dropEcho);
     ShowDevice();
 }
 
@@ -208,7 +249,8 @@ void ConnectionDialog::ChooseDevice() {
 void ConnectionDialog::ChooserAccepted() {
     devices_ = chooser_->Devices();
     ShowDevice();
-    // The port open on that COM n moves to the device chosen now.
+    // The port on that COM n moves to the device chosen now, with that device's echo choice.
+    if (link_.settings.portIndex == chooser_->Port()) TakeRememberedEcho();
     if (link_.portOpen() && link_.settings.portIndex == chooser_->Port()) {
         ClosePort(link_);
         OpenPort(link_, link_.settings.portIndex, link_.settings.frameFormatIndex,
@@ -230,6 +272,9 @@ bool ConnectionDialog::ApplyConnectionSettings() {
     link_.settings.portIndex = static_cast<std::uint8_t>(portList->currentIndex());
     link_.settings.frameFormatIndex = static_cast<std::uint8_t>(frameFormatList->currentIndex());
     link_.settings.baudIndex = static_cast<std::uint8_t>(speedList->currentIndex());
+    // Taken from the next request on; no reopening needed.
+    link_.settings.dropEcho = dropEchoBox->isChecked();
+    echoChoices_.SetDrops(DeviceOf(link_.settings.portIndex), link_.settings.dropEcho);
     if (link_.portOpen()) {
         // A port that fails to reopen stays closed; the next transaction tries again.
         ClosePort(link_);
@@ -237,6 +282,55 @@ bool ConnectionDialog::ApplyConnectionSettings() {
                  link_.settings.baudIndex);
     }
     return true;
+}
+
+int ConnectionDialog::PortIndexFor(const std::string& port) {
+    const auto same = [&port](const QString& path) {
+        if (path.toStdString() == port) return true;
+        const QFileInfo a(path), b(QString::fromStdString(port));
+        return a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath();
+    };
+    for (int i = 0; i < static_cast<int>(PortNames.size()); ++i)
+        if (same(directory_->Resolve(i, devices_).path)) return i;
+    // HB27_COMn goes before any binding: a COM n it names cannot be bound elsewhere.
+    const auto free = [](int i) {
+        return EnvironmentPortPath(static_cast<std::size_t>(i)).empty();
+    };
+    int index = link_.settings.portIndex;
+    for (int i = 0; !free(index); ++i) {
+        if (i == static_cast<int>(PortNames.size())) return -1;
+        index = i;
+    }
+    directory_->Bind(index, QString::fromStdString(port), devices_);
+    return index;
+}
+
+bool ConnectionDialog::SetConnection(const QString& port, std::uint8_t formatIndex,
+                                     std::uint8_t baudIndex, int address) {
+    std::string name = port.toStdString();
+    if (IsNetworkPortName(name)) {
+        const std::optional<NetAddress> net = ParseNetAddress(name);
+        if (!net) {
+            messages_.Error(QString::fromStdString(PortErrorReason(name, kNetBadName)));
+            return false;
+        }
+        name = NetAddressName(*net);
+    }
+    devices_ = directory_->Devices();
+    const int index = PortIndexFor(name);
+    if (index < 0) {
+        messages_.Error(
+            ConnectionDialogWords::tr("Todos los puertos COM los fija una variable HB27_COMn: "
+                                      "ninguno puede abrir %1.")
+                .arg(port));
+        return false;
+    }
+    portList->setCurrentIndex(index);
+    frameFormatList->setCurrentIndex(formatIndex);
+    speedList->setCurrentIndex(baudIndex);
+    addressEdit->setText(QString::number(address));
+    ShowDevice();
+    return ApplyConnectionSettings();
 }
 
 void ConnectionDialog::ApplyAndClose() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -7,7 +8,8 @@
 #include <QPushButton>
 #include <memory>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
+#include "ports/EchoChoices.h"
 #include "ports/PortDirectory.h"
 #include "ui/Messages.h"
 
@@ -33,6 +35,20 @@ public:
 
     bool ApplyConnectionSettings();
 
+    // The connection set by the port's name (a device path or a network port's name), as if
+    // chosen here: a COM n that opens that port already is taken, else the COM n in use (or the
+    // first that no HB27_COMn names) is bound to it, as the device chooser binds one; then the
+    // format, speed and address go in as if entered here and applied. False, with a box saying
+    // why, when no COM n can lead there.
+    bool SetConnection(const QString& port, std::uint8_t formatIndex, std::uint8_t baudIndex,
+                       int address);
+    // Where the echo choice of each device is kept (hb27.conf); the link takes the one of the
+    // device its port opens now. Until one is set, choices last for this run.
+    void SetSettingsFile(const QString& file);
+    // The link's echo dropping as it is now (the line doctor's fix), remembered for the device
+    // its port opens, and shown when the window is open.
+    void RememberDropEcho();
+
     QComboBox* portList;         // port
     QComboBox* frameFormatList;  // frame format
     QComboBox* speedList;        // speed
@@ -42,6 +58,7 @@ public:
     QPushButton* chooseDeviceButton;  // "…": the device chooser
     QLabel* deviceLabel;              // the device the chosen port opens, and the rule that says so
     QLabel* obstacleLabel;            // why it cannot be opened, when something is seen
+    QCheckBox* dropEchoBox;           // "Suprimir eco del adaptador", per device
 
 public slots:
     void FormShow();
@@ -58,6 +75,12 @@ private:
     void FormCreate();
 
     void ChooserAccepted();
+    // The COM n that leads to `port` once SetConnection is done with it; -1 when none can.
+    int PortIndexFor(const std::string& port);
+    // The device `portIndex` opens, as the echo choices know it.
+    QString DeviceOf(int portIndex) const;
+    // The link's echo dropping from the choice of the device its port opens now.
+    void TakeRememberedEcho();
 
     Link& link_;
     Messages& messages_;
@@ -68,6 +91,7 @@ private:
     PortDirectory* directory_ = nullptr;
     DeviceChooser* chooser_ = nullptr;
     QList<SerialDevice> devices_;
+    EchoChoices echoChoices_;
 };
 
 }  // namespace hb27

@@ -33,32 +33,35 @@ public:
     // The devices as listed last.
     const QList<SerialDevice>& Devices() const { return devices_; }
 
-    QLabel* Label1;             // which COM n, and a word when HB27_COMn overrides the choice
-    QTreeWidget* TreeView1;     // the devices present
-    QLineEdit* Edit1;           // the path (or network name) to bind
-    QGroupBox* GroupBox1;       // checked: the port is behind the network
-    QComboBox* ComboBox1;       // its kind: raw TCP, RFC 2217, Modbus TCP
-    QLineEdit* Edit2;           // the server's host name or address
-    QSpinBox* SpinEdit1;        // its TCP port (502 for Modbus TCP unless told)
-    QPushButton* SpeedButton5;  // try the connection now
-    QPushButton* SpeedButton1;  // refresh
-    QPushButton* SpeedButton2;  // accept
-    QPushButton* SpeedButton3;  // back to the default
-    QPushButton* SpeedButton4;  // cancel
+    QLabel* noteLabel;           // which COM n, and a word when HB27_COMn overrides the choice
+    QTreeWidget* deviceList;     // the devices present
+    QLineEdit* pathEdit;         // the path (or network name) to bind
+    QGroupBox* networkGroup;     // checked: the port is behind the network
+    QComboBox* netKindList;      // its kind: raw TCP, RFC 2217, Modbus TCP
+    QLineEdit* hostEdit;         // the server's host name or address
+    QSpinBox* tcpPortBox;        // its TCP port (502 for Modbus TCP unless told)
+    QPushButton* tryButton;      // try the connection now
+    QPushButton* refreshButton;  // refresh
+    QPushButton* acceptButton;   // accept
+    QPushButton* defaultButton;  // back to the default
+    QPushButton* cancelButton;   // cancel
 
 public slots:
-    void SpeedButton1Click();  // "Actualizar"
-    void SpeedButton2Click();  // "Aceptar": binds the path in the field
-    void SpeedButton3Click();  // "Por defecto": removes the binding
-    void TreeView1Change();    // a device picked: its path into the field
-    void NetworkChange();      // the network fields changed: their name into the field
-    void ComboBox1Change();    // another kind: its usual TCP port where it has one
-    void SpeedButton5Click();  // "Probar": connects now and says how it went
+    void Refresh();         // "Actualizar"
+    void AcceptPath();      // "Aceptar": binds the path in the field
+    void ForgetChoice();    // "Por defecto": removes the binding
+    void DeviceSelected();  // a device picked: its path into the field
+    void NetworkChange();   // the network fields changed: their name into the field
+    void NetKindChanged();  // another kind: its usual TCP port where it has one
+    void TryServer();       // "Probar": connects now and says how it went
 
     // The network fields from a name (unchecked for a device path).
     void ShowNetworkName(const QString& name);
 
 private:
+    // The network entry: its kind, server and TCP port, and the button that tries them.
+    void BuildNetworkGroup();
+    void ConnectControls();
     void FillList(const QString& select);
 
     PortDirectory& directory_;

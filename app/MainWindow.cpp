@@ -12,9 +12,11 @@
 
 #include "app/ConnectionDialog.h"
 #include "dialogs/FindPanel.h"
+#include "dialogs/LineDoctor.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/ReportDialog.h"
 #include "dialogs/SaveConfiguration.h"
+#include "dialogs/SiteDialog.h"
 #include "live/LiveValues.h"
 #include "monitor/Monitor.h"
 #include "screens/BrightnessScreen.h"
@@ -109,6 +111,18 @@ QString LinkStateText(const Link& link) {
 
 void MainWindow::ShowLinkState() {
     QString text = LinkStateText(link_);
+    if (siteConnection_) {
+        const LinkSettings& now = link_.settings;
+        const LinkSettings& then = siteConnection_->settings;
+        if (now.portIndex == then.portIndex && now.frameFormatIndex == then.frameFormatIndex &&
+            now.baudIndex == then.baudIndex && now.slaveAddress == then.slaveAddress &&
+            ResolvePortPath(link_, now.portIndex) == siteConnection_->path)
+            text = MainWindowWords::tr("%1 · %2 · ")
+                       .arg(siteConnection_->site, siteConnection_->panel) +
+                   text;
+        else
+            siteConnection_.reset();
+    }
     if (liveValues_ && !liveValues_->StatusNote().isEmpty())
         text += QStringLiteral(" · ") + liveValues_->StatusNote();
     StatusLine->setText(text);
@@ -121,15 +135,8 @@ void MainWindow::ShowModally(QDialog* screen) {
     ShowLinkState();
 }
 
-MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      link_(link),
-      messages_(messages) {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("HB-27"));
-    FormCreate();
-
+// The eight buttons of the screens, the last two apart at the foot, with their keys.
+void MainWindow::AddScreenButtons(QVBoxLayout* layout) {
     struct ButtonSpec {
         QPushButton** button;
         const char* name;
@@ -161,9 +168,6 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
          QStyle::SP_MessageBoxQuestion, &MainWindow::OpenAbout},
     };
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
     int row = 0;
     for (const ButtonSpec& b : menu) {
         if (row++ == 6) {  // the two further commands stand apart at the foot
@@ -177,9 +181,6 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
         connect(*b.button, &QPushButton::clicked, this, b.handler);
     }
 
-    AddConfigurationButtons(layout);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
     // Keyboard: Alt+digit opens a screen, F1 the about screen.
     const QKeySequence keys[] = {
         QKeySequence(Qt::ALT | Qt::Key_1), QKeySequence(Qt::ALT | Qt::Key_2),
@@ -192,19 +193,24 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
         auto* shortcut = new QShortcut(keys[i], this);
         connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
     }
+}
 
+void MainWindow::CreateScreens(AboutSettings about) {
     // The other screens, in their order, each created once and kept.
-    connectionDialog = new ConnectionDialog(link, messages, this);
-    commChangeScreen = new CommChangeScreen(link, messages, this);
-    displayLinesScreen = new DisplayLinesScreen(link, messages, this);
-    dateTimeScreen = new DateTimeScreen(link, messages, this);
-    brightnessScreen = new BrightnessScreen(link, messages, this);
-    statusScreen = new StatusScreen(link, messages, this);
-    slaveDevicesScreen = new SlaveDevicesScreen(link, messages, this);
-    recalibrationScreen = new RecalibrationScreen(link, messages, this);
+    connectionDialog = new ConnectionDialog(link_, messages_, this);
+    commChangeScreen = new CommChangeScreen(link_, messages_, this);
+    displayLinesScreen = new DisplayLinesScreen(link_, messages_, this);
+    dateTimeScreen = new DateTimeScreen(link_, messages_, this);
+    brightnessScreen = new BrightnessScreen(link_, messages_, this);
+    statusScreen = new StatusScreen(link_, messages_, this);
+    slaveDevicesScreen = new SlaveDevicesScreen(link_, messages_, this);
+    recalibrationScreen = new RecalibrationScreen(link_, messages_, this);
     aboutWindow = new AboutWindow(this, std::move(about));
     connectionDialog->SetCommChangeScreen(commChangeScreen);
+}
 
+// The monitor, the report, the site and the doctor: the windows beyond the screens.
+void MainWindow::AddToolButtons(QVBoxLayout* layout) {
     // The traffic monitor: a window of its own, with no owner, so that it stays usable beside a
     // screen; it goes with the main window.
     auto* monitorButton = AddMenuButton(layout, "MonitorButton", MainWindowWords::tr("Monitor"),
@@ -227,9 +233,46 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
                                        : QImage();
                         },
                         this);
+                // The line doctor's findings go in when it ran in this session.
+                dialog->doctorFindings = [this] {
+                    return lineDoctor_ ? lineDoctor_->FindingsInWords()
+                                       : QList<report::DoctorNote>();
+                };
                 dialog->show();
                 dialog->raise();
             });
+    AddSiteButton(layout);
+    // The line doctor: why the panel does not answer, or answers badly.
+    doctorButton =
+        AddMenuButton(layout, "doctorButton", MainWindowWords::tr("Diagnóstico de la línea"),
+                      "network-error", QStyle::SP_MessageBoxWarning);
+    doctorButton->setToolTip(MainWindowWords::tr(
+        "Por qué el panel no responde o responde mal: el puerto, el bus, los tiempos, el eco "
+        "(Ctrl+D)"));
+    connect(doctorButton, &QPushButton::clicked, this, [this] { OpenLineDoctor(false); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this), &QShortcut::activated,
+            doctorButton, &QPushButton::click);
+    // A box about a failed exchange offers it ("Diagnosticar…"), from whichever screen.
+    messages_.lineDoctor = [this] { OpenLineDoctor(true); };
+}
+
+MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      link_(link),
+      messages_(messages) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("HB-27"));
+    FormCreate();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    AddScreenButtons(layout);
+    AddConfigurationButtons(layout);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    CreateScreens(std::move(about));
+    AddToolButtons(layout);
     AddLanguageButton(layout);
     connect(this, &MainWindow::closed, this, [this] {
         StopJobs();
@@ -264,6 +307,7 @@ MainWindow::MainWindow(Link& link, Messages& messages, AboutSettings about)
 }
 
 MainWindow::~MainWindow() {
+    messages_.lineDoctor = nullptr;
     StopJobs();          // no job may tell the window or the monitor anything once they go
     delete liveValues_;  // stops its polls before the link's journal and monitor go
     link_.journal.changed = nullptr;
@@ -274,6 +318,8 @@ void MainWindow::StopJobs() {
     if (findPanel_ && findPanel_->Searching()) static_cast<QDialog*>(findPanel_)->reject();
     if (saveConfiguration_) saveConfiguration_->StopJob();
     if (loadConfiguration_) loadConfiguration_->StopJob();
+    if (site_) site_->StopJob();
+    if (lineDoctor_ && lineDoctor_->Diagnosing()) lineDoctor_->reject();
 }
 
 QPushButton* MainWindow::AddMenuButton(QLayout* layout, const char* name, const QString& caption,
@@ -335,6 +381,15 @@ void MainWindow::AddConfigurationButtons(QLayout* layout) {
         auto* shortcut = new QShortcut(b.key, this);
         connect(shortcut, &QShortcut::activated, *b.button, &QPushButton::click);
     }
+}
+
+// "Sitio…", beside the report: a site file's panels, one of them for the connection.
+void MainWindow::AddSiteButton(QLayout* layout) {
+    siteButton = AddMenuButton(layout, "siteButton", MainWindowWords::tr("Sitio…"),
+                               "network-workgroup", QStyle::SP_DirOpenIcon);
+    siteButton->setToolTip(
+        MainWindowWords::tr("Los paneles de un archivo de sitio, su estado, y uno para trabajar"));
+    connect(siteButton, &QPushButton::clicked, this, &MainWindow::SiteClick);
 }
 
 void MainWindow::AddLanguageButton(QLayout* layout) {
@@ -412,6 +467,59 @@ LiveValuesWindow* MainWindow::LiveValues() {
         connect(liveValues_, &LiveValuesWindow::noteChanged, this, &MainWindow::ShowLinkState);
     }
     return liveValues_;
+}
+
+void MainWindow::SetFileDialogs(std::unique_ptr<FileDialogs> dialogs) {
+    fileDialogs_ = std::move(dialogs);
+}
+
+SiteDialog* MainWindow::Site() {
+    if (!site_) {
+        site_ = new SiteDialog(link_, messages_, *fileDialogs_, settingsFile, this);
+        connect(site_, &SiteDialog::panelChosen, this, &MainWindow::UseSitePanel);
+    }
+    return site_;
+}
+
+void MainWindow::SiteClick() {
+    SiteDialog* dialog = Site();
+    if (!dialog->ChooseFile()) return;
+    ShowModally(dialog);
+}
+
+void MainWindow::UseSitePanel(const SitePanelChoice& choice) {
+    siteConnection_.reset();
+    if (!connectionDialog->SetConnection(choice.port, choice.formatIndex, choice.baudIndex,
+                                         choice.address))
+        return;
+    siteConnection_ = SiteConnection{choice.site, choice.panel, link_.settings,
+                                     ResolvePortPath(link_, link_.settings.portIndex)};
+    ShowLinkState();
+}
+
+LineDoctorDialog* MainWindow::LineDoctor() {
+    if (!lineDoctor_) {
+        lineDoctor_ = new LineDoctorDialog(link_, this);
+        connect(lineDoctor_, &LineDoctorDialog::fixApplied, this,
+                [this](const jobs::DoctorFix& fix) {
+                    // The echo choice belongs to the device: the connection settings keep it.
+                    if (fix.kind == jobs::DoctorFix::Kind::DropEcho)
+                        connectionDialog->RememberDropEcho();
+                    ShowLinkState();
+                });
+        connect(lineDoctor_, &QDialog::finished, this, &MainWindow::ShowLinkState);
+    }
+    return lineDoctor_;
+}
+
+void MainWindow::OpenLineDoctor(bool start) {
+    LineDoctorDialog* doctor = LineDoctor();
+    // Modal over the main window and any screen open, without a nested loop, so that the box
+    // that offered it and the exchange that failed end first; the monitor stays usable.
+    if (!doctor->isVisible()) doctor->open();
+    doctor->raise();
+    doctor->activateWindow();
+    if (start) doctor->DiagnoseSoon();
 }
 
 void MainWindow::LiveValuesClick() {

@@ -5,10 +5,12 @@
 #include <QStyle>
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/AboutWindow.h"
 #include "lang/Language.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/Messages.h"
 
 class QDialog;
@@ -29,6 +31,9 @@ class LoadConfigurationDialog;
 class FileDialogs;
 class MonitorWindow;
 class LiveValuesWindow;
+class SiteDialog;
+struct SitePanelChoice;
+class LineDoctorDialog;
 
 // The connection in use and the outcome of the last exchange with its time, as the main window's
 // status line shows them: "COM 1 /dev/ttyUSB0 · 19200 8e1 · dirección 5 · leído 19:29:55 ✓". An
@@ -80,8 +85,20 @@ public:
     // named in its own language.
     QPushButton* languageButton;
     QPushButton* liveButton;
+    // "Sitio…": a site file's panels and their state; the one picked becomes the connection, and
+    // the status line names it ("Estación Norte · anden-2 · COM 1 ...") until the connection is
+    // changed by other means.
+    SiteDialog* Site();
+    QPushButton* siteButton;
+    // The line doctor ("Diagnóstico de la línea"), beside the monitor and the report; the boxes of
+    // a failed exchange offer it too. Built when first opened.
+    LineDoctorDialog* LineDoctor();
+    QPushButton* doctorButton;
     // Where windows remember the user's choices (hb27.conf); empty: nothing is remembered.
     QString settingsFile;
+    // Where the file dialogs come from (tests answer them); before a window that asks for a file
+    // is first opened.
+    void SetFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
 public slots:
     void OpenDisplayLines();
@@ -100,6 +117,12 @@ public slots:
     // effect at the next start.
     void ChooseLanguage(Language language);
     void LiveValuesClick();
+    // Asks for a site file and shows its panels.
+    void SiteClick();
+    // The connection set to a site's panel, named on the status line.
+    void UseSitePanel(const SitePanelChoice& choice);
+    // Opens the line doctor's window; `start`: its run starts at once (the offer of an error box).
+    void OpenLineDoctor(bool start = false);
 
 signals:
     // The language chosen, for the program to keep for the next start.
@@ -112,7 +135,13 @@ protected:
 
 private:
     void FormCreate();
+    // The constructor's steps: the screens' buttons, the screens themselves (in their order,
+    // each created once and kept), the tools' buttons.
+    void AddScreenButtons(QVBoxLayout* layout);
+    void CreateScreens(AboutSettings about);
+    void AddToolButtons(QVBoxLayout* layout);
     void AddConfigurationButtons(QLayout* layout);
+    void AddSiteButton(QLayout* layout);
     void AddLanguageButton(QLayout* layout);
     QPushButton* AddMenuButton(QLayout* layout, const char* name, const QString& caption,
                                const char* icon, QStyle::StandardPixmap fallback);
@@ -129,6 +158,16 @@ private:
     LoadConfigurationDialog* loadConfiguration_ = nullptr;
     MonitorWindow* monitor_ = nullptr;        // no owner: it stays usable beside a modal screen
     LiveValuesWindow* liveValues_ = nullptr;  // likewise
+    SiteDialog* site_ = nullptr;
+    // The site's panel the connection was set to, and the connection as it was set then: the
+    // name goes as soon as the connection is another.
+    struct SiteConnection {
+        QString site, panel;
+        LinkSettings settings;
+        std::string path;
+    };
+    std::optional<SiteConnection> siteConnection_;
+    LineDoctorDialog* lineDoctor_ = nullptr;
 };
 
 }  // namespace hb27

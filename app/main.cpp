@@ -49,7 +49,8 @@ void DescribeOptions(QCommandLineParser& parser) {
             "del panel). Un host IPv6 va entre corchetes: socket://[fd00::5]:4001."),
         StartWords::tr(
             "~/.config/hb27/hb27.conf guarda entre ejecuciones el dispositivo elegido para\n"
-            "cada COMn y la \"Espera de respuesta\"."),
+            "cada COMn, si se suprime el eco de cada dispositivo (\"Suprimir eco del\n"
+            "adaptador\") y la \"Espera de respuesta\"."),
         StartWords::tr(
             "Las ventanas hablan español salvo que se pida otra cosa: --lang en, o el idioma\n"
             "elegido con \"Idioma / Language\" en la ventana principal (guardado en\n"
@@ -172,6 +173,8 @@ int main(int argc, char** argv) {
         hb27::MainWindow form1(link, messages);
         form1.settingsFile = hb27::PortBindings::DefaultFile();
         form1.connectionDialog->SetPortDirectory(&directory);
+        // Whether the adapter's echo is dropped, as chosen for the device COM n opens.
+        form1.connectionDialog->SetSettingsFile(form1.settingsFile);
         waiter.KeepRunningDuringWaits(
             form1.aboutWindow->colourTimer);  // the about screen's colours
         form1.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form1.sizeHint(),

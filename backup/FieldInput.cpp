@@ -50,6 +50,47 @@ std::optional<float> SingleNumber(const QString& text, QString& error) {
     return f;
 }
 
+// HH:MM as hour × 100 + minute.
+QString SetTime(const FieldRule& s, const QString& text, Registers& regs) {
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
+    const auto m = re.match(text.trimmed());
+    const int h = m.hasMatch() ? m.captured(1).toInt() : 99;
+    const int min = m.hasMatch() ? m.captured(2).toInt() : 99;
+    if (h > 23 || min > 59) return FieldInputWords::tr("'%1' is no time of day HH:MM").arg(text);
+    regs[s.reg] = static_cast<std::uint32_t>(h * 100 + min);
+    return {};
+}
+
+// YYYY-MM-DD as the year, then month × 100 + day.
+QString SetDate(const FieldRule& s, const QString& text, Registers& regs) {
+    const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!d.isValid() || d.year() < 0 || d.year() > 65535)
+        return FieldInputWords::tr("'%1' is no date YYYY-MM-DD").arg(text);
+    regs[s.reg] = static_cast<std::uint32_t>(d.year());
+    regs[s.reg + 1] = static_cast<std::uint32_t>(d.month() * 100 + d.day());
+    return {};
+}
+
+// A switch (the whole register 1 or 0) or a flag (its bit), from on/off and their likes.
+QString SetOnOff(const FieldRule& s, const QString& text, Registers& regs) {
+    bool on;
+    const QString l = text.trimmed().toLower();
+    if (l == "on" || l == "1" || l == "true" || l == "yes" || l == "set") {
+        on = true;
+    } else if (l == "off" || l == "0" || l == "false" || l == "no" || l == "clear") {
+        on = false;
+    } else {
+        return FieldInputWords::tr("'%1' is neither on nor off").arg(text);
+    }
+    if (s.kind == Kind::OnOff) {
+        regs[s.reg] = on ? 1 : 0;
+    } else {
+        const std::uint32_t mask = 1u << s.bit;
+        regs[s.reg] = on ? (Get(regs, s.reg) | mask) : (Get(regs, s.reg) & ~mask);
+    }
+    return {};
+}
+
 QString Set(const FieldRule& s, const QString& text, Registers& regs) {
     const QString t = text.trimmed();
     QString error;
@@ -75,43 +116,13 @@ QString Set(const FieldRule& s, const QString& text, Registers& regs) {
             }
             return FieldInputWords::tr("'%1' is not one of %2").arg(text, ChoiceList(s));
         }
-        case Kind::Time: {
-            static const QRegularExpression re(QStringLiteral("^([0-9]{1,2}):([0-9]{2})$"));
-            const auto m = re.match(t);
-            const int h = m.hasMatch() ? m.captured(1).toInt() : 99;
-            const int min = m.hasMatch() ? m.captured(2).toInt() : 99;
-            if (h > 23 || min > 59)
-                return FieldInputWords::tr("'%1' is no time of day HH:MM").arg(text);
-            regs[s.reg] = static_cast<std::uint32_t>(h * 100 + min);
-            return {};
-        }
-        case Kind::Date: {
-            const QDate d = QDate::fromString(t, Qt::ISODate);
-            if (!d.isValid() || d.year() < 0 || d.year() > 65535)
-                return FieldInputWords::tr("'%1' is no date YYYY-MM-DD").arg(text);
-            regs[s.reg] = static_cast<std::uint32_t>(d.year());
-            regs[s.reg + 1] = static_cast<std::uint32_t>(d.month() * 100 + d.day());
-            return {};
-        }
+        case Kind::Time:
+            return SetTime(s, text, regs);
+        case Kind::Date:
+            return SetDate(s, text, regs);
         case Kind::OnOff:
-        case Kind::Flag: {
-            bool on;
-            const QString l = t.toLower();
-            if (l == "on" || l == "1" || l == "true" || l == "yes" || l == "set") {
-                on = true;
-            } else if (l == "off" || l == "0" || l == "false" || l == "no" || l == "clear") {
-                on = false;
-            } else {
-                return FieldInputWords::tr("'%1' is neither on nor off").arg(text);
-            }
-            if (s.kind == Kind::OnOff) {
-                regs[s.reg] = on ? 1 : 0;
-            } else {
-                const std::uint32_t mask = 1u << s.bit;
-                regs[s.reg] = on ? (Get(regs, s.reg) | mask) : (Get(regs, s.reg) & ~mask);
-            }
-            return {};
-        }
+        case Kind::Flag:
+            return SetOnOff(s, text, regs);
         case Kind::Float: {
             const auto f = SingleNumber(t, error);
             if (!f) return error;

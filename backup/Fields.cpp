@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "backup/FieldCodes.h"
-#include "link/RegisterImage.h"
+#include "link/panel/RegisterImage.h"
 
 namespace hb27::backup {
 namespace {
@@ -87,6 +87,35 @@ QList<int> RegistersOfRule(const FieldRule& s) {
     return regs;
 }
 
+// A code as its choice's text, or the bare number of a code the field does not know.
+void DecodeCode(const FieldRule& s, std::uint32_t v, FieldValue& f) {
+    f.valid = false;
+    for (const CodeChoice& c : CodesOf(s.codes)) {
+        if (c.code == v) {
+            f.value = CodeValue(c);
+            f.text = CodeText(c);
+            f.valid = true;
+        }
+    }
+    if (!f.valid) {
+        f.value = static_cast<qint64>(v);
+        f.text = FieldsWords::tr("? (code %1)").arg(v);
+    }
+}
+
+// The year and month × 100 + day as YYYY-MM-DD, marked when it is no date.
+void DecodeDate(std::uint32_t year, std::uint32_t md, FieldValue& f) {
+    const QDate date(static_cast<int>(year), static_cast<int>(md / 100),
+                     static_cast<int>(md % 100));
+    f.valid = date.isValid();
+    const QString text = QStringLiteral("%1-%2-%3")
+                             .arg(year, 4, 10, QChar('0'))
+                             .arg(md / 100, 2, 10, QChar('0'))
+                             .arg(md % 100, 2, 10, QChar('0'));
+    f.value = text;
+    f.text = f.valid ? text : text + FieldsWords::tr(" (no date)");
+}
+
 FieldValue Decode(const FieldRule& s, const Registers& regs) {
     FieldValue f;
     f.name = QString::fromStdString(s.name);
@@ -101,39 +130,17 @@ FieldValue Decode(const FieldRule& s, const Registers& regs) {
             f.valid =
                 v >= static_cast<std::uint32_t>(s.min) && v <= static_cast<std::uint32_t>(s.max);
             break;
-        case Kind::Code: {
-            f.valid = false;
-            for (const CodeChoice& c : CodesOf(s.codes)) {
-                if (c.code == v) {
-                    f.value = CodeValue(c);
-                    f.text = CodeText(c);
-                    f.valid = true;
-                }
-            }
-            if (!f.valid) {
-                f.value = static_cast<qint64>(v);
-                f.text = FieldsWords::tr("? (code %1)").arg(v);
-            }
+        case Kind::Code:
+            DecodeCode(s, v, f);
             break;
-        }
         case Kind::Time:
             f.valid = ValidTime(v);
             f.value = f.valid ? QJsonValue(TimeText(v)) : QJsonValue(static_cast<qint64>(v));
             f.text = f.valid ? TimeText(v) : QStringLiteral("? (%1)").arg(v);
             break;
-        case Kind::Date: {
-            const std::uint32_t md = Get(regs, s.reg + 1);
-            const QDate date(static_cast<int>(v), static_cast<int>(md / 100),
-                             static_cast<int>(md % 100));
-            f.valid = date.isValid();
-            const QString text = QStringLiteral("%1-%2-%3")
-                                     .arg(v, 4, 10, QChar('0'))
-                                     .arg(md / 100, 2, 10, QChar('0'))
-                                     .arg(md % 100, 2, 10, QChar('0'));
-            f.value = text;
-            f.text = f.valid ? text : text + FieldsWords::tr(" (no date)");
+        case Kind::Date:
+            DecodeDate(v, Get(regs, s.reg + 1), f);
             break;
-        }
         case Kind::OnOff:
             f.valid = v <= 1;
             f.value = f.valid ? QJsonValue(v == 1) : QJsonValue(static_cast<qint64>(v));

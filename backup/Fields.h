@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <map>
 
-#include "link/Blocks.h"
+#include "link/panel/Blocks.h"
 
 namespace hb27 {
 struct RegisterImage;

@@ -25,7 +25,7 @@
 #include <unistd.h>
 
 #include "bench/Stats.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 

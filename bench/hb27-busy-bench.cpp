@@ -27,7 +27,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "screens/SlaveDevicesScreen.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"

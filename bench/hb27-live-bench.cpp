@@ -30,8 +30,8 @@
 #include <unistd.h>
 
 #include "jobs/Polling.h"
-#include "link/Engine.h"
-#include "link/Modbus.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Link.h"
 #include "live/LiveValues.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"

@@ -21,8 +21,8 @@
 #include <unistd.h>
 
 #include "bench/Stats.h"
-#include "link/FrameDecode.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameDecode.h"
+#include "link/exchange/Link.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 

@@ -19,8 +19,8 @@
 
 #include "bench/Stats.h"
 #include "jobs/PanelJobs.h"
-#include "link/Engine.h"
-#include "link/Modbus.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Link.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 #include "tests/common/ModbusGateway.h"

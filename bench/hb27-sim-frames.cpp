@@ -15,7 +15,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "link/RawLine.h"
+#include "link/transport/RawLine.h"
 #include "sim/FrameBytes.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"

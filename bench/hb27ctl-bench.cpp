@@ -26,9 +26,11 @@
 #include <unistd.h>
 
 #include "bench/Stats.h"
-#include "link/Blocks.h"
-#include "link/Engine.h"
-#include "link/Modbus.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Link.h"
+#include "link/panel/Blocks.h"
+#include "link/panel/PanelMap.h"
+#include "link/panel/ScreenExchanges.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
 
@@ -79,11 +81,13 @@ struct BlockRead {
     int screenWaitMs;  // the fixed wait of the screen that reads it (comm: the change screen's)
 };
 
-const BlockRead kReads[] = {
-    {"comm", {4000, 3}, 200},   {"bus", {4003, 3}, 300},     {"lines", {4006, 16}, 500},
-    {"lines", {7610, 8}, 500},  {"clock", {4022, 3}, 1000},  {"brightness", {4025, 4}, 500},
-    {"status", {4029, 2}, 500}, {"slaves", {4300, 50}, 300}, {"recalibration", {7643, 6}, 500},
-};
+// Every read range of the panel's table, with the wait of the screen that reads it.
+const std::vector<BlockRead> kReads = [] {
+    std::vector<BlockRead> reads;
+    for (const hb27::BlockRange& r : hb27::BlockRanges)
+        reads.push_back({r.block.data(), r.range, hb27::ScreenReadWaitMs(r.range.first)});
+    return reads;
+}();
 
 int ReplyBytes(hb27::RegisterRange r) {
     return 5 + (r.Wide() ? 4 : 2) * r.count;

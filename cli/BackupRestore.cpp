@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/PanelCommands.h"
-#include "link/NetLine.h"
+#include "link/transport/NetLine.h"
 
 namespace hb27::cli {
 namespace {

@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "cli/PanelCommands.h"
+#include "cli/Words.h"
+#include "jobs/SiteCheck.h"
 #include "site/Health.h"
 
 namespace hb27::cli {
@@ -26,12 +28,9 @@ QString OffsetText(const std::optional<long>& offset) {
 
 void RunCheck(Context& c) {
     c.report.json.insert("answers", false);
-    backup::Registers status, clock;
-    if (const auto f = ReadBlock(c, *FindBlock("status"), status)) return c.Fail(*f);
-    if (const auto f = ReadBlock(c, *FindBlock("clock"), clock)) return c.Fail(*f);
-    site::Registers regs(status.begin(), status.end());
-    regs.insert(clock.begin(), clock.end());
-    const site::PanelHealth h = site::JudgeHealth(regs, std::time(nullptr));
+    const jobs::PanelCheck check = jobs::CheckPanel(c.engine, c.Control(), std::time(nullptr));
+    if (check.failure) return c.Fail(FailureOf(c.Who(), *check.failure));
+    const site::PanelHealth& h = check.health;
 
     QStringList faults;
     QJsonArray meters;

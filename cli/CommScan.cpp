@@ -143,8 +143,8 @@ void RunScan(Context& c) {
     plan.stopAtFirst = !o.scanAll;
     plan.budget = std::chrono::milliseconds(o.timeoutMs.value_or(kScanAnswerBudget.count()));
     plan.retries = o.retries.value_or(0);
-    const PortKind kind = PortKindOf(ResolvePortPath(c.link, plan.portIndex));
-    const ScanLines lines{kind, kind == PortKind::RawTcp || kind == PortKind::ModbusTcp};
+    const std::string path = ResolvePortPath(c.link, plan.portIndex);
+    const ScanLines lines{PortKindOf(path), !TraitsOfPort(path).setsLine()};
     const jobs::ScanOutcome s = jobs::Scan(
         c.link, plan, &c.cancel,
         [&](const jobs::ScanProbe& p) {

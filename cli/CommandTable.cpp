@@ -110,6 +110,17 @@ const Command kCommands[] = {
          "with no panel"),
      .check = CheckReport,
      .run = RunReport},
+    {.name = "meter",
+     .synopsis = "read N",
+     .about = QT_TRANSLATE_NOOP(
+         "CommandTableWords",
+         "read slave meter N (1..10) as the panel reads it: record N and the measurement\n"
+         "bus from the panel, then the meter at its address, register, count and kind, at\n"
+         "the bus's format, speed and time-out, with the PC's adapter on the bus (the\n"
+         "--port moved there, or --bus-port); its values in every kind and with the words\n"
+         "swapped, the plausible ones marked; nothing is written"),
+     .check = CheckMeter,
+     .run = RunMeter},
 };
 
 }  // namespace

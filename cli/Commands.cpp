@@ -5,8 +5,8 @@
 #include "cli/CommandTable.h"
 #include "cli/Context.h"
 #include "cli/Words.h"
-#include "link/FrameDecode.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameDecode.h"
+#include "link/exchange/Link.h"
 
 namespace hb27::cli {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::cli {
 namespace {
@@ -35,9 +35,8 @@ void Context::Fail(const Failure& failure) {
 void Context::TellWhatWasTried() {
     const LinkSettings& s = link.settings;
     const QString path = QString::fromStdString(ResolvePortPath(link, s.portIndex));
-    const PortKind kind = PortKindOf(path.toStdString());
     // Behind a raw TCP port or a gateway the line is the server's; a scan tries addresses there.
-    const bool serverLine = kind == PortKind::RawTcp || kind == PortKind::ModbusTcp;
+    const bool serverLine = !TraitsOfPort(path.toStdString()).setsLine();
     const QString port = path.isEmpty() || path == portName
                              ? portName
                              : QStringLiteral("%1 (%2)").arg(portName, path);

@@ -15,8 +15,8 @@
 #include "cli/Commands.h"
 #include "cli/Words.h"
 #include "jobs/PanelJobs.h"
-#include "link/Engine.h"
-#include "link/Modbus.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Link.h"
 
 namespace hb27::cli {
 

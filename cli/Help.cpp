@@ -8,8 +8,8 @@
 #include "cli/CommandTable.h"
 #include "cli/OptionTable.h"
 #include "cli/Options.h"
-#include "link/LinkSettings.h"
-#include "link/PanelMap.h"
+#include "link/panel/LinkSettings.h"
+#include "link/panel/PanelMap.h"
 
 namespace hb27::cli {
 namespace {

@@ -8,7 +8,7 @@
 #include "cli/Help.h"
 #include "cli/Options.h"
 #include "jobs/Polling.h"
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::cli {
 namespace {
@@ -322,6 +322,7 @@ const OptionInfo kOptions[] = {
      .command = "report",
      .take = Text<&Options::reportReference>},
     {.name = "from", .value = "FILE", .command = "report", .take = Text<&Options::reportFrom>},
+    {.name = "bus-port", .value = "COMn|PATH", .command = "meter", .take = Text<&Options::busPort>},
 };
 
 // "--set YYYY-MM-DDTHH:MM", "-h, --help".

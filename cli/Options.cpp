@@ -11,8 +11,8 @@
 #include "cli/CommandTable.h"
 #include "cli/Help.h"
 #include "cli/OptionTable.h"
-#include "link/LinkSettings.h"
 #include "link/Version.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::cli {
 namespace {

@@ -76,6 +76,8 @@ struct Options {
     QString reportOut, reportBy, reportNote, reportReference, reportFrom;
     QString reportSite, reportPanel;  // with --site: the names the report's header gives
     bool reportHtml = false;
+    // meter
+    QString busPort;  // the PC's port on the measurement bus; empty: the panel's, moved there
 };
 
 struct Parsed {

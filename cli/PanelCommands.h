@@ -40,6 +40,9 @@ void RunWatch(Context& c);
 void RunCheck(Context& c);
 // Doctor.cpp
 void RunDoctorCommand(Context& c);
+// Meter.cpp
+QString CheckMeter(const Options& options);
+void RunMeter(Context& c);
 // Report.cpp
 QString CheckReport(const Options& options);
 void RunReport(Context& c);

@@ -12,9 +12,10 @@
 
 #include "cli/CommandTable.h"
 #include "cli/Context.h"
+#include "jobs/SiteCheck.h"
 #include "lang/Language.h"
-#include "link/FrameDecode.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameDecode.h"
+#include "link/exchange/Link.h"
 #include "site/SiteFile.h"
 
 namespace hb27::cli {
@@ -38,14 +39,6 @@ struct Named {
     QString name;
     PanelReport report;
 };
-
-// The port index a bus's link opens under: one no HB27_COMn names, so that the link's lookup
-// (the bus's port) decides.
-std::uint8_t FreePortIndex() {
-    for (std::size_t i = 0; i < PortNames.size(); ++i)
-        if (EnvironmentPortPath(i).empty()) return static_cast<std::uint8_t>(i);
-    return 0;
-}
 
 // The options one panel runs with: the bus's line, the file names filled in.
 Options PanelOptions(const Options& o, const site::Site& s, const site::Bus& bus,
@@ -79,17 +72,14 @@ std::vector<Named> RunBus(const Shared& shared, const site::Site& s,
     const Options& o = shared.options;
     const site::Bus& bus = *chosen.bus;
     const Command* command = FindCommand(o.command);
-    const std::uint8_t index = FreePortIndex();
     Link link;
-    link.portLookup = [port = bus.port](std::size_t) { return port; };
+    jobs::SetBusLine(link, bus);
+    const std::uint8_t index = link.settings.portIndex;
     Engine engine{link};
     FrameLinePrinter tracePrinter{
         stderr, [](const PortDiagnosis& d) { return PortProblemText(d).toStdString(); },
         InstalledFrameWords()};
     if (o.trace) link.observer = &tracePrinter;
-    link.settings.portIndex = index;
-    link.settings.frameFormatIndex = bus.formatIndex;
-    link.settings.baudIndex = bus.baudIndex;
     if (o.timeoutMs) engine.options.answerBudget = std::chrono::milliseconds(*o.timeoutMs);
     if (o.dropEcho) link.settings.dropEcho = *o.dropEcho;
     engine.options.retries = o.retries.value_or(1);

@@ -18,7 +18,7 @@
 #include "cli/PanelCommands.h"
 #include "jobs/Polling.h"
 #include "lang/Language.h"
-#include "link/DisplayValue.h"
+#include "link/panel/DisplayValue.h"
 
 namespace hb27::cli {
 namespace {

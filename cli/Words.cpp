@@ -6,7 +6,7 @@
 
 #include "cli/Options.h"
 #include "lang/Language.h"
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::cli {
 namespace {

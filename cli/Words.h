@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "jobs/PanelJobs.h"
-#include "link/Engine.h"
-#include "link/PanelMap.h"
-#include "link/SerialLine.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Port.h"
+#include "link/panel/PanelMap.h"
 
 namespace hb27::cli {
 

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 #include <unistd.h>
 
@@ -23,9 +25,9 @@
 #include "cli/PanelCommands.h"
 #include "cli/SiteCommands.h"
 #include "lang/Language.h"
-#include "link/LinkSettings.h"
-#include "link/SerialLine.h"
 #include "link/Version.h"
+#include "link/exchange/Port.h"
+#include "link/panel/LinkSettings.h"
 #include "ports/PortDirectory.h"
 
 namespace {
@@ -73,65 +75,26 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
-int Run(int argc, char** argv) {
-    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
-    QCoreApplication& app = *application;
-    QCoreApplication::setApplicationName("hb27ctl");
-    QCoreApplication::setApplicationVersion(HB27_VERSION);
+// A restore or diff checks the whole file before any panel is asked: the file, or the exit code
+// of a file that will not do.
+std::variant<hb27::backup::Backup, int> FileOfCommand(const hb27::cli::Options& o) {
     using namespace hb27::cli;
-    // One language for the run, English unless --lang says otherwise; known before anything is
-    // said, --help and the complaints about the command line included.
-    InstallLanguage(app, LanguageAsked(QCoreApplication::arguments()));
+    if (!FindCommand(o.command)->readsFile) return hb27::backup::Backup{};
+    const QString path = o.arguments.first();
+    const hb27::backup::Loaded loaded = hb27::backup::LoadFile(path);
+    QList<hb27::backup::Problem> problems = loaded.problems;
+    if (loaded.backup) problems = hb27::backup::CheckForRestore(*loaded.backup, o.withComm);
+    if (problems.isEmpty()) return *loaded.backup;
+    // The first line says it all; any further problems follow, one a line.
+    Err(path + ": " + CtlMainWords::tr("%1 (nothing written)").arg(problems.first().Text()));
+    for (qsizetype i = 1; i < problems.size(); ++i)
+        Err(path + ": " + problems[i].Text());
+    return kBadFile;
+}
 
-    const Parsed parsed = ParseCommandLine(QCoreApplication::arguments());
-    if (!parsed.options) {
-        if (!parsed.output.isEmpty()) Out(parsed.output);
-        if (!parsed.error.isEmpty()) Err(parsed.error);
-        return parsed.exitCode;
-    }
-    const Options& o = *parsed.options;
-    if (const QString error = CheckArguments(o); !error.isEmpty()) {
-        Err(error);
-        return kUsage;
-    }
-
-    // A report of a backup file asks no panel.
-    if (const std::optional<PanelReport> r = ReportOfFile(o)) {
-        if (!r->output.isEmpty()) Out(r->output.join('\n') + '\n');
-        for (const QString& e : r->errors)
-            Err(e);
-        return r->exitCode;
-    }
-
-    // A restore or diff checks the whole file before any panel is asked.
-    hb27::backup::Backup file;
-    if (FindCommand(o.command)->readsFile) {
-        const QString path = o.arguments.first();
-        const hb27::backup::Loaded loaded = hb27::backup::LoadFile(path);
-        QList<hb27::backup::Problem> problems = loaded.problems;
-        if (loaded.backup) problems = hb27::backup::CheckForRestore(*loaded.backup, o.withComm);
-        if (!problems.isEmpty()) {
-            // The first line says it all; any further problems follow, one a line.
-            Err(path + ": " +
-                CtlMainWords::tr("%1 (nothing written)").arg(problems.first().Text()));
-            for (qsizetype i = 1; i < problems.size(); ++i)
-                Err(path + ": " + problems[i].Text());
-            return kBadFile;
-        }
-        file = *loaded.backup;
-    }
-    if (const auto own = FindCommand(o.command)->own) {
-        CatchSignals();
-        return own(o, interrupted);
-    }
-    // A site file names the ports, lines and addresses itself.
-    if (!o.site.isEmpty()) {
-        CatchSignals();
-        return RunSite(o, &file, interrupted);
-    }
-
-    // Every port gets one of the eight "COMn" names the link opens: COMn keeps its own (and
-    // its HB27_COMn), a device path takes a free one for this run.
+// Every port gets one of the eight "COMn" names the link opens: COMn keeps its own (and its
+// HB27_COMn), a device path takes a free one for this run. Empty when a COMn is given twice.
+std::optional<std::vector<std::uint8_t>> PortIndices(const hb27::cli::Options& o) {
     std::vector<std::uint8_t> indices(o.ports.size(), 0xFF);
     std::vector<bool> taken(hb27::PortNames.size(), false);
     for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
@@ -139,7 +102,7 @@ int Run(int argc, char** argv) {
             if (o.ports[i].compare(QLatin1String(hb27::PortNames[n]), Qt::CaseInsensitive) == 0) {
                 if (taken[n]) {
                     Err(CtlMainWords::tr("--port %1 given twice").arg(o.ports[i]));
-                    return kUsage;
+                    return std::nullopt;
                 }
                 indices[i] = static_cast<std::uint8_t>(n);
                 taken[n] = true;
@@ -169,33 +132,42 @@ int Run(int argc, char** argv) {
         const std::string variable = std::string("HB27_") + hb27::PortNames[n];
         setenv(variable.c_str(), o.ports[i].toLocal8Bit().constData(), 1);
     }
+    return indices;
+}
 
-    CatchSignals();
+// Each port in a thread of its own, its panels one at a time.
+std::vector<std::vector<hb27::cli::PanelReport>> RunPorts(
+    const hb27::cli::Options& o, hb27::backup::Backup& file,
+    const std::vector<std::uint8_t>& indices) {
+    using namespace hb27::cli;
     Progress progress(isatty(STDERR_FILENO) && !o.quiet);
     const Shared shared{o, &file, progress, interrupted};
     std::vector<std::vector<PanelReport>> results(o.ports.size());
-    {
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
-            threads.emplace_back([&, i] {
-                try {
-                    PortJob job(shared, o.ports[i], static_cast<int>(i), indices[i]);
-                    results[i] = job.Run();
-                } catch (const std::exception& e) {
-                    PanelReport r;
-                    r.port = o.ports[i];
-                    r.exitCode = kNoAnswer;
-                    r.errors
-                        << CtlMainWords::tr("%1: unexpected error: %2").arg(o.ports[i], e.what());
-                    results[i] = {r};
-                }
-            });
-        }
-        for (std::thread& t : threads)
-            t.join();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(o.ports.size()); ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                PortJob job(shared, o.ports[i], static_cast<int>(i), indices[i]);
+                results[i] = job.Run();
+            } catch (const std::exception& e) {
+                PanelReport r;
+                r.port = o.ports[i];
+                r.exitCode = kNoAnswer;
+                r.errors << CtlMainWords::tr("%1: unexpected error: %2").arg(o.ports[i], e.what());
+                results[i] = {r};
+            }
+        });
     }
+    for (std::thread& t : threads)
+        t.join();
     progress.Clear();
+    return results;
+}
 
+// What the panels said, in text or as one JSON document; the worst exit code of them.
+int Print(const hb27::cli::Options& o,
+          const std::vector<std::vector<hb27::cli::PanelReport>>& results) {
+    using namespace hb27::cli;
     int exitCode = kDone;
     QJsonArray panels;
     for (const auto& reports : results) {
@@ -213,6 +185,47 @@ int Run(int argc, char** argv) {
     }
     std::fflush(stdout);
     return exitCode;
+}
+
+int Run(int argc, char** argv) {
+    const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
+    QCoreApplication& app = *application;
+    QCoreApplication::setApplicationName("hb27ctl");
+    QCoreApplication::setApplicationVersion(HB27_VERSION);
+    using namespace hb27::cli;
+    // One language for the run, English unless --lang says otherwise; known before anything is
+    // said, --help and the complaints about the command line included.
+    InstallLanguage(app, LanguageAsked(QCoreApplication::arguments()));
+
+    const Parsed parsed = ParseCommandLine(QCoreApplication::arguments());
+    if (!parsed.options) {
+        if (!parsed.output.isEmpty()) Out(parsed.output);
+        if (!parsed.error.isEmpty()) Err(parsed.error);
+        return parsed.exitCode;
+    }
+    const Options& o = *parsed.options;
+    if (const QString error = CheckArguments(o); !error.isEmpty()) {
+        Err(error);
+        return kUsage;
+    }
+
+    // A report of a backup file asks no panel.
+    if (const std::optional<PanelReport> r = ReportOfFile(o)) {
+        if (!r->output.isEmpty()) Out(r->output.join('\n') + '\n');
+        for (const QString& e : r->errors)
+            Err(e);
+        return r->exitCode;
+    }
+    auto checked = FileOfCommand(o);
+    if (const int* failed = std::get_if<int>(&checked)) return *failed;
+    hb27::backup::Backup& file = std::get<hb27::backup::Backup>(checked);
+    CatchSignals();
+    if (const auto own = FindCommand(o.command)->own) return own(o, interrupted);
+    // A site file names the ports, lines and addresses itself.
+    if (!o.site.isEmpty()) return RunSite(o, &file, interrupted);
+    const std::optional<std::vector<std::uint8_t>> indices = PortIndices(o);
+    if (!indices) return kUsage;
+    return Print(o, RunPorts(o, file, *indices));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "jobs/PanelJobs.h"
 #include "lang/Language.h"
-#include "link/Engine.h"
-#include "link/Modbus.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Link.h"
 
 namespace hb27 {
 

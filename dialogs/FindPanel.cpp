@@ -220,7 +220,7 @@ FindPanelDialog::Ending FindPanelDialog::Run(const Plan& plan) {
     // The search drives the port the program's link has let go of, on a link of its own (its
     // settings change at every probe), and holds the program's line meanwhile: the monitor sees
     // every probe, and nothing else sends on the port until the search is over.
-    LineHold hold(link_.line, kFindPanelHolder);
+    LineHold hold(link_.owner, kFindPanelHolder);
     Link probeLink;
     probeLink.portLookup = link_.portLookup;
     probeLink.observer = link_.observer;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "dialogs/JobWidgets.h"
-#include "link/Modbus.h"
-#include "link/Scan.h"
+#include "link/exchange/Link.h"
+#include "link/exchange/Scan.h"
 #include "ui/Messages.h"
 
 namespace hb27 {

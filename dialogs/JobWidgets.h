@@ -14,8 +14,8 @@
 
 #include "dialogs/Worker.h"
 #include "jobs/PanelJobs.h"
-#include "link/Engine.h"
-#include "link/Modbus.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Link.h"
 
 namespace hb27 {
 

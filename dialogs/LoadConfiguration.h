@@ -13,7 +13,7 @@
 #include "backup/Backup.h"
 #include "dialogs/JobWidgets.h"
 #include "jobs/PanelJobs.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/EngineTexts.h"
-#include "link/Engine.h"
+#include "link/exchange/Engine.h"
 #include "report/Report.h"
 #include "ui/Widgets.h"
 
@@ -187,6 +187,7 @@ bool ReportDialog::Complete(report::Input& input) {
     input.technician = technicianEdit->text().trimmed();
     input.notes = notesEdit->toPlainText().trimmed();
     if (input.fromFile.isEmpty() && chart_) input.trend = chart_();
+    if (input.fromFile.isEmpty() && doctorFindings) input.doctor = doctorFindings();
     const QString reference = referenceEdit->text().trimmed();
     if (reference.isEmpty()) return true;
     const backup::Loaded ref = backup::LoadFile(reference);

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "dialogs/JobWidgets.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "report/Collect.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -42,6 +42,8 @@ public:
 
     // Ask for the printer; Qt's print dialog unless a test puts something else in.
     std::function<bool(QWidget*, QPrinter&)> choosePrinter;
+    // The line doctor's findings of its last run in this session, in words; none: not asked.
+    std::function<QList<report::DoctorNote>()> doctorFindings;
 
 public slots:
     void MakePdf() { ReadAndMake(false); }

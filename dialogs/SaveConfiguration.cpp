@@ -8,7 +8,7 @@
 
 #include "dialogs/EngineTexts.h"
 #include "dialogs/JobWidgets.h"
-#include "link/Engine.h"
+#include "link/exchange/Engine.h"
 #include "ui/Widgets.h"
 
 namespace hb27 {

@@ -11,7 +11,7 @@
 
 #include "exporter/Metrics.h"
 #include "exporter/Scrape.h"
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::exporter {
 namespace {

@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "jobs/Polling.h"
-#include "link/Modbus.h"
-#include "link/PortNames.h"
+#include "link/exchange/Link.h"
+#include "link/transport/PortNames.h"
 
 namespace hb27::exporter {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "link/DisplayValue.h"
-#include "link/Engine.h"
+#include "link/exchange/Engine.h"
+#include "link/panel/DisplayValue.h"
 #include "site/Health.h"
 
 namespace hb27::exporter {

@@ -8,9 +8,9 @@
 
 #include "jobs/DoctorFindings.h"
 #include "jobs/PanelJobs.h"
-#include "link/FrameTrace.h"
-#include "link/Modbus.h"
-#include "link/Scan.h"
+#include "link/exchange/FrameTrace.h"
+#include "link/exchange/Link.h"
+#include "link/exchange/Scan.h"
 #include "link/words/DoctorWords.h"
 
 namespace hb27::jobs {
@@ -82,7 +82,7 @@ public:
         {
             // The watcher goes in and out while the line is held, so whoever changes the
             // observer meanwhile (the monitor closing) waits and has the last word.
-            LineHold hold(link_.line, o_.owner);
+            LineHold hold(link_.owner, o_.owner);
             FrameObserver* before = link_.observer;
             Watch watch(link_, before);
             watch_ = &watch;

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "link/FrameWords.h"
-#include "link/LinkSettings.h"
-#include "link/PortDiagnosis.h"
+#include "link/panel/LinkSettings.h"
+#include "link/transport/PortDiagnosis.h"
+#include "link/words/FrameWords.h"
 
 namespace hb27 {
 struct Link;

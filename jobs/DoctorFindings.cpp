@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "lang/Language.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "link/words/DoctorWords.h"
 
 namespace hb27::jobs {
@@ -113,7 +113,7 @@ const char* CauseKey(DoctorCause cause) {
 }
 
 void ApplyFix(Link& link, const DoctorFix& fix) {
-    LineHold hold(link.line, kProgramHolder);
+    LineHold hold(link.owner, kProgramHolder);
     switch (fix.kind) {
         case DoctorFix::Kind::AnswerBudget:
             link.answerBudget = fix.answerBudget;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "jobs/Doctor.h"
-#include "link/Engine.h"
-#include "link/exchange/Listener.h"
+#include "link/exchange/BusListening.h"
+#include "link/exchange/Engine.h"
 
 namespace hb27::jobs::doctor {
 

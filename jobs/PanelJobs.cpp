@@ -1,7 +1,7 @@
 #include "jobs/PanelJobs.h"
 
-#include "link/FrameTrace.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameTrace.h"
+#include "link/exchange/Link.h"
 
 namespace hb27::jobs {
 namespace {
@@ -88,7 +88,7 @@ QList<backup::Difference> Differences(const std::vector<const BlockInfo*>& block
 }
 
 CommOutcome ChangeComm(Link& link, CommTarget target, std::string_view owner) {
-    LineHold hold(link.line, owner);
+    LineHold hold(link.owner, owner);
     // The fixed waits sleep on the job's own thread, whatever waiter the windows gave the link.
     SleepingWaiter sleeper;
     CommOutcome out;
@@ -227,7 +227,7 @@ ScanOutcome Scan(Link& link, const ScanPlan& plan, const std::atomic<bool>* canc
     };
     double estimatedDone = 0;
 
-    LineHold hold(link.line, kFindPanelHolder);
+    LineHold hold(link.owner, kFindPanelHolder);
     bool stop = false;
     for (std::size_t i = 0; i < settings.size() && !stop && !cancelled(); ++i) {
         const ScanSetting s = settings[i];

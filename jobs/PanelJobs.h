@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "backup/Backup.h"
-#include "link/Engine.h"
-#include "link/LinkSettings.h"
-#include "link/Scan.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/Scan.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27 {
 struct Link;

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <limits>
 
-#include "link/DisplayValue.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
+#include "link/panel/DisplayValue.h"
 
 namespace hb27::jobs {
 

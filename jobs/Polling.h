@@ -17,8 +17,8 @@
 #include <set>
 #include <vector>
 
-#include "link/Engine.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Engine.h"
+#include "link/panel/PanelMap.h"
 
 namespace hb27::jobs {
 

@@ -1,7 +1,7 @@
 #include "lang/Language.h"
 
-#include "link/LineOwner.h"
-#include "link/PortWords.h"
+#include "link/exchange/LineOwner.h"
+#include "link/words/PortWords.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "link/Engine.h"
-#include "link/FrameDecode.h"
-#include "link/PortDiagnosis.h"
+#include "link/exchange/Engine.h"
+#include "link/exchange/FrameDecode.h"
+#include "link/transport/PortDiagnosis.h"
 
 class QCoreApplication;
 
@@ -50,8 +50,8 @@ QString ResultText(const EngineResult& result);
 QString PortText(const PortDiagnosis& diagnosis);
 QString PortText(const PortDiagnosis& diagnosis, Language language);
 
-// The name the line is held under (link/LineOwner.h: the program's own holders, a job's window
-// title, "hb27ctl") in the language installed; a name without a translation as it is.
+// The name the line is held under (link/exchange/LineOwner.h: the program's own holders, a job's
+// window title, "hb27ctl") in the language installed; a name without a translation as it is.
 QString HolderText(const std::string& holder);
 
 }  // namespace hb27

@@ -6,7 +6,7 @@
 
 #include "jobs/Polling.h"
 #include "lang/Language.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/PortTexts.h"
 
 namespace hb27 {
@@ -91,6 +91,66 @@ void LivePoller::SetState(State state, const QString& reason) {
     emit stateChanged();
 }
 
+void LivePoller::ReadSetup(Engine& engine, const RegisterImage& polled) {
+    const EngineResult r = jobs::ReadLineSetup(engine);
+    if (!r.Ok()) setupWanted_ = true;
+    const RegisterImage setup = polled;
+    QMetaObject::invokeMethod(
+        this,
+        [this, setup, ok = r.Ok()] {
+            if (ok) {
+                setup_ = setup;
+                setupRead_ = true;
+            }
+            emit setupChanged(ok);
+        },
+        Qt::QueuedConnection);
+}
+
+bool LivePoller::Poll(Engine& engine, const RegisterImage& polled) {
+    const std::vector<int> registers = jobs::PolledRegisters(polled, ExtraRegisters());
+    jobs::PollResult result;
+    if (!registers.empty()) result = jobs::PollOnce(engine, jobs::PollRanges(registers), registers);
+    if (stop_) return true;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const bool lost = result.notOpen || !link_.portOpen();
+    QString why;
+    if (lost) {
+        const PortDiagnosis d = DiagnosePort(link_.port.lastOpenPath, link_.port.lostError);
+        why = Words(PortDiagnosisText(d));
+        if (why.isEmpty()) why = LivePollerWords::tr("el puerto se ha cerrado");
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, ms, registers, result, lost, why] { TakeSample(ms, registers, result, lost, why); },
+        Qt::QueuedConnection);
+    return !lost;
+}
+
+void LivePoller::TakeSample(qint64 ms, const std::vector<int>& registers,
+                            const jobs::PollResult& result, bool lost, const QString& why) {
+    registers_ = registers;
+    std::map<int, float> latest;
+    for (int reg : registers) {
+        const auto it = result.values.find(reg);
+        const float v = it == result.values.end() ? History::kGap : it->second;
+        history_.Add(reg, ms, v);
+        latest[reg] = v;
+    }
+    latest_ = std::move(latest);
+    unanswered_.clear();
+    const QString what = result.failed ? ResultText(*result.failed) : QString();
+    for (int reg : result.missing)
+        unanswered_[reg] = what;
+    ++polls_;
+    if (!result.Ok()) {
+        ++failedPolls_;
+        missing_ += static_cast<int>(result.missing.size());
+    }
+    SetState(lost ? State::NoPort : State::Polling, why);
+    emit sampled(ms);
+}
+
 void LivePoller::Run() {
     RegisterImage polled;
     Engine engine(link_);
@@ -98,9 +158,6 @@ void LivePoller::Run() {
     engine.options.retries = 0;  // a missing sample is a gap; the next poll comes soon enough
     engine.options.cancel = &stop_;
     engine.options.store = &polled;
-    auto post = [this](auto f) {
-        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-    };
 
     Clock::time_point next = Clock::now();
     Clock::time_point busySeen{};  // when another holder or waiter was last seen
@@ -113,76 +170,36 @@ void LivePoller::Run() {
         if (Clock::now() < next) continue;  // woken early: the interval changed
         const auto now = Clock::now();
         // Somebody else has the line or waits for it: stay away until they have let it be.
-        if (!link_.line.TryAcquire(kOwner)) {
+        if (!link_.owner.TryAcquire(kOwner)) {
             busySeen = now;
-            const QString holder = HolderText(link_.line.Holder());
-            post([this, holder] {
-                SetState(State::Paused,
-                         holder.isEmpty()
-                             ? LivePollerWords::tr("en pausa: la línea está pedida")
-                             : LivePollerWords::tr("en pausa: «%1» usa la línea").arg(holder));
-            });
+            const QString holder = HolderText(link_.owner.Holder());
+            QMetaObject::invokeMethod(
+                this,
+                [this, holder] {
+                    SetState(State::Paused,
+                             holder.isEmpty()
+                                 ? LivePollerWords::tr("en pausa: la línea está pedida")
+                                 : LivePollerWords::tr("en pausa: «%1» usa la línea").arg(holder));
+                },
+                Qt::QueuedConnection);
             next = now + kLook;
             continue;
         }
-        Taken taken{link_.line};
+        Taken taken{link_.owner};
         if (now - busySeen < kCalm) {
             next = now + kLook;
             continue;
         }
         if (!link_.portOpen() && !EnsurePortOpen(link_)) {
             const QString why = Words(PortFailureReason(link_.port));
-            post([this, why] { SetState(State::NoPort, why); });
+            QMetaObject::invokeMethod(
+                this, [this, why] { SetState(State::NoPort, why); }, Qt::QueuedConnection);
             next = now + kPortRetry;
             continue;
         }
-        if (setupWanted_.exchange(false)) {
-            const EngineResult r = jobs::ReadLineSetup(engine);
-            if (!r.Ok()) setupWanted_ = true;
-            const RegisterImage setup = polled;
-            post([this, setup, ok = r.Ok()] {
-                if (ok) {
-                    setup_ = setup;
-                    setupRead_ = true;
-                }
-                emit setupChanged(ok);
-            });
-        }
-        const std::vector<int> registers = jobs::PolledRegisters(polled, ExtraRegisters());
-        jobs::PollResult result;
-        if (!registers.empty())
-            result = jobs::PollOnce(engine, jobs::PollRanges(registers), registers);
+        if (setupWanted_.exchange(false)) ReadSetup(engine, polled);
+        const bool lost = !Poll(engine, polled);
         if (stop_) return;
-        const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-        const bool lost = result.notOpen || !link_.portOpen();
-        QString why;
-        if (lost) {
-            const PortDiagnosis d = DiagnosePort(link_.port.lastOpenPath, link_.port.lostError);
-            why = Words(PortDiagnosisText(d));
-            if (why.isEmpty()) why = LivePollerWords::tr("el puerto se ha cerrado");
-        }
-        post([this, ms, registers, result, lost, why] {
-            registers_ = registers;
-            std::map<int, float> latest;
-            for (int reg : registers) {
-                const auto it = result.values.find(reg);
-                const float v = it == result.values.end() ? History::kGap : it->second;
-                history_.Add(reg, ms, v);
-                latest[reg] = v;
-            }
-            latest_ = std::move(latest);
-            unanswered_.clear();
-            const QString what = result.failed ? ResultText(*result.failed) : QString();
-            for (int reg : result.missing)
-                unanswered_[reg] = what;
-            ++polls_;
-            if (!result.Ok()) {
-                ++failedPolls_;
-                missing_ += static_cast<int>(result.missing.size());
-            }
-            SetState(lost ? State::NoPort : State::Polling, why);
-            emit sampled(ms);
-        });
         // Polls keep their rhythm; one that overran starts the next at once.
         next += interval_.load();
         if (next < Clock::now()) next = Clock::now();

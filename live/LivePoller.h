@@ -22,8 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "link/LineOwner.h"
-#include "link/RegisterImage.h"
+#include "jobs/Polling.h"
+#include "link/exchange/LineOwner.h"
+#include "link/panel/RegisterImage.h"
 #include "live/History.h"
 
 namespace hb27 {
@@ -88,8 +89,15 @@ signals:
 
 private:
     void Run();
+    // On the poller's thread, holding the line: the line setup when it is wanted (told to the
+    // window), then one poll of the registers shown, whose sample goes to the window. False when
+    // the port was lost.
+    void ReadSetup(Engine& engine, const RegisterImage& polled);
+    bool Poll(Engine& engine, const RegisterImage& polled);
     // On the window's thread.
     void SetState(State state, const QString& reason);
+    void TakeSample(qint64 ms, const std::vector<int>& registers, const jobs::PollResult& result,
+                    bool lost, const QString& why);
 
     Link& link_;
     std::thread thread_;

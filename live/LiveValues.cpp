@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "jobs/Polling.h"
-#include "link/DisplayValue.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
+#include "link/panel/DisplayValue.h"
 #include "ui/FileDialogs.h"
 #include "ui/Widgets.h"
 

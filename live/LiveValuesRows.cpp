@@ -9,10 +9,10 @@
 #include <cmath>
 
 #include "jobs/Polling.h"
-#include "link/DisplayValue.h"
-#include "link/Modbus.h"
-#include "link/NetLine.h"
-#include "link/PortNames.h"
+#include "link/exchange/Link.h"
+#include "link/panel/DisplayValue.h"
+#include "link/transport/NetLine.h"
+#include "link/transport/PortNames.h"
 #include "live/LiveValues.h"
 #include "ui/Texts.h"
 

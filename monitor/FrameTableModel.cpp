@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "link/FrameDecode.h"
+#include "link/exchange/FrameDecode.h"
 
 namespace hb27 {
 namespace {

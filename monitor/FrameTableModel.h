@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "link/FrameObserver.h"
+#include "link/exchange/FrameObserver.h"
 
 namespace hb27 {
 

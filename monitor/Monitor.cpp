@@ -20,9 +20,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "link/FrameDecode.h"
-#include "link/FrameTrace.h"
-#include "link/Modbus.h"
+#include "link/exchange/FrameDecode.h"
+#include "link/exchange/FrameTrace.h"
+#include "link/exchange/Link.h"
 #include "ui/FileDialogs.h"
 #include "ui/PortTexts.h"
 #include "ui/Widgets.h"
@@ -182,7 +182,7 @@ MonitorWindow::~MonitorWindow() {
 
 void MonitorWindow::Unwatch() {
     // Under the line: an exchange under way on a job's thread is told to the end first.
-    LineHold hold(link_.line, kMonitorHolder);
+    LineHold hold(link_.owner, kMonitorHolder);
     if (link_.observer == this) SetObserver(link_, nullptr);
 }
 

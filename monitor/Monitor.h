@@ -17,7 +17,7 @@
 #include <mutex>
 #include <vector>
 
-#include "link/FrameObserver.h"
+#include "link/exchange/FrameObserver.h"
 #include "monitor/FrameTableModel.h"
 #include "ui/Messages.h"
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 
 namespace hb27 {
 

@@ -3,9 +3,9 @@
 #include "report/Collect.h"
 
 #include "jobs/Polling.h"
-#include "link/Frames.h"
-#include "link/LineOwner.h"
-#include "link/Modbus.h"
+#include "link/exchange/LineOwner.h"
+#include "link/exchange/Link.h"
+#include "link/modbus/Frames.h"
 
 namespace hb27::report {
 
@@ -65,7 +65,7 @@ Collected CollectFromPanel(Engine& engine, const jobs::Control& control) {
     // The line is held for the whole read: no other exchange comes between its frames, and the
     // monitor turns its watching on or off (SetObserver, which takes the line) only before or
     // after, so the counter is put in and taken out of the chain while nobody else changes it.
-    LineHold hold(link.line, engine.options.owner, engine.options.lineWaiting);
+    LineHold hold(link.owner, engine.options.owner, engine.options.lineWaiting);
     const int lateBefore = link.journal.Late().count;
     HealthCounter counter(link);
     const jobs::ReadOutcome read = jobs::ReadBlocks(engine, jobs::AllBlocks(), control);

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "jobs/PanelJobs.h"
-#include "link/FrameObserver.h"
+#include "link/exchange/FrameObserver.h"
 #include "report/Report.h"
 
 namespace hb27::report {

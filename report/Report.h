@@ -45,6 +45,11 @@ struct Health {
     int Failures() const { return missing + exceptions + badCrc + wrongAddress + shortReplies; }
 };
 
+// A finding of the line doctor, in the run's language, when it ran during the visit.
+struct DoctorNote {
+    QString finding, evidence, action;
+};
+
 struct Input {
     backup::Backup backup;    // the blocks read (or loaded)
     QString fromFile;         // the backup file the report was made from; empty: a panel
@@ -56,7 +61,8 @@ struct Input {
     std::map<int, float> shown;                // registers 7500.. the lines show, read now
     QImage trend;  // the live values' chart of the last period; null: none
     std::optional<Health> health;
-    QString referenceFile;  // the reference compared against; empty: none
+    QList<DoctorNote> doctor;  // the line doctor's findings of its last run; empty: it did not run
+    QString referenceFile;     // the reference compared against; empty: none
     QList<backup::Difference> differences;
 };
 

@@ -5,8 +5,8 @@
 #include <QMap>
 
 #include "backup/Fields.h"
-#include "link/DisplayValue.h"
 #include "link/Version.h"
+#include "link/panel/DisplayValue.h"
 #include "report/Report.h"
 #include "report/ReportParts.h"
 

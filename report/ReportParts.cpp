@@ -4,9 +4,9 @@
 #include "report/ReportParts.h"
 
 #include "backup/Fields.h"
-#include "link/DisplayValue.h"
-#include "link/PanelMap.h"
-#include "link/RegisterImage.h"
+#include "link/panel/DisplayValue.h"
+#include "link/panel/PanelMap.h"
+#include "link/panel/RegisterImage.h"
 
 namespace hb27::report::parts {
 
@@ -202,8 +202,20 @@ QString ShownSection(const Input& in) {
     return out;
 }
 
+// The line doctor's findings, a row each, when it ran during the visit.
+QString DoctorSection(const Input& in) {
+    if (in.doctor.isEmpty()) return {};
+    QList<QStringList> rows;
+    for (const DoctorNote& n : in.doctor)
+        rows.append({n.finding, n.evidence, n.action});
+    return Heading(ReportWords::tr("The line doctor's findings")) +
+           GridTable({ReportWords::tr("Finding"), ReportWords::tr("Evidence"),
+                      ReportWords::tr("What to do")},
+                     rows);
+}
+
 QString HealthSection(const Input& in) {
-    if (!in.health) return {};
+    if (!in.health) return DoctorSection(in);
     const Health& h = *in.health;
     const QString times = h.replies == 0
                               ? Dash()
@@ -222,7 +234,8 @@ QString HealthSection(const Input& in) {
                       {ReportWords::tr("· cut short"), QString::number(h.shortReplies)},
                       {ReportWords::tr("Late answers"), QString::number(h.late)},
                       {ReportWords::tr("Stray bytes"), QString::number(h.stray)},
-                      {ReportWords::tr("Answer times"), times}});
+                      {ReportWords::tr("Answer times"), times}}) +
+           DoctorSection(in);
 }
 
 }  // namespace hb27::report::parts

@@ -8,8 +8,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "link/Modbus.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Link.h"
+#include "link/panel/PanelMap.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
@@ -25,8 +25,7 @@ struct BrightnessScreenWords {
 namespace {
 
 constexpr RegisterRange kBrightnessRange = FindBlock("brightness")->read[0];
-constexpr Block kBrightnessBlock{
-    .first = kBrightnessRange.first, .count = kBrightnessRange.count, .waitMs = 500};
+constexpr Block kBrightnessBlock = screen_exchanges::kBrightness;
 static_assert(kBrightnessRange.first == BrightnessScreen::kDayBrightness &&
               kBrightnessRange.Contains(BrightnessScreen::kNightStart));
 

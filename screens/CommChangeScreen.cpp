@@ -5,7 +5,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "link/FrameTrace.h"
+#include "link/exchange/FrameTrace.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/Messages.h"
 
 namespace hb27 {

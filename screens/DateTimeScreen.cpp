@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "lang/Language.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
@@ -31,9 +31,9 @@ namespace {
 constexpr int kYearRegister = 4022;
 constexpr int kMonthDayRegister = 4023;
 constexpr int kHourMinuteRegister = 4024;
-constexpr Block kWriteBlock{kYearRegister, 3, 500};
-// The read waits twice as long as the writes.
-constexpr Block kReadBlock{kYearRegister, 3, 1000};
+constexpr Block kWriteBlock = screen_exchanges::kClockWrite;
+constexpr Block kReadBlock = screen_exchanges::kClockRead;
+static_assert(kReadBlock.first == kYearRegister && kReadBlock.count == 3);
 
 QString CommunicationErrorText() {
     return DateTimeScreenWords::tr("Error de Comunicaciones");
@@ -191,22 +191,22 @@ void DateTimeScreen::WriteAtFullMinute() {
     // A job (saving, loading) may be driving the line from its own thread: the write waits for
     // it, between two of its exchanges, with the window alive (the link's waiter runs the
     // window's loop), and the main window's status line says so meanwhile.
-    if (!link.line.Claim(kClockHolder)) {
-        link.journal.SetWaiting(kClockHolder, link.line.Holder());
-        while (!link.line.Claim(kClockHolder))
+    if (!link.owner.Claim(kClockHolder)) {
+        link.journal.SetWaiting(kClockHolder, link.owner.Holder());
+        while (!link.owner.Claim(kClockHolder))
             link.waiter->Wait(kLinePoll, {});
         link.journal.SetWaiting({}, {});
     }
     struct Release {
         LineOwner& line;
         ~Release() { line.Release(); }
-    } release{link.line};
+    } release{link.owner};
 
     StoreDateTime();
     // The port may have been closed since "Sincronizar" opened it: nothing can go out, which is
     // reported like a reply that never came.
     if (!link.portOpen()) {
-        messages.Error(CommunicationErrorText());
+        CommunicationFailed(messages, CommunicationErrorText());
         return;
     }
     WriteClock();

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "link/Modbus.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Link.h"
+#include "link/panel/PanelMap.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
@@ -39,13 +39,11 @@ constexpr int kAlarmRegisters = 2;
 static_assert(DisplayLinesScreen::kLines == kPanelDisplayLines &&
               DisplayLinesScreen::kLines * kLineRegisters == kLineRange.count &&
               DisplayLinesScreen::kLines * kAlarmRegisters == kAlarmRange.count);
-constexpr int kWaitMs = 500;
 constexpr int kShownRegisterBase = ShownRegisters.first;
 constexpr int kShownRegisterCount = ShownRegisters.count;
 
-constexpr Block kLineBlock{kFirstLineRegister, DisplayLinesScreen::kLines* kLineRegisters, kWaitMs};
-constexpr Block kAlarmBlock{kFirstAlarmRegister, DisplayLinesScreen::kLines* kAlarmRegisters,
-                            kWaitMs};
+constexpr Block kLineBlock = screen_exchanges::kLineSettings;
+constexpr Block kAlarmBlock = screen_exchanges::kAlarmValues;
 
 int DigitsRegister(int line) {
     return kFirstLineRegister + kLineRegisters * line;
@@ -129,6 +127,57 @@ bool DigitsAccepted(int line, int digits) {
     return f && digits >= f->min && digits <= f->max;
 }
 
+QGroupBox* DisplayLinesScreen::BuildLineGroup(int n) {
+    const LineNames& names = kLineNames[n];
+    LineControls& line = lines[n];
+    line.group = new QGroupBox(DisplayLinesScreenWords::tr(names.caption), this);
+    line.group->setObjectName(QLatin1String(names.group));
+
+    line.digits = MakeEdit(line.group, names.digits);
+    line.format = MakeList(line.group, names.format);
+    line.shownRegister = MakeList(line.group, names.shownRegister);
+    // 150 registers: a list of about twenty rows that scrolls, not one filling the screen;
+    // typing a register's digits jumps to it.
+    // (The style that makes such a list is set when the screen is first shown.)
+    line.shownRegister->setMaxVisibleItems(20);
+    line.alarm = new QCheckBox(DisplayLinesScreenWords::tr("Activar alarma"), line.group);
+    line.alarm->setObjectName(QLatin1String(names.alarm));
+    line.firstValue = MakeEdit(line.group, names.firstValue);
+    line.secondValue = MakeEdit(line.group, names.secondValue);
+    // The two values have no label of their own; the sign between them says what they are.
+    line.firstValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 1"));
+    line.secondValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 2"));
+
+    auto* between = MakeLabel(line.group, QLatin1String(names.between), QStringLiteral("<=>"));
+    QFont bigger = between->font();
+    bigger.setPixelSize(QFontInfo(bigger).pixelSize() * 16 / 11);
+    between->setFont(bigger);
+    between->setAlignment(Qt::AlignCenter);
+
+    auto* form = new QGridLayout(line.group);
+    form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel),
+                              DisplayLinesScreenWords::tr("Numero de digitos"), line.digits),
+                    0, 0);
+    form->addWidget(line.digits, 0, 1);
+    form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1),
+                              DisplayLinesScreenWords::tr("Formato"), line.format),
+                    1, 0);
+    form->addWidget(line.format, 1, 1);
+    form->addWidget(
+        MakeLabel(line.group, LabelName(names.firstLabel + 2),
+                  DisplayLinesScreenWords::tr("Registro visualizado"), line.shownRegister),
+        2, 0);
+    form->addWidget(line.shownRegister, 2, 1);
+    form->addWidget(line.alarm, 3, 0, 1, 2);
+    auto* values = new QHBoxLayout;
+    values->addWidget(line.firstValue, 1);
+    values->addWidget(between);
+    values->addWidget(line.secondValue, 1);
+    form->addLayout(values, 4, 0, 1, 2);
+    form->setColumnStretch(1, 1);
+    return line.group;
+}
+
 DisplayLinesScreen::DisplayLinesScreen(Link& linkContext, Messages& messageBoxes, QWidget* parent)
     : QDialog(parent), link(linkContext), messages(messageBoxes) {
     setObjectName(QStringLiteral("Form4"));
@@ -136,57 +185,8 @@ DisplayLinesScreen::DisplayLinesScreen(Link& linkContext, Messages& messageBoxes
     SetFixedDialogBorder(this);
 
     auto* grid = new QGridLayout;
-    for (int n = 0; n < kLines; ++n) {
-        const LineNames& names = kLineNames[n];
-        LineControls& line = lines[n];
-        line.group = new QGroupBox(DisplayLinesScreenWords::tr(names.caption), this);
-        line.group->setObjectName(QLatin1String(names.group));
-
-        line.digits = MakeEdit(line.group, names.digits);
-        line.format = MakeList(line.group, names.format);
-        line.shownRegister = MakeList(line.group, names.shownRegister);
-        // 150 registers: a list of about twenty rows that scrolls, not one filling the screen;
-        // typing a register's digits jumps to it.
-        // (The style that makes such a list is set when the screen is first shown.)
-        line.shownRegister->setMaxVisibleItems(20);
-        line.alarm = new QCheckBox(DisplayLinesScreenWords::tr("Activar alarma"), line.group);
-        line.alarm->setObjectName(QLatin1String(names.alarm));
-        line.firstValue = MakeEdit(line.group, names.firstValue);
-        line.secondValue = MakeEdit(line.group, names.secondValue);
-        // The two values have no label of their own; the sign between them says what they are.
-        line.firstValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 1"));
-        line.secondValue->setAccessibleName(DisplayLinesScreenWords::tr("Alarma valor 2"));
-
-        auto* between = MakeLabel(line.group, QLatin1String(names.between), QStringLiteral("<=>"));
-        QFont bigger = between->font();
-        bigger.setPixelSize(QFontInfo(bigger).pixelSize() * 16 / 11);
-        between->setFont(bigger);
-        between->setAlignment(Qt::AlignCenter);
-
-        auto* form = new QGridLayout(line.group);
-        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel),
-                                  DisplayLinesScreenWords::tr("Numero de digitos"), line.digits),
-                        0, 0);
-        form->addWidget(line.digits, 0, 1);
-        form->addWidget(MakeLabel(line.group, LabelName(names.firstLabel + 1),
-                                  DisplayLinesScreenWords::tr("Formato"), line.format),
-                        1, 0);
-        form->addWidget(line.format, 1, 1);
-        form->addWidget(
-            MakeLabel(line.group, LabelName(names.firstLabel + 2),
-                      DisplayLinesScreenWords::tr("Registro visualizado"), line.shownRegister),
-            2, 0);
-        form->addWidget(line.shownRegister, 2, 1);
-        form->addWidget(line.alarm, 3, 0, 1, 2);
-        auto* values = new QHBoxLayout;
-        values->addWidget(line.firstValue, 1);
-        values->addWidget(between);
-        values->addWidget(line.secondValue, 1);
-        form->addLayout(values, 4, 0, 1, 2);
-        form->setColumnStretch(1, 1);
-
-        grid->addWidget(line.group, kGridPlace[n][0], kGridPlace[n][1]);
-    }
+    for (int n = 0; n < kLines; ++n)
+        grid->addWidget(BuildLineGroup(n), kGridPlace[n][0], kGridPlace[n][1]);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
@@ -212,9 +212,9 @@ DisplayLinesScreen::DisplayLinesScreen(Link& linkContext, Messages& messageBoxes
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, this, &DisplayLinesScreen::Timer1Timer);
+    waitTimer = new QTimer(this);
+    waitTimer->setObjectName(QStringLiteral("Timer1"));
+    connect(waitTimer, &QTimer::timeout, this, &DisplayLinesScreen::WaitTimerTick);
 
     // The screen opens at a place of its own rather than over the main menu.
     move(396, 293);
@@ -312,7 +312,7 @@ void DisplayLinesScreen::WriteLineSettings() {
     replyMissing = false;
     WriteBlocks(link, {kLineBlock, kAlarmBlock}, WriteCheck::Function16,
                 [this](const Block&, WriteResult) {
-                    messages.Error(CommunicationErrorText());
+                    CommunicationFailed(messages, CommunicationErrorText());
                     return false;
                 });
 }
@@ -329,7 +329,7 @@ bool DisplayLinesScreen::ReadLineSettings() {
         return false;
     }
     const bool read = ReadLineRegisters();
-    if (!read) messages.Error(CommunicationErrorText());
+    if (!read) CommunicationFailed(messages, CommunicationErrorText());
     ClosePort(link);
     return read;
 }
@@ -348,8 +348,8 @@ void DisplayLinesScreen::Close() {
     close();
 }
 
-void DisplayLinesScreen::Timer1Timer() {
-    Timer1->stop();
+void DisplayLinesScreen::WaitTimerTick() {
+    waitTimer->stop();
     replyMissing = true;
 }
 

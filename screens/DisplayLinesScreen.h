@@ -58,7 +58,7 @@ public slots:
     void Send();   // "Enviar configuración"
     void Read();   // "Leer configuración"
     void Close();  // "Cerrar"
-    void Timer1Timer();
+    void WaitTimerTick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,13 +75,16 @@ private:
     };
 
     void FormCreate();
+    // The group box of display line n (0..3) with its controls laid out, kept in lines[n].
+    QGroupBox* BuildLineGroup(int n);
 
     Link& link;
     Messages& messages;
     std::array<LineControls, kLines> lines{};
-    // Kept under its old name only: every wait blocks the thread that would run its tick, so it is
-    // never started and cannot fire. replyMissing is set by the exchanges themselves.
-    QTimer* Timer1 = nullptr;
+    // The 500 ms timer around the waits (object name Timer1): every wait blocks the thread that
+    // would run its tick, so it is never started and cannot fire. replyMissing is set by the
+    // exchanges themselves.
+    QTimer* waitTimer = nullptr;
     bool replyMissing = false;
 };
 

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "link/Modbus.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Link.h"
+#include "link/panel/PanelMap.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
@@ -41,12 +41,9 @@ constexpr const char* kShownText = "hb27ShownText";
 // Registers 7643..7648 in one read; 7645 and 7646 come along and are only kept. Each input's
 // pair is written on its own.
 constexpr const BlockInfo& kRecalibration = *FindBlock("recalibration");
-constexpr Block kReadBlock{
-    .first = kRecalibration.read[0].first, .count = kRecalibration.read[0].count, .waitMs = 500};
-constexpr Block kInput1Block{
-    .first = kRecalibration.write[0].first, .count = kRecalibration.write[0].count, .waitMs = 500};
-constexpr Block kInput2Block{
-    .first = kRecalibration.write[1].first, .count = kRecalibration.write[1].count, .waitMs = 500};
+constexpr Block kReadBlock = screen_exchanges::kRecalibrationRead;
+constexpr Block kInput1Block = screen_exchanges::kInput1Write;
+constexpr Block kInput2Block = screen_exchanges::kInput2Write;
 static_assert(kInput1Block.first == RecalibrationScreen::kSlope1 &&
               kInput2Block.first == RecalibrationScreen::kSlope2 &&
               kRecalibration.Writes(RecalibrationScreen::kOffset1) &&

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "link/Modbus.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Link.h"
+#include "link/panel/PanelMap.h"
 #include "ui/Messages.h"
 #include "ui/Texts.h"
 #include "ui/Widgets.h"
@@ -40,16 +40,13 @@ QString RangeErrorText() {
         "Parámetros erróneos en los dispositivos esclavos anadidos.");
 }
 
-// The bus settings and the ten records: read with 300 ms waits, written with 500 and 1000 ms
-// (the link lengthens each by the reply's time on the wire).
+// The bus settings and the ten records, with their waits.
 constexpr RegisterRange kBusRange = FindBlock("bus")->read[0];
 constexpr int kRecordRegisters = FindBlock("slaves")->read[0].count;
-constexpr Block kBusRead{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 300};
-constexpr Block kSlaveRead{
-    .first = SlaveDevicesScreen::kFirstSlave, .count = kRecordRegisters, .waitMs = 300};
-constexpr Block kBusWrite{.first = kBusRange.first, .count = kBusRange.count, .waitMs = 500};
-constexpr Block kSlaveWrite{
-    .first = SlaveDevicesScreen::kFirstSlave, .count = kRecordRegisters, .waitMs = 1000};
+constexpr Block kBusRead = screen_exchanges::kBusRead;
+constexpr Block kSlaveRead = screen_exchanges::kSlavesRead;
+constexpr Block kBusWrite = screen_exchanges::kBusWrite;
+constexpr Block kSlaveWrite = screen_exchanges::kSlavesWrite;
 
 static_assert(SlaveDevicesScreen::kFirstSlave == FindBlock("slaves")->read[0].first &&
               SlaveDevicesScreen::kSlaveCount == kPanelSlaveRecords &&
@@ -107,12 +104,14 @@ void SlaveDevicesScreen::ShowSlave(int k) {
             edit->setEnabled(false);
         }
         registerTypeList->setEnabled(false);
+        readAsPanelButton->setEnabled(false);
         noReadingLabel->setText(QStringLiteral("       "));
         return;
     }
     for (QLineEdit* edit : edits)
         edit->setEnabled(true);
     registerTypeList->setEnabled(true);
+    readAsPanelButton->setEnabled(true);
 
     const RegisterImage& image = link_.image;
     const auto shown = [&](RecordField field) {
@@ -286,7 +285,7 @@ void SlaveDevicesScreen::Send() {
     // answer is reported and drained, and does not stop the next write.
     WriteBlocks(link_, {kBusWrite, kSlaveWrite}, WriteCheck::Function16,
                 [this](const Block&, WriteResult) {
-                    messages_.Error(CommunicationErrorText());
+                    CommunicationFailed(messages_, CommunicationErrorText());
                     return true;
                 });
 }

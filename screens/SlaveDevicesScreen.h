@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,7 @@ namespace hb27 {
 
 struct Link;
 class Messages;
+class MeterReadingWindow;
 
 // Slave devices screen: the panel's own measurement bus (frame type, speed, reply time-out in
 // 4003..4005) and the ten records of the meters it polls on that bus (4300..4349).
@@ -71,6 +73,9 @@ public slots:
     void Send();  // "Enviar configuración"
     void ShowCredits();
     void ReplyTimedOut();
+    // "Leer como el panel": the selected slave's meter read as the panel reads it, on the port
+    // chosen beside the button (SlaveDevicesScreenMeter.cpp).
+    void ReadAsPanel();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,6 +85,8 @@ private:
     // True when both blocks about to be sent came from the panel (or a file) in this run, or when
     // the operator, asked what would be overwritten, answers "Sí".
     bool ConfirmUnreadSend();
+    // The meter read's port list and button, from `row` of the record fields; the next free row.
+    int AddMeterRead(QGridLayout* fields, int row);
 
     Link& link_;
     Messages& messages_;
@@ -103,6 +110,9 @@ private:
     QLineEdit* readPeriodEdit;
     QLabel* noReadingLabel;
     QTimer* replyTimer;
+    QComboBox* busPortList;
+    QPushButton* readAsPanelButton;
+    MeterReadingWindow* meterWindow = nullptr;
 };
 
 }  // namespace hb27

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <span>
 
-#include "link/PanelMap.h"
+#include "link/panel/PanelMap.h"
 #include "screens/SlaveDevicesScreen.h"
 #include "ui/Widgets.h"
 
@@ -171,7 +171,7 @@ SlaveDevicesScreen::SlaveDevicesScreen(Link& link, Messages& messages, QWidget* 
          readPeriodEdit, "Label9", QT_TRANSLATE_NOOP("SlaveDevicesScreenWindowWords", "en seg.")},
     };
     auto* fields = new QGridLayout;
-    const int row = AddFieldRows(fields, slaveGroup, recordRows);
+    const int row = AddMeterRead(fields, AddFieldRows(fields, slaveGroup, recordRows));
     fields->setRowStretch(row, 1);
 
     auto* slaves = new QHBoxLayout(slaveGroup);

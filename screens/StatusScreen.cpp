@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "link/Modbus.h"
-#include "link/PanelMap.h"
+#include "link/exchange/Link.h"
+#include "link/panel/PanelMap.h"
 #include "ui/Messages.h"
 #include "ui/Widgets.h"
 
@@ -25,8 +25,7 @@ struct StatusScreenWords {
 namespace {
 
 constexpr RegisterRange kStatusRegisters = FindBlock("status")->read.front();
-constexpr Block kStatusBlock{
-    .first = kStatusRegisters.first, .count = kStatusRegisters.count, .waitMs = 500};
+constexpr Block kStatusBlock = screen_exchanges::kStatus;
 static_assert(kStatusRegisters.Contains(StatusScreen::kPanelStatus) &&
               kStatusRegisters.Contains(StatusScreen::kDeviceStatus));
 constexpr std::size_t kPanelFlags = 8;  // the first eight rows belong to the panel itself

@@ -9,7 +9,8 @@ build="$root/build/demo"
 tools="$build/tools/screenshots"
 cmake -S "$root" --preset demo >/dev/null  # in build/demo
 cmake --build "$build" -j "$(nproc)" --target hb27-screenshots hb27-configuration-screenshots \
-    hb27-live-screenshot hb27-monitor-screenshot hb27ctl hb27-panel-sim
+    hb27-live-screenshot hb27-monitor-screenshot hb27-site-screenshot hb27-doctor-screenshot \
+    hb27ctl hb27-panel-sim
 english=$(mktemp -d)
 reports=$(mktemp -d)
 trap 'rm -rf "$english" "$reports"' EXIT
@@ -21,6 +22,8 @@ for lang in es en; do
     "$tools/hb27-configuration-screenshots" "$root" "$out" --lang "$lang"
     "$tools/hb27-live-screenshot" "$out/live-values.png" 30 --lang "$lang"
     "$tools/hb27-monitor-screenshot" "$out/monitor.png" --lang "$lang"
+    "$tools/hb27-site-screenshot" "$out/site.png" --lang "$lang"
+    "$tools/hb27-doctor-screenshot" "$out/doctor.png" --lang "$lang" >/dev/null
 done
 for picture in "$english"/*.png; do
     cp "$picture" "$root/docs/en-$(basename "$picture")"

@@ -6,10 +6,11 @@
 #include <ctime>
 #include <iterator>
 
-#include "link/Engine.h"
-#include "link/LinkSettings.h"
-#include "link/PanelMap.h"
-#include "link/RegisterImage.h"
+#include "link/exchange/Engine.h"
+#include "link/modbus/ModbusCodes.h"
+#include "link/panel/LinkSettings.h"
+#include "link/panel/PanelMap.h"
+#include "link/panel/RegisterImage.h"
 #include "sim/FrameBytes.h"
 
 namespace hb27::sim {

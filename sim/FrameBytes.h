@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/Frames.h"
+#include "link/modbus/Frames.h"
 
 namespace hb27::sim {
 
@@ -21,8 +21,8 @@ inline void PutWord(Bytes& b, int value) {
     b.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
-// A frame gets its CRC from the link's AppendCrc (link/Frames.h), under the simulated panel's
-// name too.
+// A frame gets its CRC from the link's AppendCrc (link/modbus/Frames.h), under the simulated
+// panel's name too.
 using hb27::AppendCrc;
 
 // A frame of at least four bytes (address, function, CRC) whose last two are the CRC of the rest.

@@ -10,8 +10,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "link/LineSpeed.h"
-#include "link/RawLine.h"
+#include "link/transport/LineSpeed.h"
+#include "link/transport/RawLine.h"
 
 namespace hb27::sim {
 

@@ -5,7 +5,8 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
+#include "sim/Meter.h"
 
 namespace hb27::sim {
 
@@ -340,6 +341,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
             o.savePath = next();
         } else if (arg == "--control") {
             o.controlPath = next();
+        } else if (arg == "--bus-link") {
+            o.busLinks.push_back(next());
         } else if (arg.rfind("-", 0) == 0) {
             fail("unknown option " + arg + " (see --help)");
         } else {
@@ -391,6 +394,10 @@ std::string Usage() {
                "  --save FILE        register map to a JSON file when the simulator ends\n"
                "  --control PATH     control FIFO (with --link: the link path plus .ctl unless\n"
                "                     'none'; with --device: only when given)\n"
+               "  --bus-link PATH    the panel's measurement bus: a pty drop with a symbolic\n"
+               "                     link at PATH, on which it polls its slave records (may be\n"
+               "                     repeated: the drops are one bus); meters join a drop with\n"
+               "                     --meter --device PATH (see meter mode below)\n"
                "  REG=VALUE          preload a register: 4029=0x8000, 7610=1.5\n"
                "  -h, --help         this text\n"
                "  --version          the version\n"
@@ -412,7 +419,7 @@ std::string Usage() {
                "\n"
                "While it runs, write commands to the control FIFO, e.g.\n"
                "  echo 'fault noreply@3' > /tmp/hb27/COM1.ctl\n") +
-           CommandsHelp();
+           CommandsHelp() + MeterUsage();
 }
 
 }  // namespace hb27::sim

@@ -50,6 +50,7 @@ struct ProgramOptions {
     std::string loadPath;
     std::string savePath;     // written when the program ends
     std::string controlPath;  // empty: beside the link (<link>.ctl); "none": no control FIFO
+    std::vector<std::string> busLinks;  // the measurement bus's drops (MeasurementBus.h)
     bool help = false;
     // Which line settings the command line gave: those win over a loaded register map.
     bool addressGiven = false;

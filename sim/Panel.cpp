@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "link/LinkSettings.h"
-#include "link/PanelMap.h"
-#include "link/RegisterImage.h"
+#include "link/panel/LinkSettings.h"
+#include "link/panel/PanelMap.h"
+#include "link/panel/RegisterImage.h"
 #include "sim/FrameBytes.h"
 
 namespace hb27::sim {

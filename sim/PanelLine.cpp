@@ -14,8 +14,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "link/LineTiming.h"
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
+#include "link/transport/LineTiming.h"
 #include "sim/BusLog.h"
 #include "sim/FrameBytes.h"
 #include "sim/LineDevice.h"

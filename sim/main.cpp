@@ -1,6 +1,7 @@
 // hb27-panel-sim: a simulated display panel for trying the tool without hardware, for training
 // and for reproducing faults. See --help and the README.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -12,8 +13,21 @@
 
 #include "link/Version.h"
 #include "sim/Control.h"
+#include "sim/MeasurementBus.h"
+#include "sim/Meter.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"
+
+namespace {
+
+std::string JoinPaths(const std::vector<std::string>& paths) {
+    std::string out;
+    for (const std::string& p : paths)
+        out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace hb27::sim;
@@ -23,9 +37,15 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // --meter anywhere: a slave meter instead of a panel.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto meter = std::find(args.begin(), args.end(), "--meter"); meter != args.end()) {
+        args.erase(meter);
+        return RunMeter(args);
+    }
     ProgramOptions options;
     try {
-        options = ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseProgramOptions(args);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hb27-panel-sim: %s\n", e.what());
         return 2;
@@ -74,13 +94,18 @@ int main(int argc, char** argv) {
         if (options.controlPath != "none" && !options.controlPath.empty()) {
             fifo = std::make_unique<ControlFifo>(options.controlPath, controller, output);
         }
+        std::unique_ptr<MeasurementBus> bus;
+        if (!options.busLinks.empty())
+            bus = std::make_unique<MeasurementBus>(panel, options.busLinks, output);
         output("panel at address " + std::to_string(panel.Comm().address) + " on " + line.Path() +
                (fifo ? ", control FIFO " + fifo->Path() : std::string()) + "\n" +
+               (bus ? "measurement bus on " + JoinPaths(bus->Paths()) + "\n" : std::string()) +
                controller.Execute("status"));
 
         int signal = 0;
         sigwait(&stopSignals, &signal);
         fifo.reset();
+        bus.reset();
         line.Stop();
         if (!options.savePath.empty()) {
             output(panel.Save(options.savePath) ? "saved to " + options.savePath + "\n"

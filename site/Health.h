@@ -3,7 +3,7 @@
 // its clock (4022..4024): the fault flags set, the meters (1..10) whose communication failed,
 // the general communication error flag, and how far its clock is from ours. hb27ctl check, the
 // exporter and the window's site list all judge through here. Flag names and registers are the
-// panel's table's (link/PanelMap.h).
+// panel's table's (link/panel/PanelMap.h).
 //
 //   PanelHealth h = JudgeHealth(regs, std::time(nullptr));
 //   h.faults → {"eeprom", "power"}; h.meterErrors → {3}; h.clockOffset → 300 (5 minutes ahead)
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "link/PanelMap.h"
+#include "link/panel/PanelMap.h"
 
 namespace hb27::site {
 

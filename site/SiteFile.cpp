@@ -7,7 +7,7 @@
 
 #include <toml++/toml.h>
 
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 
 namespace hb27::site {
 namespace {

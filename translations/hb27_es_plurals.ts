@@ -103,4 +103,21 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>SiteDialogWords</name>
+    <message numerus="yes">
+        <source>adelanta %n min</source>
+        <translation>
+            <numerusform>adelanta %n min</numerusform>
+            <numerusform>adelanta %n min</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>atrasa %n min</source>
+        <translation>
+            <numerusform>atrasa %n min</numerusform>
+            <numerusform>atrasa %n min</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

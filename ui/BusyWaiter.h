@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/Transaction.h"
+#include "link/exchange/Transaction.h"
 
 namespace hb27 {
 

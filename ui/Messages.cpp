@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "ui/PortTexts.h"
 #include "ui/Texts.h"
 
@@ -66,6 +66,18 @@ bool BoxMessages::AskYesNo(const QString& text, const QString& caption, MessageI
     return box.exec() == QMessageBox::Yes;
 }
 
+bool BoxMessages::ShowOffering(const QString& text, const QString& caption, MessageIcon icon,
+                               const QString& detail, const QString& offer) {
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok);
+    if (!detail.isEmpty()) box.setInformativeText(detail);
+    QPushButton* offered = box.addButton(offer, QMessageBox::ActionRole);
+    offered->setObjectName(QStringLiteral("offerButton"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == offered;
+}
+
 QString LateAnswerText(int answeredMs, int waitedMs) {
     const auto seconds = [](int ms) { return FloatToStr(std::round(ms / 100.0) / 10.0); };
     return MessagesWords::tr("el panel respondió tarde: a los %1 s; esta pantalla espera %2 s")
@@ -82,11 +94,27 @@ void CommunicationError(Messages& messages, const Link& link, MessageIcon icon,
     if (reason.empty() && last.outcome == Outcome::NoPort) reason = PortFailureReason(link.port);
     if (reason.empty() && last.outcome == Outcome::Missing && last.lateAnswerMs > 0)
         reason = LateAnswerText(last.lateAnswerMs, last.waitedMs).toStdString();
-    if (reason.empty()) {
-        messages.Show(text, Messages::ErrorCaption(), icon);
-    } else {
-        messages.ShowDetailed(text, Messages::ErrorCaption(), icon, QString::fromStdString(reason));
+    CommunicationFailed(messages, text, icon, QString::fromStdString(reason));
+}
+
+QString DiagnoseOfferText() {
+    return MessagesWords::tr("Diagnosticar…");
+}
+
+void CommunicationFailed(Messages& messages, const QString& text, MessageIcon icon,
+                         const QString& detail) {
+    if (!messages.lineDoctor) {
+        if (detail.isEmpty()) {
+            messages.Show(text, Messages::ErrorCaption(), icon);
+        } else {
+            messages.ShowDetailed(text, Messages::ErrorCaption(), icon, detail);
+        }
+        return;
     }
+    // Copied first: opening the doctor may change what the messages hold.
+    const std::function<void()> doctor = messages.lineDoctor;
+    if (messages.ShowOffering(text, Messages::ErrorCaption(), icon, detail, DiagnoseOfferText()))
+        doctor();
 }
 
 void FieldError(Messages& messages, QWidget* field, const QString& text, MessageIcon icon) {

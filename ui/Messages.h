@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -32,6 +33,25 @@ public:
         return false;
     }
 
+    // As ShowDetailed (as Show when `detail` is empty), with one further button, `offer`, beside
+    // OK; OK stays the default and the answer to Esc. True when the operator pressed `offer`.
+    virtual bool ShowOffering(const QString& text, const QString& caption, MessageIcon icon,
+                              const QString& detail, const QString& offer) {
+        (void)offer;
+        if (detail.isEmpty()) {
+            Show(text, caption, icon);
+        } else {
+            ShowDetailed(text, caption, icon, detail);
+        }
+        return false;
+    }
+
+    // Opens the line doctor ("Diagnóstico de la línea"): set by the window that has one (the
+    // main window) and cleared when it goes. While it is set, the boxes of a failed exchange
+    // offer it ("Diagnosticar…"); it is called after the box has closed and only starts the
+    // doctor, so the failed exchange's handler ends first.
+    std::function<void()> lineDoctor;
+
     void Error(const QString& text) { Show(text, ErrorCaption(), MessageIcon::Error); }
     void Information(const QString& text, const QString& caption = ErrorCaption()) {
         Show(text, caption, MessageIcon::Information);
@@ -48,6 +68,8 @@ public:
     void ShowDetailed(const QString& text, const QString& caption, MessageIcon icon,
                       const QString& detail) override;
     bool AskYesNo(const QString& text, const QString& caption, MessageIcon icon) override;
+    bool ShowOffering(const QString& text, const QString& caption, MessageIcon icon,
+                      const QString& detail, const QString& offer) override;
 };
 
 // A reply that came after the exchange's wait, in words: "el panel respondió tarde: a los 1.5 s;
@@ -60,6 +82,14 @@ QString LateAnswerText(int answeredMs, int waitedMs);
 // along, shown under the text.
 void CommunicationError(Messages& messages, const Link& link, MessageIcon icon = MessageIcon::Error,
                         const QString& text = {});
+
+// The box of a failed exchange as the screens show it: `text` ("Error de Comunicaciones"), caption
+// "Error", `icon`, and `detail` under the text when given; while the line doctor can be opened
+// (Messages::lineDoctor), the box also offers it, "Diagnosticar…", and opens it when chosen.
+void CommunicationFailed(Messages& messages, const QString& text,
+                         MessageIcon icon = MessageIcon::Error, const QString& detail = {});
+// "Diagnosticar…", the button that offers the line doctor.
+QString DiagnoseOfferText();
 
 // A box about a field's contents; afterwards the keyboard is back in that field, its text
 // selected, so the operator can type the correction at once.

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 
 namespace hb27 {
 

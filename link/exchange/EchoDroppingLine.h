@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "link/Transport.h"
+#include "link/transport/Transport.h"
 
 namespace hb27 {
 

@@ -4,7 +4,7 @@
 // stands for a number, a line ("9600 8n2"), a list, or the name of a setting as the front end
 // calls it (hb27ctl "--timeout", the window «Espera de respuesta»).
 
-#include "link/FrameWords.h"
+#include "link/words/FrameWords.h"
 
 namespace hb27::doctor_words {
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -277,29 +278,29 @@ TEST_F(ConnectionDevices, WithNothingChosenCom1OpensTheOneAdapter) {
 TEST_F(ConnectionDevices, TheChooserListsTheDevicesAndBindsThePickedOne) {
     DeviceChooser& chooser = OpenChooser(2);
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Dispositivo de COM 3"));
-    ASSERT_EQ(chooser.TreeView1->topLevelItemCount(), 2);
-    const QTreeWidgetItem* first = chooser.TreeView1->topLevelItem(0);
+    ASSERT_EQ(chooser.deviceList->topLevelItemCount(), 2);
+    const QTreeWidgetItem* first = chooser.deviceList->topLevelItem(0);
     EXPECT_EQ(first->text(0), kFtdiById);
     EXPECT_EQ(first->text(1), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(first->text(2), QStringLiteral("FT232R USB UART"));
     EXPECT_EQ(first->text(3), QStringLiteral("FTDI"));
     EXPECT_EQ(first->text(4), QStringLiteral("A50285BI"));
-    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("/dev/ttyS2"));  // what COM 3 opens now
+    EXPECT_EQ(chooser.pathEdit->text(), QStringLiteral("/dev/ttyS2"));  // what COM 3 opens now
 
-    chooser.TreeView1->setCurrentItem(chooser.TreeView1->topLevelItem(0));
-    EXPECT_EQ(chooser.Edit1->text(), kFtdiById);
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    chooser.deviceList->setCurrentItem(chooser.deviceList->topLevelItem(0));
+    EXPECT_EQ(chooser.pathEdit->text(), kFtdiById);
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2), kFtdiById);
     EXPECT_TRUE(form.deviceLabel->text().endsWith(QStringLiteral("Elegido para COM 3.")));
 
     // Any other path, typed; the link opens it from now on.
     OpenChooser(2);
-    EXPECT_EQ(chooser.Edit1->text(), kFtdiById);
-    EXPECT_EQ(chooser.TreeView1->currentItem(), chooser.TreeView1->topLevelItem(0));
-    chooser.Edit1->clear();
-    QTest::keyClicks(chooser.Edit1, QString::fromStdString(com2.slavePath()));
-    QTest::keyClick(chooser.Edit1, Qt::Key_Return);
+    EXPECT_EQ(chooser.pathEdit->text(), kFtdiById);
+    EXPECT_EQ(chooser.deviceList->currentItem(), chooser.deviceList->topLevelItem(0));
+    chooser.pathEdit->clear();
+    QTest::keyClicks(chooser.pathEdit, QString::fromStdString(com2.slavePath()));
+    QTest::keyClick(chooser.pathEdit, Qt::Key_Return);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2).toStdString(), com2.slavePath());
     unsetenv("HB27_COM2");
@@ -312,8 +313,8 @@ TEST_F(ConnectionDevices, AChoiceForTheOpenPortMovesItThereAtOnce) {
     ASSERT_EQ(OpenPort(link, 2, 1, 2), 1);
     ASSERT_TRUE(com1.IsSlave(link.port.handle));
     DeviceChooser& chooser = OpenChooser(2);
-    chooser.Edit1->setText(QString::fromStdString(com2.slavePath()));
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    chooser.pathEdit->setText(QString::fromStdString(com2.slavePath()));
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     ASSERT_TRUE(link.portOpen());
     EXPECT_TRUE(com2.IsSlave(link.port.handle));
 }
@@ -321,8 +322,8 @@ TEST_F(ConnectionDevices, AChoiceForTheOpenPortMovesItThereAtOnce) {
 TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
     bindings.Bind(3, QStringLiteral("/dev/ttyUSB3"));
     DeviceChooser& chooser = OpenChooser(3);
-    chooser.Edit1->setText(QStringLiteral("ttyUSB0"));
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    chooser.pathEdit->setText(QStringLiteral("ttyUSB0"));
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0],
               (test::ShownMessage{QStringLiteral("La ruta del dispositivo empieza por /, como "
@@ -331,7 +332,7 @@ TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
     EXPECT_TRUE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(3), QStringLiteral("/dev/ttyUSB3"));
 
-    QTest::mouseClick(chooser.SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(chooser.defaultButton, Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_TRUE(bindings.Bound(3).isEmpty());
     EXPECT_TRUE(form.deviceLabel->text().endsWith(QStringLiteral("Puerto por defecto de COM 4.")));
@@ -339,18 +340,18 @@ TEST_F(ConnectionDevices, ARelativePathIsRefusedAndTheDefaultUndoesAChoice) {
 
 TEST_F(ConnectionDevices, ANetworkPortIsChosenByKindHostAndPortAndRemembered) {
     DeviceChooser& chooser = OpenChooser(2);
-    EXPECT_FALSE(chooser.GroupBox1->isChecked());
-    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label4"))->buddy(), chooser.Edit2);
-    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label5"))->buddy(), chooser.SpinEdit1);
-    chooser.GroupBox1->setChecked(true);
-    chooser.ComboBox1->setCurrentIndex(2);  // Modbus TCP: 502 unless told
-    EXPECT_EQ(chooser.SpinEdit1->value(), 502);
-    QTest::keyClicks(chooser.Edit2, QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("modbus-tcp://10.0.0.5:502"));
-    chooser.ComboBox1->setCurrentIndex(1);
-    chooser.SpinEdit1->setValue(7001);
-    EXPECT_EQ(chooser.Edit1->text(), QStringLiteral("rfc2217://10.0.0.5:7001"));
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    EXPECT_FALSE(chooser.networkGroup->isChecked());
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label4"))->buddy(), chooser.hostEdit);
+    EXPECT_EQ(chooser.findChild<QLabel*>(QStringLiteral("Label5"))->buddy(), chooser.tcpPortBox);
+    chooser.networkGroup->setChecked(true);
+    chooser.netKindList->setCurrentIndex(2);  // Modbus TCP: 502 unless told
+    EXPECT_EQ(chooser.tcpPortBox->value(), 502);
+    QTest::keyClicks(chooser.hostEdit, QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(chooser.pathEdit->text(), QStringLiteral("modbus-tcp://10.0.0.5:502"));
+    chooser.netKindList->setCurrentIndex(1);
+    chooser.tcpPortBox->setValue(7001);
+    EXPECT_EQ(chooser.pathEdit->text(), QStringLiteral("rfc2217://10.0.0.5:7001"));
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2), QStringLiteral("rfc2217://10.0.0.5:7001"));
     EXPECT_EQ(ResolvePortPath(link, 2), "rfc2217://10.0.0.5:7001");
@@ -360,12 +361,12 @@ TEST_F(ConnectionDevices, ANetworkPortIsChosenByKindHostAndPortAndRemembered) {
 
     // Opened again, the chooser shows the network entry; unchecked, the field is a device's.
     OpenChooser(2);
-    EXPECT_TRUE(chooser.GroupBox1->isChecked());
-    EXPECT_EQ(chooser.ComboBox1->currentIndex(), 1);
-    EXPECT_EQ(chooser.Edit2->text(), QStringLiteral("10.0.0.5"));
-    EXPECT_EQ(chooser.SpinEdit1->value(), 7001);
-    chooser.GroupBox1->setChecked(false);
-    EXPECT_TRUE(chooser.Edit1->text().isEmpty());
+    EXPECT_TRUE(chooser.networkGroup->isChecked());
+    EXPECT_EQ(chooser.netKindList->currentIndex(), 1);
+    EXPECT_EQ(chooser.hostEdit->text(), QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(chooser.tcpPortBox->value(), 7001);
+    chooser.networkGroup->setChecked(false);
+    EXPECT_TRUE(chooser.pathEdit->text().isEmpty());
     chooser.reject();
 }
 
@@ -387,18 +388,18 @@ TEST_F(ConnectionDevices, ANetworkPortsFailuresAreTheNetworksOwn) {
         QString shown;
         bool bound;
     } cases[] = {
-        {"try a refused port", refused, &DeviceChooser::SpeedButton5, refusedWords, false},
+        {"try a refused port", refused, &DeviceChooser::tryButton, refusedWords, false},
         {"bind an incomplete name", QStringLiteral("socket://panel-7"),
-         &DeviceChooser::SpeedButton2, incompleteWords, false},
-        {"bind a refused port", refused, &DeviceChooser::SpeedButton2, QString(), true},
+         &DeviceChooser::acceptButton, incompleteWords, false},
+        {"bind a refused port", refused, &DeviceChooser::acceptButton, QString(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
         DeviceChooser& chooser = OpenChooser(2);
-        chooser.Edit1->clear();
-        QTest::keyClicks(chooser.Edit1, c.typed);
-        EXPECT_TRUE(chooser.GroupBox1->isChecked());
+        chooser.pathEdit->clear();
+        QTest::keyClicks(chooser.pathEdit, c.typed);
+        EXPECT_TRUE(chooser.networkGroup->isChecked());
         QTest::mouseClick(chooser.*(c.button), Qt::LeftButton);
         if (c.shown.isEmpty()) {
             EXPECT_TRUE(messages.shown.empty());
@@ -414,4 +415,62 @@ TEST_F(ConnectionDevices, ANetworkPortsFailuresAreTheNetworksOwn) {
     Pick(2);
     EXPECT_TRUE(form.obstacleLabel->isVisibleTo(&form));
     EXPECT_EQ(form.obstacleLabel->text(), refusedWords);
+}
+
+// "Suprimir eco del adaptador": the link drops the adapter's echo once it is ticked and the
+// settings applied, the choice is kept for the device the port opens (another device has its
+// own), a window of a later run takes it from the settings file, and the window stays fixed-size.
+TEST_F(ConnectionSettings, TheEchoChoiceIsAppliedAndRememberedForEachDevice) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hb27.conf"));
+    form.SetSettingsFile(file);
+    form.show();
+    EXPECT_EQ(form.dropEchoBox->text(), QStringLiteral("Suprimir eco del adaptador"));
+    EXPECT_FALSE(form.dropEchoBox->isChecked());
+    EXPECT_EQ(form.layout()->sizeConstraint(), QLayout::SetFixedSize);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+
+    form.dropEchoBox->setChecked(true);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
+    EXPECT_TRUE(link.settings.dropEcho);
+    const QString device = QString::fromStdString(com1.slavePath());
+    EXPECT_TRUE(QSettings(file, QSettings::IniFormat).value(EchoChoices::Key(device)).toBool());
+
+    // COM 2's device has no echo chosen: picking it shows so, and applying it turns dropping off.
+    form.show();
+    EXPECT_TRUE(form.dropEchoBox->isChecked());
+    form.portList->setCurrentIndex(1);
+    EXPECT_FALSE(form.dropEchoBox->isChecked());
+    form.portList->setCurrentIndex(0);
+    EXPECT_TRUE(form.dropEchoBox->isChecked());
+    form.portList->setCurrentIndex(1);
+    QTest::mouseClick(form.closeButton, Qt::LeftButton);
+    EXPECT_FALSE(link.settings.dropEcho);
+
+    // A later run on COM 1 takes the device's choice from the file.
+    Link later;
+    ConnectionDialog again(later, messages);
+    EXPECT_FALSE(later.settings.dropEcho);
+    again.SetSettingsFile(file);
+    EXPECT_TRUE(later.settings.dropEcho);
+    again.show();
+    EXPECT_TRUE(again.dropEchoBox->isChecked());
+    again.hide();
+    form.hide();
+}
+
+// The line doctor's fix sets the link's echo dropping; the window remembers it for the device
+// and shows it ticked.
+TEST_F(ConnectionSettings, TheDoctorsEchoFixIsRememberedAndShown) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hb27.conf"));
+    form.SetSettingsFile(file);
+    link.settings.dropEcho = true;  // as the fix leaves it
+    form.RememberDropEcho();
+    EXPECT_TRUE(QSettings(file, QSettings::IniFormat)
+                    .value(EchoChoices::Key(QString::fromStdString(com1.slavePath())))
+                    .toBool());
+    form.show();
+    EXPECT_TRUE(form.dropEchoBox->isChecked());
+    form.hide();
 }

@@ -7,7 +7,7 @@
 
 #include "app/MainWindow.h"
 #include "dialogs/SaveConfiguration.h"
-#include "link/FrameDecode.h"
+#include "link/exchange/FrameDecode.h"
 #include "monitor/Monitor.h"
 #include "screens/DateTimeScreen.h"
 #include "tests/common/ConfigurationTestSupport.h"

@@ -65,13 +65,13 @@ TEST_F(NetworkWindow, ChosenInTheChooserReadByAScreenAndNamedInTheMonitor) {
     QTest::mouseClick(form.chooseDeviceButton, Qt::LeftButton);
     DeviceChooser& chooser = *form.Chooser();
     ASSERT_TRUE(chooser.isVisible());
-    chooser.GroupBox1->setChecked(true);
-    chooser.ComboBox1->setCurrentIndex(0);
-    QTest::keyClicks(chooser.Edit2, QStringLiteral("127.0.0.1"));
-    chooser.SpinEdit1->setValue(server->rawPort);
+    chooser.networkGroup->setChecked(true);
+    chooser.netKindList->setCurrentIndex(0);
+    QTest::keyClicks(chooser.hostEdit, QStringLiteral("127.0.0.1"));
+    chooser.tcpPortBox->setValue(server->rawPort);
     const std::string name = server->RawName();
-    EXPECT_EQ(chooser.Edit1->text().toStdString(), name);
-    QTest::mouseClick(chooser.SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(chooser.pathEdit->text().toStdString(), name);
+    QTest::mouseClick(chooser.acceptButton, Qt::LeftButton);
     ASSERT_FALSE(chooser.isVisible());
     EXPECT_EQ(bindings.Bound(2).toStdString(), name);
     QTest::mouseClick(form.closeButton, Qt::LeftButton);  // "Aceptar": COM 3 from now on

@@ -16,7 +16,7 @@
 #include "backup/Backup.h"
 #include "cli/Commands.h"
 #include "cli/Words.h"
-#include "link/SerialLine.h"
+#include "link/exchange/Port.h"
 #include "tests/cli/CliTestSupport.h"
 
 namespace hb27::test {

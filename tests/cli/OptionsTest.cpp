@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/OptionTable.h"
 #include "cli/Options.h"
-#include "link/Scan.h"
+#include "link/exchange/Scan.h"
 
 namespace hb27::cli {
 namespace {
@@ -146,9 +146,9 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
         names << QString::fromLatin1(c.name);
     }
     EXPECT_EQ(names, CommandNames());
-    EXPECT_EQ(names,
-              (QStringList{"scan", "read", "write", "backup", "restore", "diff", "clock", "status",
-                           "change-comm", "watch", "check", "doctor", "exporter", "report"}));
+    EXPECT_EQ(names, (QStringList{"scan", "read", "write", "backup", "restore", "diff", "clock",
+                                  "status", "change-comm", "watch", "check", "doctor", "exporter",
+                                  "report", "meter"}));
     // What a command does stands beside it when it fits, else below it, indented to the same
     // column (as help2man reads a list of tags).
     EXPECT_TRUE(help.contains("\n  read [BLOCK...]      show blocks (all when none is named)\n"));
@@ -161,7 +161,7 @@ TEST(Commands, TheTableIsWhatTheCommandLineAndHelpKnow) {
     EXPECT_EQ(FindCommand("fly"), nullptr);
     EXPECT_EQ(Parse({"fly"}).error,
               "unknown command 'fly' (commands: scan, read, write, backup, restore, diff, clock, "
-              "status, change-comm, watch, check, doctor, exporter, report)");
+              "status, change-comm, watch, check, doctor, exporter, report, meter)");
     Options unknown;
     unknown.command = "fly";
     EXPECT_EQ(CheckArguments(unknown), QString());

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "tests/common/BelievablePanel.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/SimulatedPanel.h"

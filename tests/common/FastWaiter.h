@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "link/Transaction.h"
+#include "link/exchange/Transaction.h"
 
 namespace hb27::test {
 

@@ -51,7 +51,26 @@ public:
         return yes;
     }
 
+    // A box with a further button (the line doctor's "Diagnosticar…"): recorded as the others,
+    // with the button in `offers`; the button is pressed as `offerAnswers` say (not when empty).
+    bool ShowOffering(const QString& text, const QString& caption, MessageIcon icon,
+                      const QString& detail, const QString& offer) override {
+        shown.push_back({text, caption, icon, detail});
+        offers.push_back({shown.size() - 1, offer});
+        if (offerAnswers.empty()) return false;
+        const bool taken = offerAnswers.front();
+        offerAnswers.pop_front();
+        return taken;
+    }
+
+    struct Offer {
+        std::size_t box;  // its index in `shown`
+        QString button;
+    };
+
     std::vector<ShownMessage> shown;
+    std::vector<Offer> offers;
+    std::deque<bool> offerAnswers;  // for ShowOffering, the offer not taken when empty
     std::deque<bool> answers;       // for AskOkCancel, OK when empty
     std::deque<bool> yesNoAnswers;  // for AskYesNo, "No" (the default) when empty
     int questions = 0;              // AskYesNo boxes shown

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "tests/common/FastWaiter.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/SimulatedPanel.h"

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "dialogs/FindPanel.h"
-#include "link/FrameTrace.h"
-#include "link/Scan.h"
+#include "link/exchange/FrameTrace.h"
+#include "link/exchange/Scan.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/SimulatedPanel.h"
 

@@ -7,7 +7,7 @@
 
 #include "backup/Backup.h"
 #include "dialogs/LoadConfiguration.h"
-#include "link/Engine.h"
+#include "link/exchange/Engine.h"
 #include "tests/common/ConfigurationTestSupport.h"
 
 using namespace hb27;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <future>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "tests/exporter/ExporterTestSupport.h"
 
 namespace hb27::test {

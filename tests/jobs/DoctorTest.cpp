@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "jobs/Doctor.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "link/words/DoctorWords.h"
 #include "tests/common/SimulatedPanel.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "jobs/PanelJobs.h"
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "tests/common/SimulatedPanel.h"
 
 namespace hb27 {

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -32,8 +33,10 @@
 #include "app/MainWindow.h"
 #include "dialogs/EngineTexts.h"
 #include "dialogs/FindPanel.h"
+#include "dialogs/LineDoctor.h"
 #include "dialogs/LoadConfiguration.h"
 #include "dialogs/SaveConfiguration.h"
+#include "dialogs/SiteDialog.h"
 #include "lang/Language.h"
 #include "monitor/Monitor.h"
 #include "screens/BrightnessScreen.h"
@@ -44,6 +47,7 @@
 #include "screens/SlaveDevicesScreen.h"
 #include "screens/StatusScreen.h"
 #include "tests/common/RecordingMessages.h"
+#include "tests/common/SimulatedPanel.h"
 #include "ui/FileDialogs.h"
 #include "ui/PortTexts.h"
 
@@ -223,7 +227,9 @@ TEST_P(WindowLanguage, EveryWindowSpeaksOnlyTheLanguageOfTheRun) {
                                 form1.FindPanel(),
                                 form1.SaveConfiguration(),
                                 form1.LoadConfiguration(),
-                                form1.Monitor()};
+                                form1.Monitor(),
+                                form1.Site(),
+                                form1.LineDoctor()};
     int checked = 0;
     for (QWidget* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
@@ -254,6 +260,62 @@ TEST_P(WindowLanguage, EveryWindowSpeaksOnlyTheLanguageOfTheRun) {
         EXPECT_EQ(ok, QStringLiteral("Aceptar"));
         EXPECT_EQ(cancel, QStringLiteral("Cancelar"));
     }
+}
+
+// The line doctor's window after a run against an echoing line: its findings (the doctor's words,
+// written in Spanish below the windows) and their fix in the language of the run, the holder's
+// name too, and nothing of the other language in the window.
+TEST_P(WindowLanguage, TheLineDoctorAndItsFindingsSpeakTheLanguageOfTheRun) {
+    using namespace std::chrono_literals;
+    const Language language = GetParam();
+    const bool english = language == Language::English;
+    EXPECT_TRUE(InstallLanguage(*QCoreApplication::instance(), language).isEmpty());
+    const Foreign foreign = ForeignTexts();
+    const auto& wrong = english ? foreign.spanishOnly : foreign.englishOnly;
+
+    test::SimulatedPanel sim;
+    sim.panel.InjectFault({sim::Fault::Kind::Echo, -1});
+    Link link;
+    link.settings.baudIndex = 2;  // 9600, as start-up leaves it and the panel listens
+    LineDoctorDialog doctor(link);
+    doctor.options.listen = 200ms;
+    doctor.options.asks = 3;
+    doctor.options.search = false;
+    doctor.show();
+    doctor.Diagnose();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !doctor.Diagnosing(); }, 60000));
+    ASSERT_FALSE(doctor.Rows().empty());
+
+    for (const Shown& s : TextsOf(&doctor))
+        for (const QRegularExpression& p : wrong)
+            EXPECT_FALSE(p.match(s.text).hasMatch())
+                << s.what.toStdString() << ": \"" << s.text.toStdString()
+                << "\" is of the other language (" << p.pattern().toStdString() << ")";
+    ExpectAcceleratorsOnce(&doctor);
+    ExpectNothingClipped(&doctor);
+    EXPECT_EQ(doctor.windowTitle(), english ? QStringLiteral("Line diagnosis")
+                                            : QStringLiteral("Diagnóstico de la línea"));
+    EXPECT_EQ(HolderText(kLineDoctorHolder), doctor.windowTitle());
+
+    // Each finding's words as the doctor writes them (Spanish) in Spanish, and not in English.
+    for (std::size_t i = 0; i < doctor.Findings().size(); ++i) {
+        const jobs::DoctorFinding& f = doctor.Findings()[i];
+        const QString written = QString::fromStdString(jobs::DoctorWords(f.line)).toHtmlEscaped();
+        SCOPED_TRACE(written.toStdString());
+        EXPECT_EQ(doctor.Rows()[i].text->text().contains(written), !english);
+    }
+    QPushButton* fix = doctor.findChild<QPushButton*>(QStringLiteral("fix_echo"));
+    ASSERT_NE(fix, nullptr);
+    EXPECT_EQ(fix->text(), english ? QStringLiteral("Drop the adapter's echo")
+                                   : QStringLiteral("Suprimir el eco del adaptador"));
+    fix->click();
+    auto* fixed = doctor.findChild<QLabel*>(QStringLiteral("fixed_echo"));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(
+        fixed->text().startsWith(english ? QStringLiteral("Done: ") : QStringLiteral("Hecho: ")),
+        true)
+        << fixed->text().toStdString();
+    doctor.hide();
 }
 
 std::string LanguageName(const ::testing::TestParamInfo<Language>& param) {

@@ -20,7 +20,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "tests/common/Pty.h"
 #include "tests/common/TestSupport.h"
 

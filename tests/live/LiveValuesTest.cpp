@@ -340,7 +340,7 @@ TEST_F(LiveValuesAgainstPanel, APortThatIsGoneStopsPollingWithTheReasonUntilItIs
     Open();
     ASSERT_TRUE(WaitForPolls(1));
     {
-        LineHold hold(link.line, "test");
+        LineHold hold(link.owner, "test");
         ClosePort(link);
         setenv("HB27_COM1", test::Com1LeadsNowhere::kPath, 1);
     }

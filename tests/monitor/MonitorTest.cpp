@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "app/MainWindow.h"
-#include "link/FrameDecode.h"
+#include "link/exchange/FrameDecode.h"
 #include "monitor/Monitor.h"
 #include "screens/BrightnessScreen.h"
 #include "screens/DisplayLinesScreen.h"

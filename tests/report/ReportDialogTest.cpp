@@ -69,6 +69,26 @@ TEST_F(ReportWindow, SavesThePanelsReportAsAPdf) {
     EXPECT_EQ(next.notesEdit->toPlainText(), QStringLiteral("Vestíbulo, segunda planta"));
 }
 
+// When the line doctor ran during the visit, its findings are in the report, each with its
+// evidence and what to do.
+TEST_F(ReportWindow, HoldsTheLineDoctorsFindingsWhenItRan) {
+    dialog.doctorFindings = [] {
+        return QList<report::DoctorNote>{{QStringLiteral("El panel responde tarde"),
+                                          QStringLiteral("9 de 10 respuestas llegaron tras 1,2 s"),
+                                          QStringLiteral("Subir «Espera de respuesta» a 2 s")}};
+    };
+    ASSERT_TRUE(Click(dialog.pdfButton));
+    const QString text = PdfText(files.answer);
+    for (const char* word : {"Hallazgos del diagnóstico de la línea", "El panel responde tarde",
+                             "9 de 10 respuestas llegaron tras 1,2 s", "Qué hacer"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+
+    // Without a run, no such section.
+    dialog.doctorFindings = [] { return QList<report::DoctorNote>(); };
+    ASSERT_TRUE(Click(dialog.pdfButton));
+    EXPECT_FALSE(PdfText(files.answer).contains(QStringLiteral("Hallazgos")));
+}
+
 TEST_F(ReportWindow, PrintsTheSameDocument) {
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     dialog.choosePrinter = [&](QWidget*, QPrinter& printer) {

@@ -15,9 +15,9 @@
 
 #include "backup/Backup.h"
 #include "lang/Language.h"
-#include "link/Modbus.h"
-#include "link/Transaction.h"
 #include "link/Version.h"
+#include "link/exchange/Link.h"
+#include "link/exchange/Transaction.h"
 #include "report/Collect.h"
 #include "report/Report.h"
 #include "tests/common/BelievablePanel.h"

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "tests/common/FastWaiter.h"
 #include "tests/common/Pty.h"
 #include "tests/common/SimulatedPanel.h"

@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "link/Frames.h"
+#include "link/modbus/Frames.h"
 #include "sim/Panel.h"
 
 namespace hb27::sim::frames {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "link/LinkSettings.h"
+#include "link/panel/LinkSettings.h"
 #include "site/SiteFile.h"
 
 namespace hb27::site {

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <chrono>
 
-#include "link/NetLine.h"
-#include "link/Transport.h"
+#include "link/transport/NetLine.h"
+#include "link/transport/Transport.h"
 #include "ui/BusyWaiter.h"
 
 #include <netinet/in.h>

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTextStream>
 
-#include "link/Modbus.h"
+#include "link/exchange/Link.h"
 #include "live/LiveValues.h"
 #include "sim/Panel.h"
 #include "sim/PanelLine.h"

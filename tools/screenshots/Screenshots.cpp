@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     // The device chooser, for COM 1.
     hb27::DeviceChooser* chooser = form1.connectionDialog->Chooser();
     chooser->SetPort(0);
-    chooser->TreeView1->setCurrentItem(chooser->TreeView1->topLevelItem(0));
+    chooser->deviceList->setCurrentItem(chooser->deviceList->topLevelItem(0));
     chooser->show();
     QCoreApplication::processEvents();
     clipped += hb27::tools::ReportClipped(chooser, log);

@@ -1,4 +1,0 @@
-#pragma once
-// The panel's register blocks by name (RegisterRange, BlockInfo, PanelBlocks(), FindBlock(),
-// RestoreOrder()) live in the panel's table.
-#include "link/PanelMap.h"
