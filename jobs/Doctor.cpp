@@ -119,7 +119,7 @@ private:
 
     // A reply of the panel (a good frame from its address) among heard bytes.
     bool AReplyIn(const std::vector<std::uint8_t>& heard) const {
-        for (const HeardFrame& f : FindFrames(heard))
+        for (const FoundFrame& f : FindFrames(heard))
             if (!f.request && f.address() == start_.slaveAddress) return true;
         return false;
     }
@@ -332,7 +332,7 @@ void Run::Conclude() {
     // panel slower than the answer budget and the time listened on after it.
     int replies = 0;
     for (const Watch::Exchange& e : watch_->exchanges)
-        for (const HeardFrame& f : FindFrames(e.heard))
+        for (const FoundFrame& f : FindFrames(e.heard))
             replies += !f.request && f.address() == start_.slaveAddress;
     if (replies > 0) {
         Add(TooSlowFinding(replies, link_.answerBudget + o_.lateListen, link_.answerBudget));
