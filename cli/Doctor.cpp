@@ -110,6 +110,7 @@ void RunDoctorCommand(Context& c) {
     const bool tell = !c.options.json && !c.options.quiet;
     const QString who = c.Who();
     jobs::DoctorOptions options;
+    options.askDespiteMaster = c.options.doctorDespiteMaster;
     // The doctor judges replies against the budget the other commands would wait.
     c.link.answerBudget = c.engine.options.answerBudget;
     int lastStep = -1;

@@ -320,6 +320,7 @@ const OptionInfo kOptions[] = {
     {.name = "count", .value = "N", .command = "watch", .take = TakeCount},
     {.name = "registers", .value = "LIST", .command = "watch", .take = TakeRegisters},
     {.name = "csv", .command = "watch listen", .take = Set<&Options::csv>},
+    {.name = "despite-master", .command = "doctor", .take = Set<&Options::doctorDespiteMaster>},
     {.name = "listen", .value = "ADDR:PORT", .command = "exporter", .take = TakeListen},
     {.name = "seconds", .value = "S", .command = "listen", .take = TakeSeconds},
     {.name = "records",

@@ -73,6 +73,8 @@ struct Options {
     bool siteAll = false;
     // exporter
     QString listen;  // ADDR:PORT
+    // doctor: ask the panel even though another master was heard on the bus
+    bool doctorDespiteMaster = false;
     // report
     QString reportOut, reportBy, reportNote, reportReference, reportFrom;
     QString reportSite, reportPanel;  // with --site: the names the report's header gives

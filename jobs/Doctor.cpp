@@ -25,29 +25,36 @@ using std::chrono::milliseconds;
 constexpr RegisterRange kAskRange{4000, 3};
 
 // Sees every frame of the doctor's (and passes it on to whoever watched before): what came back
-// for each request, and how many bytes came at each line setting.
+// for each request, and how many bytes came at each line setting. An echo the line dropped (told
+// as stray bytes, the request itself) is counted apart: it is no byte of the panel's.
 class Watch final : public FrameObserver {
 public:
-    explicit Watch(FrameObserver* next) : next_(next) {}
+    Watch(const Link& link, FrameObserver* next) : link_(link), next_(next) {}
 
     struct Exchange {
-        std::vector<std::uint8_t> request;  // empty: bytes heard before any request
-        std::vector<std::uint8_t> heard;    // the reply and whatever came after it
+        std::vector<std::uint8_t> request;                 // empty: bytes heard before any request
+        std::vector<std::uint8_t> heard;                   // the reply and whatever came after it
+        std::chrono::system_clock::time_point sent, last;  // the request left; the last byte
     };
     std::vector<Exchange> exchanges;
     int bytes = 0;
     std::map<std::pair<std::uint32_t, std::uint8_t>, int> bytesAt;  // by speed and format
     std::vector<std::uint8_t> sample;
+    int echoBytes = 0;
 
     void FrameSeen(const FrameRecord& r) override {
-        if (r.direction == FrameDirection::Request) {
-            exchanges.push_back({r.bytes, {}});
+        if (r.direction == FrameDirection::Stray && link_.settings.dropEcho &&
+            r.bytes == RequestRecord(link_).bytes) {
+            echoBytes += static_cast<int>(r.bytes.size());
+        } else if (r.direction == FrameDirection::Request) {
+            exchanges.push_back({r.bytes, {}, r.time, r.time});
         } else if (!r.bytes.empty() && (r.direction == FrameDirection::Reply ||
                                         r.direction == FrameDirection::Missing ||
                                         r.direction == FrameDirection::Stray)) {
             if (exchanges.empty()) exchanges.push_back({});
             auto& heard = exchanges.back().heard;
             heard.insert(heard.end(), r.bytes.begin(), r.bytes.end());
+            exchanges.back().last = r.time;
             bytes += static_cast<int>(r.bytes.size());
             bytesAt[{r.baud, r.frameFormatIndex}] += static_cast<int>(r.bytes.size());
             for (std::size_t i = 0; i < r.bytes.size() && sample.size() < 16; ++i)
@@ -57,6 +64,7 @@ public:
     }
 
 private:
+    const Link& link_;
     FrameObserver* next_;
 };
 
@@ -76,7 +84,7 @@ public:
             // observer meanwhile (the monitor closing) waits and has the last word.
             LineHold hold(link_.owner, o_.owner);
             FrameObserver* before = link_.observer;
-            Watch watch(before);
+            Watch watch(link_, before);
             watch_ = &watch;
             SetObserver(link_, &watch);
             Steps();
@@ -98,7 +106,6 @@ private:
     }
 
     bool Cancelled() const { return control_.Cancelled(); }
-    double Elapsed() const { return std::chrono::duration<double>(Clock::now() - began_).count(); }
 
     void Tell(DoctorStep step, int index, double fraction, DoctorText words) {
         if (control_.progress)
@@ -108,6 +115,23 @@ private:
     void Add(DoctorFinding finding) {
         report_.findings.push_back(std::move(finding));
         if (control_.found) control_.found(report_.findings.back());
+    }
+
+    // A reply of the panel (a good frame from its address) among heard bytes.
+    bool AReplyIn(const std::vector<std::uint8_t>& heard) const {
+        for (const FoundFrame& f : FindFrames(heard))
+            if (!f.request && f.address() == start_.slaveAddress) return true;
+        return false;
+    }
+
+    // What came after the requests from `first` on, but for their echoes.
+    std::size_t BytesBeyondEchoes(std::size_t first) const {
+        std::size_t n = 0;
+        for (std::size_t i = first; i < watch_->exchanges.size(); ++i) {
+            const Watch::Exchange& e = watch_->exchanges[i];
+            n += e.heard.size() - (StartsWith(e.heard, e.request) ? e.request.size() : 0);
+        }
+        return n;
     }
 
     bool PortStep();
@@ -130,6 +154,7 @@ private:
     AskStats asked_;
     SearchDone search_;
     int inverted_ = 0;
+    int echoBytes_ = 0;  // of the requests' echoes the line did not drop
     bool found_ = false;
 };
 
@@ -151,9 +176,9 @@ bool Run::ListenStep() {
     const std::vector<HeardBurst> bursts = ListenToBus(link_, o_.listen, control_.cancel);
     const BusTraffic traffic = JudgeTraffic(bursts);
     inverted_ += traffic.invertedFrames;
-    if (traffic.requests == 0 || o_.askDespiteMaster) return true;
+    if (traffic.requests == 0) return true;
     Add(MasterFinding(traffic, o_.listen));
-    return false;
+    return o_.askDespiteMaster;  // asked to, it asks the panel all the same
 }
 
 void Run::Sort(AskStats& s, std::size_t first, const std::vector<EngineStatus>& statuses) const {
@@ -166,9 +191,19 @@ void Run::Sort(AskStats& s, std::size_t first, const std::vector<EngineStatus>& 
                             e.heard.begin() + std::min<std::ptrdiff_t>(16, e.heard.size()));
         const bool good =
             statuses[i] == EngineStatus::Stored || statuses[i] == EngineStatus::Exception;
+        if (statuses[i] == EngineStatus::NoAnswer && AReplyIn(e.heard)) {
+            // Its reply came after the engine had given up, while the doctor listened on.
+            --s.silent;
+            ++s.good;
+            ++s.late;
+            s.times.push_back(static_cast<int>(
+                std::chrono::duration_cast<milliseconds>(e.last - e.sent).count()));
+            continue;
+        }
         const bool bad = !good && statuses[i] != EngineStatus::NoAnswer && !e.heard.empty();
         if (StartsWith(e.heard, e.request)) {
             ++s.echoes;
+            s.echoBytes += static_cast<int>(e.request.size());
             if (s.echoSample.empty()) s.echoSample = e.request;
             if (bad) --s.damaged;
         } else if (bad && FindFrames(e.heard).empty() && !FindFrames(Inverted(e.heard)).empty()) {
@@ -187,7 +222,6 @@ AskStats Run::Ask(int asks, double from, double to) {
     engine.options.owner = o_.owner;
     AskStats s;
     const std::size_t first = watch_->exchanges.size();
-    const int heardBefore = watch_->bytes;
     std::vector<EngineStatus> statuses;
     const auto until = Clock::now() + o_.askTime;
     const std::string line = LineWords(link_.settings.frameFormatIndex, link_.settings.baudIndex);
@@ -209,11 +243,15 @@ AskStats Run::Ask(int asks, double from, double to) {
             if (r.late) ++s.late;
         } else if (r.status == EngineStatus::NoAnswer) {
             ++s.silent;
+            // Listened on before the next request, so a reply later still is heard as this
+            // one's, never taken for the next one's.
+            ListenToBus(link_, o_.lateListen, control_.cancel);
         } else {
             ++s.damaged;
         }
-        // Nothing at all twice: asking more tells no more.
-        if (i >= 1 && s.good == 0 && watch_->bytes == heardBefore) break;
+        // Not a byte after a request and all that listening, but for its echo: asking more
+        // tells no more.
+        if (s.good == 0 && BytesBeyondEchoes(first) == 0) break;
     }
     // What was still on its way after the last request (the rest of a reply, a late one).
     ListenToBus(link_, std::max<milliseconds>(milliseconds(60), o_.lateListen / 20),
@@ -225,6 +263,7 @@ AskStats Run::Ask(int asks, double from, double to) {
 bool Run::AskStep() {
     asked_ = Ask(o_.asks, 0.15, 0.35);
     inverted_ += asked_.inverted;
+    echoBytes_ += asked_.echoBytes;
     if (Cancelled()) return true;
     const AskStats* answers = &asked_;
     AskStats dropped;
@@ -289,7 +328,19 @@ void Run::SearchStep() {
 
 void Run::Conclude() {
     if (found_) return;
-    if (watch_->bytes == 0) {
+    // Good replies of the panel that came only after the doctor stopped listening for them: a
+    // panel slower than the answer budget and the time listened on after it.
+    int replies = 0;
+    for (const Watch::Exchange& e : watch_->exchanges)
+        for (const FoundFrame& f : FindFrames(e.heard))
+            replies += !f.request && f.address() == start_.slaveAddress;
+    if (replies > 0) {
+        Add(TooSlowFinding(replies, link_.answerBudget + o_.lateListen, link_.answerBudget));
+        return;
+    }
+    // What came, but for the requests' own echoes.
+    const int bytes = watch_->bytes - echoBytes_;
+    if (bytes <= 0) {
         Add(NothingFinding(std::chrono::duration_cast<milliseconds>(Clock::now() - began_), asked_,
                            start_, search_));
         return;
@@ -306,7 +357,7 @@ void Run::Conclude() {
     std::string at;
     for (std::size_t i = 0; i < where.size() && i < 3; ++i)
         at += (i ? ", " : "") + where[i].second;
-    Add(NoFramesFinding(watch_->bytes, at, inverted_, watch_->sample));
+    Add(NoFramesFinding(bytes, at, inverted_, watch_->sample));
 }
 
 DoctorVerdict Run::Verdict() const {

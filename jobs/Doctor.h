@@ -146,7 +146,7 @@ struct DoctorProgress {
     DoctorStep step = DoctorStep::Port;
     int stepIndex = 0;    // 0..kDoctorSteps-1 (kDoctorSteps with Done)
     double fraction = 0;  // of the whole run, 0..1
-    DoctorText words;     // what it does now: "Escuchando el bus sin enviar nada (1,5 s)"
+    DoctorText words;     // what it does now: "Escuchando el bus sin enviar nada (1.5 s)"
 };
 
 struct DoctorControl {

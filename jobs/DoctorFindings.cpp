@@ -3,6 +3,7 @@
 #include "jobs/DoctorFindings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -133,7 +134,11 @@ std::optional<int> LatencyTimerMs(const std::string& path, const std::string& sy
     const std::filesystem::path device = std::filesystem::canonical(path, error);
     if (error) return std::nullopt;
     const std::string name = device.filename().string();
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    // A kernel's device name ("ttyUSB0"): the fix is a command line the technician may paste.
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '_' || c == '-';
+        }))
+        return std::nullopt;
     std::ifstream in(std::filesystem::path(sysfsRoot) / "bus" / "usb-serial" / "devices" / name /
                      "latency_timer");
     int ms = -1;
@@ -289,6 +294,18 @@ std::vector<DoctorFinding> AnswerFindings(const AskStats& s, const LinkSettings&
                  {w::kHealthyAction, {}}));
     }
     return out;
+}
+
+DoctorFinding TooSlowFinding(int replies, milliseconds listened, milliseconds budget) {
+    const auto raise = milliseconds(std::min<long long>(
+        60000, static_cast<long long>(
+                   std::ceil(2.0 * static_cast<double>(listened.count()) / 500.0) * 500)));
+    DoctorFinding f = Make(
+        DoctorCause::Slow, {w::kSlowLine, {}},
+        {w::kSlowBeyondEvidence, {A(replies), A(SecondsText(listened)), A(SecondsText(budget))}},
+        {w::kSlowAction, {Named(DoctorSetting::AnswerBudget), A(SecondsText(raise))}});
+    f.fix = DoctorFix{.kind = DoctorFix::Kind::AnswerBudget, .answerBudget = raise};
+    return f;
 }
 
 DoctorFinding ElsewhereFinding(const LinkSettings& before, int address, std::uint8_t format,

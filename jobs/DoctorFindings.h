@@ -24,6 +24,7 @@ struct AskStats {
     int echoes = 0;          // requests that came back as sent before the reply
     int inverted = 0;        // what came was a frame only with every bit inverted
     int bytes = 0;           // heard in all
+    int echoBytes = 0;       // of them, the requests' own echoes
     std::vector<int> times;  // ms from the request to the reply, good replies
     std::vector<std::uint8_t> echoSample;  // a request as it came back
     std::vector<std::uint8_t> sample;      // the first bytes heard
@@ -53,6 +54,9 @@ DoctorFinding EchoFinding(const AskStats& asked, const AskStats& dropped);
 // The findings of a panel that answered: slow, noisy, or healthy.
 std::vector<DoctorFinding> AnswerFindings(const AskStats& stats, const LinkSettings& settings,
                                           std::chrono::milliseconds budget);
+// Replies of the panel heard only after the doctor had stopped listening for them.
+DoctorFinding TooSlowFinding(int replies, std::chrono::milliseconds listened,
+                             std::chrono::milliseconds budget);
 DoctorFinding ElsewhereFinding(const LinkSettings& before, int address, std::uint8_t format,
                                std::uint8_t baud, int probes);
 // Bytes, never a frame; `where`: the settings bytes came at, with how many.

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "link/modbus/Frames.h"
+#include "link/modbus/MeterValues.h"
 #include "link/modbus/ModbusCodes.h"
 #include "link/panel/LinkSettings.h"
-#include "link/modbus/MeterValues.h"
 #include "link/panel/PanelMap.h"
 #include "link/transport/LineTiming.h"
 #include "sim/FrameBytes.h"

@@ -13,9 +13,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "link/modbus/MeterValues.h"
 #include "link/modbus/ModbusCodes.h"
 #include "link/panel/LinkSettings.h"
-#include "link/modbus/MeterValues.h"
 #include "link/transport/LineTiming.h"
 #include "sim/FrameBytes.h"
 #include "sim/LineDevice.h"

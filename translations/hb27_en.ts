@@ -2552,6 +2552,10 @@ Write the status anyway?</translation>
             <translation>%1 of %2 replies came after the budget, the slowest at %3 s (min %4 s, median %5 s), and %7 never came; budget %6 s</translation>
         </message>
         <message>
+            <source>%1 respuestas válidas llegaron cuando ya no se esperaban, más de %2 s después de la petición; espera %3 s</source>
+            <translation>%1 valid replies came when they were no longer waited for, more than %2 s after the request; budget %3 s</translation>
+        </message>
+        <message>
             <source>Suba %1 a %2 s</source>
             <translation>Raise %1 to %2 s</translation>
         </message>
@@ -2604,8 +2608,8 @@ Write the status anyway?</translation>
             <translation>Not a byte comes: the panel answers at no setting</translation>
         </message>
         <message>
-            <source>ni un byte en %1 s: escuchando, %2 peticiones a %3 y la búsqueda en %4 ajustes de formato y velocidad, direcciones %5</source>
-            <translation>not a byte in %1 s: listening, %2 requests at %3 and the search at %4 format and speed settings, addresses %5</translation>
+            <source>ni un byte en %1 s: ni escuchando, ni tras preguntar a %3 (peticiones: %2), ni en la búsqueda en %4 ajustes de formato y velocidad, direcciones %5</source>
+            <translation>not a byte in %1 s: not while listening, nor after asking at %3 (requests: %2), nor in the search at %4 format and speed settings, addresses %5</translation>
         </message>
         <message>
             <source>Compruebe por orden: 1) que el panel tiene alimentación; 2) los hilos A y B (pruebe a cruzarlos); 3) la terminación de 120 Ω en los extremos del bus; 4) los LED del adaptador: TX parpadea al enviar, RX cuando contesta el panel</source>

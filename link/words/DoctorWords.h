@@ -93,6 +93,10 @@ inline constexpr const char* kSlowMissingEvidence = QT_TRANSLATE_NOOP(
     "hb27::FrameWords",
     "%1 de %2 respuestas llegaron después de la espera, la más lenta a %3 s (mín. %4 s, "
     "mediana %5 s), y %7 no llegaron; espera %6 s");
+inline constexpr const char* kSlowBeyondEvidence = QT_TRANSLATE_NOOP(
+    "hb27::FrameWords",
+    "%1 respuestas válidas llegaron cuando ya no se esperaban, más de %2 s después de la "
+    "petición; espera %3 s");
 inline constexpr const char* kSlowAction = QT_TRANSLATE_NOOP("hb27::FrameWords", "Suba %1 a %2 s");
 
 inline constexpr const char* kNoisyLine =
@@ -131,10 +135,10 @@ inline constexpr const char* kElsewhereAction =
 
 inline constexpr const char* kNothingLine = QT_TRANSLATE_NOOP(
     "hb27::FrameWords", "No llega ni un byte: el panel no contesta con ningún ajuste");
-inline constexpr const char* kNothingEvidence = QT_TRANSLATE_NOOP(
-    "hb27::FrameWords",
-    "ni un byte en %1 s: escuchando, %2 peticiones a %3 y la búsqueda en %4 ajustes de "
-    "formato y velocidad, direcciones %5");
+inline constexpr const char* kNothingEvidence =
+    QT_TRANSLATE_NOOP("hb27::FrameWords",
+                      "ni un byte en %1 s: ni escuchando, ni tras preguntar a %3 (peticiones: %2), "
+                      "ni en la búsqueda en %4 ajustes de formato y velocidad, direcciones %5");
 inline constexpr const char* kNothingAction = QT_TRANSLATE_NOOP(
     "hb27::FrameWords",
     "Compruebe por orden: 1) que el panel tiene alimentación; 2) los hilos A y B (pruebe a "

@@ -18,6 +18,7 @@
 namespace hb27::test {
 namespace {
 
+using namespace std::chrono_literals;
 using K = sim::Fault::Kind;
 
 QJsonObject JsonOf(const Ran& r) {
@@ -101,8 +102,8 @@ TEST_P(DoctorCli, ExitCodeAndFindingsAsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DoctorCli, ::testing::ValuesIn(CliCases()),
-                         [](const ::testing::TestParamInfo<CliCase>& info) {
-                             return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<CliCase>& p) {
+                             return std::string(p.param.what);
                          });
 
 TEST(DoctorCliRun, PrintsItsStepsThenTheFindingInTheLanguageAsked) {
@@ -121,6 +122,29 @@ TEST(DoctorCliRun, PrintsItsStepsThenTheFindingInTheLanguageAsked) {
     EXPECT_NE(r.out.find("  what to do: Turn --echo on\n"), std::string::npos) << r.out;
     const Ran es = Hb27ctl({"doctor", "--lang", "es"});
     EXPECT_NE(es.out.find("  qué hacer: Active --echo\n"), std::string::npos) << es.out;
+}
+
+// Another master heard on the bus: said, and nothing sent, unless asked to ask all the same.
+TEST(DoctorCliRun, AnotherMasterOnTheBusIsNamedAndNothingSentUnlessAsked) {
+    TempFolder folder;
+    SimulatedPanel sim;
+    sim.line->SetOtherMaster({{5, 6}, 100ms});
+    const Ran r = Hb27ctl({"doctor", "--json"});
+    ASSERT_EQ(r.exitCode, 8) << r.err;
+    const QJsonArray findings =
+        JsonOf(r)["panels"].toArray().at(0).toObject()["findings"].toArray();
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_EQ(findings.at(0).toObject()["cause"].toString(), "other-master");
+    EXPECT_NE(findings.at(0).toObject()["evidence"].toString().indexOf("5, 6"), -1);
+    EXPECT_EQ(sim.line->ExchangeCount(), 0u);
+
+    const Ran anyway = Hb27ctl({"doctor", "--json", "--despite-master"});
+    ASSERT_EQ(anyway.exitCode, 8) << anyway.err;
+    const QJsonArray both =
+        JsonOf(anyway)["panels"].toArray().at(0).toObject()["findings"].toArray();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(both.at(1).toObject()["cause"].toString(), "healthy");
+    EXPECT_GT(sim.line->ExchangeCount(), 0u);
 }
 
 TEST(DoctorCliRun, APortThatIsNotThereIsTheCause) {

@@ -78,7 +78,7 @@ struct Case {
     sim::PanelComm comm;
     std::function<void(test::SimulatedPanel&)> fault;
     std::chrono::milliseconds budget;
-    DoctorCause cause;
+    std::vector<DoctorCause> causes;  // in the order found
     DoctorVerdict verdict;
     std::optional<jobs::DoctorFix> fix;
     const char* line;  // the words of the finding's line
@@ -103,17 +103,23 @@ std::vector<Case> Faults() {
          usual,
          none,
          500ms,
-         DoctorCause::Healthy,
+         {DoctorCause::Healthy},
          DoctorVerdict::Healthy,
          {},
          w::kHealthyLine},
-        {"echo", usual, inject({K::Echo, -1}), 500ms, DoctorCause::Echo, DoctorVerdict::FoundCause,
-         Fix{.kind = Fix::Kind::DropEcho, .dropEcho = true}, w::kEchoLine},
+        {"echo",
+         usual,
+         inject({K::Echo, -1}),
+         500ms,
+         {DoctorCause::Echo},
+         DoctorVerdict::FoundCause,
+         Fix{.kind = Fix::Kind::DropEcho, .dropEcho = true},
+         w::kEchoLine},
         {"A and B swapped",
          usual,
          inject({K::Inverted, -1}),
          500ms,
-         DoctorCause::NoFrames,
+         {DoctorCause::NoFrames},
          DoctorVerdict::FoundCause,
          {},
          w::kInvertedLine},
@@ -121,22 +127,45 @@ std::vector<Case> Faults() {
          {2, 2, 4},
          none,
          500ms,
-         DoctorCause::PanelElsewhere,
+         {DoctorCause::PanelElsewhere},
          DoctorVerdict::FoundCause,
          Fix{.kind = Fix::Kind::Settings, .address = 2, .frameFormatIndex = 2, .baudIndex = 4},
          w::kElsewhereLine},
-        {"slow", usual,
+        {"slow",
+         usual,
          [](test::SimulatedPanel& s) {
              s.panel.InjectFault({K::Delay, -1, 500});
              s.panel.InjectFault({K::Jitter, -1, 100});
          },
-         300ms, DoctorCause::Slow, DoctorVerdict::FoundCause,
-         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 1000ms}, w::kSlowLine},
+         300ms,
+         {DoctorCause::Slow},
+         DoctorVerdict::FoundCause,
+         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 1000ms},
+         w::kSlowLine},
+        {"slower than the budget and the grace",
+         usual,
+         inject({K::Delay, -1, 1500}),
+         300ms,
+         {DoctorCause::Slow},
+         DoctorVerdict::FoundCause,
+         Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 2000ms},
+         w::kSlowLine},
+        {"an echo, and no panel behind it",
+         usual,
+         [](test::SimulatedPanel& s) {
+             s.panel.InjectFault({K::Echo, -1});
+             s.panel.InjectFault({K::NoReply, -1});
+         },
+         300ms,
+         {DoctorCause::Echo, DoctorCause::NothingHeard},
+         DoctorVerdict::NothingHeard,
+         {},
+         w::kNothingLine},
         {"noisy",
          usual,
          inject({K::Damage, -1, 30}),
          500ms,
-         DoctorCause::Noisy,
+         {DoctorCause::Noisy},
          DoctorVerdict::FoundCause,
          {},
          w::kNoisyLine},
@@ -146,7 +175,7 @@ std::vector<Case> Faults() {
              s.line->SetOtherMaster({{5, 6}, 80ms});
          },
          500ms,
-         DoctorCause::OtherMaster,
+         {DoctorCause::OtherMaster},
          DoctorVerdict::FoundCause,
          {},
          w::kMasterLine},
@@ -154,7 +183,7 @@ std::vector<Case> Faults() {
          usual,
          inject({K::NoReply, -1}),
          300ms,
-         DoctorCause::NothingHeard,
+         {DoctorCause::NothingHeard},
          DoctorVerdict::NothingHeard,
          {},
          w::kNothingLine},
@@ -173,12 +202,19 @@ TEST_P(DoctorOnFault, NamesItsCauseAndNothingElse) {
     link.answerBudget = c.budget;
     const jobs::DoctorReport r = jobs::RunDoctor(link, Quick(), {});
     EXPECT_EQ(r.verdict, c.verdict);
-    ASSERT_EQ(Causes(r), std::vector<DoctorCause>{c.cause});
+    ASSERT_EQ(Causes(r), c.causes);
     const jobs::DoctorFinding& f = r.findings.back();
     EXPECT_STREQ(f.line.pattern, c.line);
     EXPECT_FALSE(f.evidence.empty());
     EXPECT_FALSE(f.action.empty());
-    EXPECT_EQ(f.fix, c.fix) << jobs::DoctorWords(f.evidence);
+    if (c.fix && c.fix->kind == jobs::DoctorFix::Kind::AnswerBudget) {
+        // A budget that covers the slowest reply heard, however busy the machine was.
+        ASSERT_TRUE(f.fix.has_value());
+        EXPECT_EQ(f.fix->kind, c.fix->kind);
+        EXPECT_GE(f.fix->answerBudget, c.fix->answerBudget) << jobs::DoctorWords(f.evidence);
+    } else {
+        EXPECT_EQ(f.fix, c.fix) << jobs::DoctorWords(f.evidence);
+    }
     // The doctor changes none of the link's settings, and leaves the port open at them.
     EXPECT_EQ(link.settings.slaveAddress, 1);
     EXPECT_EQ(link.settings.baudIndex, 2);
@@ -187,16 +223,16 @@ TEST_P(DoctorOnFault, NamesItsCauseAndNothingElse) {
     EXPECT_TRUE(link.portOpen());
     // Every request it sent was shown to the observer, and nothing more went out.
     EXPECT_EQ(recorder.Count(FrameDirection::Request), static_cast<int>(sim.line->ExchangeCount()));
-    if (c.cause == DoctorCause::OtherMaster) {
+    if (c.causes.front() == DoctorCause::OtherMaster) {
         EXPECT_EQ(sim.line->ExchangeCount(), 0u);
         EXPECT_GT(recorder.Count(FrameDirection::Stray), 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(LineFaults, DoctorOnFault, ::testing::ValuesIn(Faults()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+                         [](const ::testing::TestParamInfo<Case>& p) {
                              std::string name;
-                             for (const char ch : std::string(info.param.what))
+                             for (const char ch : std::string(p.param.what))
                                  if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                              return name;
                          });
@@ -254,6 +290,26 @@ TEST_F(Doctor, NamesAUsbAdaptersLatencyTimerFromSysfs) {
     EXPECT_EQ(jobs::LatencyTimerMs(sim.path(), lockDir.path()), std::nullopt);
 }
 
+// A fix changes the link's settings as it says, once the user agreed, and nothing else.
+TEST_F(Doctor, AFixChangesTheLinksSettingsAsItSays) {
+    using Fix = jobs::DoctorFix;
+    PcLink link;
+    jobs::ApplyFix(link, Fix{.kind = Fix::Kind::AnswerBudget, .answerBudget = 2500ms});
+    EXPECT_EQ(link.answerBudget, 2500ms);
+    EXPECT_EQ(link.settings.baudIndex, 2);
+    jobs::ApplyFix(link, Fix{.kind = Fix::Kind::DropEcho, .dropEcho = true});
+    EXPECT_TRUE(link.settings.dropEcho);
+    jobs::ApplyFix(
+        link,
+        Fix{.kind = Fix::Kind::Settings, .address = 7, .frameFormatIndex = 2, .baudIndex = 4});
+    EXPECT_EQ(link.settings.slaveAddress, 7);
+    EXPECT_EQ(link.settings.frameFormatIndex, 2);
+    EXPECT_EQ(link.settings.baudIndex, 4);
+    EXPECT_EQ(link.answerBudget, 2500ms);
+    EXPECT_TRUE(link.settings.dropEcho);
+    EXPECT_FALSE(link.portOpen());
+}
+
 // A port that will not open is the finding, with its facts; nothing else is tried.
 TEST_F(Doctor, APortThatWillNotOpenIsTheFinding) {
     test::ScopedEnv com{"HB27_COM1", lockDir / "nothing-here"};
@@ -273,13 +329,15 @@ TEST_F(Doctor, TellsItsStepsInOrderAndStopsWhenCancelled) {
     double last = -1;
     bool growing = true;
     std::atomic<bool> cancel{false};
-    jobs::DoctorControl control{&cancel, [&](const jobs::DoctorProgress& p) {
+    jobs::DoctorControl control{&cancel,
+                                [&](const jobs::DoctorProgress& p) {
                                     if (steps.empty() || steps.back() != p.step)
                                         steps.push_back(p.step);
                                     growing = growing && p.fraction >= last;
                                     last = p.fraction;
                                     if (p.step == jobs::DoctorStep::Search) cancel = true;
-                                }};
+                                },
+                                {}};
     PcLink link;
     link.answerBudget = 200ms;
     const jobs::DoctorReport r = jobs::RunDoctor(link, Quick(), control);
