@@ -74,21 +74,15 @@ std::vector<FoundFrame> FindFrames(const std::vector<std::uint8_t>& b) {
     std::vector<FoundFrame> frames;
     std::size_t at = 0;
     while (at + 4 <= b.size()) {
-        const std::uint8_t function = b[at + 1];
-        // The lengths this function's frames may have, a request's first.
+        // The lengths its function's frames may have, a request's first.
         struct Shape {
             std::size_t length;
             bool request;
         };
         std::vector<Shape> shapes;
-        if (function & 0x80) {
-            shapes.push_back({5, false});
-        } else if (function >= 1 && function <= 6) {
-            shapes.push_back({8, true});
-            if (function <= 4 && at + 3 <= b.size()) shapes.push_back({5u + b[at + 2], false});
-        } else if (function == 15 || function == 16) {
-            if (at + 7 <= b.size()) shapes.push_back({9u + b[at + 6], true});
-            shapes.push_back({8, false});
+        if (const std::optional<FrameLengths> l = FrameLengthsOf(&b[at], b.size() - at)) {
+            if (l->request) shapes.push_back({l->request, true});
+            if (l->reply && l->reply != l->request) shapes.push_back({l->reply, false});
         }
         bool found = false;
         for (const Shape& s : shapes) {

@@ -28,44 +28,13 @@ struct Candidate {
 // first. At most three.
 std::size_t CandidatesOf(const std::uint8_t* b, std::size_t have, bool replyExpected,
                          Candidate out[3]) {
-    if (have < 2) return 0;
-    const int f = b[1];
-    const auto at = [&](std::size_t i, std::size_t plus) -> std::size_t {
-        return have > i ? b[i] + plus : 0;
-    };
-    Candidate request{0, Shape::Request}, reply{0, Shape::Reply};
-    if (IsExceptionReply(f)) {
-        out[0] = {5, Shape::Reply};
+    const std::optional<FrameLengths> lengths = FrameLengthsOf(b, have);
+    if (!lengths) return 0;
+    if (IsExceptionReply(b[1])) {
+        out[0] = {lengths->reply, Shape::Reply};
         return 1;
     }
-    switch (f) {
-        case 1:
-        case 2:
-        case kReadHoldingRegisters:
-        case 4:
-            request.length = 8;
-            reply.length = at(2, 5);
-            break;
-        case 5:
-        case 6:
-            request.length = reply.length = 8;
-            break;
-        case 7:
-            request.length = 4;
-            reply.length = 5;
-            break;
-        case 15:
-        case kWriteMultipleRegisters:
-            request.length = at(6, 9);
-            reply.length = 8;
-            break;
-        case kReportServerId:
-            request.length = 4;
-            reply.length = at(2, 5);
-            break;
-        default:
-            return 0;
-    }
+    const Candidate request{lengths->request, Shape::Request}, reply{lengths->reply, Shape::Reply};
     out[0] = replyExpected ? reply : request;
     out[1] = replyExpected ? request : reply;
     return 2;

@@ -77,6 +77,35 @@ std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(hi << 8 | lo);
 }
 
+std::optional<FrameLengths> FrameLengthsOf(const std::uint8_t* b, std::size_t have) {
+    if (have < 2) return std::nullopt;
+    const int f = b[1];
+    // A length the byte at i gives, once it has come.
+    const auto given = [&](std::size_t i, std::size_t plus) -> std::size_t {
+        return have > i ? b[i] + plus : 0;
+    };
+    if (IsExceptionReply(f)) return FrameLengths{0, 5};
+    switch (f) {
+        case 1:
+        case 2:
+        case kReadHoldingRegisters:
+        case 4:
+            return FrameLengths{8, given(2, 5)};
+        case 5:
+        case 6:
+            return FrameLengths{8, 8};
+        case 7:
+            return FrameLengths{4, 5};
+        case 15:
+        case kWriteMultipleRegisters:
+            return FrameLengths{given(6, 9), 8};
+        case kReportServerId:
+            return FrameLengths{4, given(2, 5)};
+        default:
+            return std::nullopt;
+    }
+}
+
 bool CrcGood(const std::uint8_t* frame, std::size_t length) {
     if (length < 3) return false;
     const std::uint16_t received =

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "link/modbus/ModbusCodes.h"
@@ -31,6 +32,17 @@ std::uint16_t ModbusCrc16(std::size_t lastIndex, const std::uint8_t* bytes);
 // Whether the last two of a frame's `length` bytes are the CRC of the bytes before them (high
 // byte first); false for a frame of under 3 bytes. Every check of a frame's CRC is this one.
 bool CrcGood(const std::uint8_t* frame, std::size_t length);
+
+// How long a Modbus RTU frame beginning with b (`have` bytes of it there) is, by its function:
+// as a request and as a reply, 0 where there is no such frame or its header is too short yet to
+// tell (an exception has only a reply). nullopt for a function whose frames are not known here,
+// or fewer than two bytes. Whoever reads frames off a bus without knowing what was asked (the
+// listener, the line doctor) tells them apart by these lengths and their CRC.
+struct FrameLengths {
+    std::size_t request = 0;
+    std::size_t reply = 0;
+};
+std::optional<FrameLengths> FrameLengthsOf(const std::uint8_t* b, std::size_t have);
 
 // Writes the CRC of a frame's first length - 2 bytes into its last two (length >= 3); returns
 // length. Every frame that gets a CRC gets it here.

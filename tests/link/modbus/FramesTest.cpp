@@ -478,5 +478,30 @@ TEST_F(CheckReplyOnPty, NothingArrivedAfterAGoodReplyIsNoReply) {
     EXPECT_EQ(CheckReply(link, 1), 0);  // the old reply in rxBuffer is not taken for a new one
 }
 
+// A frame's length by its function, as a request and as a reply, once its header has come.
+TEST(FrameLengths, ByFunctionAndWhatTheHeaderGives) {
+    const struct {
+        std::vector<std::uint8_t> head;
+        std::optional<std::pair<std::size_t, std::size_t>> lengths;  // request, reply
+    } cases[] = {
+        {{0x01}, std::nullopt},                            // too short to tell
+        {{0x01, 0x03}, {{8, 0}}},                          // the reply's count not yet come
+        {{0x01, 0x03, 0x06}, {{8, 11}}},                   // 3 registers
+        {{0x01, 0x10, 0x0F, 0xA0, 0x00, 0x02}, {{0, 8}}},  // the request's count not yet come
+        {{0x01, 0x10, 0x0F, 0xA0, 0x00, 0x02, 0x04}, {{13, 8}}},
+        {{0x01, 0x06}, {{8, 8}}},
+        {{0x01, 0x83, 0x02}, {{0, 5}}},  // an exception: a reply only
+        {{0x01, 0x2B}, std::nullopt},    // a function not known here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.head));
+        const std::optional<FrameLengths> l = FrameLengthsOf(c.head.data(), c.head.size());
+        ASSERT_EQ(l.has_value(), c.lengths.has_value());
+        if (!l) continue;
+        EXPECT_EQ(l->request, c.lengths->first);
+        EXPECT_EQ(l->reply, c.lengths->second);
+    }
+}
+
 }  // namespace
 }  // namespace hb27
