@@ -58,48 +58,9 @@ std::string Controller::Execute(const std::string& command) {
             panel_.ClearFaults();
             return "faults cleared\n";
         }
-        if (verb == "set" && n >= 2) {
-            std::vector<Preload> values;
-            for (std::size_t i = 1; i < n; ++i) {
-                std::string error;
-                const auto p = ParsePreload(w[i], error);
-                if (!p) return error + "\n";
-                values.push_back(*p);
-            }
-            std::string out;
-            for (const Preload& p : values) {
-                panel_.SetRegister(p.reg, p.value);
-                out += ValueText(p.reg, panel_.Register(p.reg));
-            }
-            return out;
-        }
-        if (verb == "signal" && (n == 2 || n == 3)) {
-            if (n == 3) {
-                const auto reg = ParseNumber(w[1]);
-                if (!reg || Lower(w[2]) != "off" || !Panel::Is32Bit(*reg))
-                    return "signal REG=SIGNAL or signal REG off\n";
-                panel_.SetSignal(*reg, std::nullopt);
-                return std::to_string(*reg) + " stands still\n";
-            }
-            std::string error;
-            const auto s = ParseRegisterSignal(w[1], error);
-            if (!s) return error + "\n";
-            panel_.SetSignal(s->reg, s->signal);
-            return std::to_string(s->reg) + " follows " + SignalText(s->signal) + "\n";
-        }
-        if (verb == "get" && (n == 2 || n == 3)) {
-            const auto first = ParseNumber(w[1]);
-            const auto count = n == 3 ? ParseNumber(w[2]) : std::optional<int>(1);
-            if (!first || !count || *count < 1 || *count > 200) return "get REG [COUNT]\n";
-            std::string out;
-            for (int r = *first; r < *first + *count; ++r) {
-                if (!Panel::Is16Bit(r) && !Panel::Is32Bit(r)) {
-                    return out + "the panel has no register " + std::to_string(r) + "\n";
-                }
-                out += ValueText(r, panel_.Register(r));
-            }
-            return out;
-        }
+        if (verb == "set" && n >= 2) return Set(w);
+        if (verb == "signal" && (n == 2 || n == 3)) return Signal(w);
+        if (verb == "get" && (n == 2 || n == 3)) return Get(w);
         if (verb == "delay" && n == 2) {
             const auto ms = ParseNumber(w[1]);
             if (!ms || *ms > 60000) return "delay takes milliseconds 0..60000\n";
@@ -130,29 +91,7 @@ std::string Controller::Execute(const std::string& command) {
             return panel_.Load(w[1]) ? "loaded " + w[1] + "\n"
                                      : "cannot load " + w[1] + " (map unchanged)\n";
         }
-        if (verb == "status" && n == 1) {
-            const PanelComm c = panel_.Comm();
-            std::string out = "address " + std::to_string(c.address) + ", " +
-                              DescribeLine(BaudOfSpeedCode(c.speedCode), c.frameFormat) +
-                              ", answer delay " + std::to_string(line_.AnswerDelay().count()) +
-
-                              " ms, " + std::to_string(line_.ExchangeCount()) + " exchanges, on " +
-                              line_.Path() + "\n";
-            out += "comm change " + CommChangeText(panel_.CommChangeMode());
-            if (const auto p = panel_.PendingComm()) {
-                out += ", half done: address " + std::to_string(p->address) +
-                       " waits for the same write again";
-            }
-            out += "\n";
-            if (const OtherMaster m = line_.OtherMasterPolls(); !m.addresses.empty())
-                out += "other master " + OtherMasterText(m) + "\n";
-            const auto faults = panel_.Faults();
-            out += faults.empty() ? "no faults\n" : "faults:";
-            for (const Fault& f : faults)
-                out += " " + FaultText(f);
-            if (!faults.empty()) out += "\n";
-            return out;
-        }
+        if (verb == "status" && n == 1) return Status();
         if (verb == "quit" && n == 1) {
             if (onQuit_) onQuit_();
             return "quitting\n";
@@ -162,6 +101,77 @@ std::string Controller::Execute(const std::string& command) {
         return std::string(e.what()) + "\n";
     }
     return "unknown command: " + command + " (help lists them)\n";
+}
+
+std::string Controller::Set(const std::vector<std::string>& w) {
+    const std::size_t n = w.size();
+    std::vector<Preload> values;
+    for (std::size_t i = 1; i < n; ++i) {
+        std::string error;
+        const auto p = ParsePreload(w[i], error);
+        if (!p) return error + "\n";
+        values.push_back(*p);
+    }
+    std::string out;
+    for (const Preload& p : values) {
+        panel_.SetRegister(p.reg, p.value);
+        out += ValueText(p.reg, panel_.Register(p.reg));
+    }
+    return out;
+}
+
+std::string Controller::Signal(const std::vector<std::string>& w) {
+    const std::size_t n = w.size();
+    if (n == 3) {
+        const auto reg = ParseNumber(w[1]);
+        if (!reg || Lower(w[2]) != "off" || !Panel::Is32Bit(*reg))
+            return "signal REG=SIGNAL or signal REG off\n";
+        panel_.SetSignal(*reg, std::nullopt);
+        return std::to_string(*reg) + " stands still\n";
+    }
+    std::string error;
+    const auto s = ParseRegisterSignal(w[1], error);
+    if (!s) return error + "\n";
+    panel_.SetSignal(s->reg, s->signal);
+    return std::to_string(s->reg) + " follows " + SignalText(s->signal) + "\n";
+}
+
+std::string Controller::Get(const std::vector<std::string>& w) {
+    const std::size_t n = w.size();
+    const auto first = ParseNumber(w[1]);
+    const auto count = n == 3 ? ParseNumber(w[2]) : std::optional<int>(1);
+    if (!first || !count || *count < 1 || *count > 200) return "get REG [COUNT]\n";
+    std::string out;
+    for (int r = *first; r < *first + *count; ++r) {
+        if (!Panel::Is16Bit(r) && !Panel::Is32Bit(r)) {
+            return out + "the panel has no register " + std::to_string(r) + "\n";
+        }
+        out += ValueText(r, panel_.Register(r));
+    }
+    return out;
+}
+
+std::string Controller::Status() const {
+    const PanelComm c = panel_.Comm();
+    std::string out = "address " + std::to_string(c.address) + ", " +
+                      DescribeLine(BaudOfSpeedCode(c.speedCode), c.frameFormat) +
+                      ", answer delay " + std::to_string(line_.AnswerDelay().count()) + " ms, " +
+                      std::to_string(line_.ExchangeCount()) + " exchanges, on " + line_.Path() +
+                      "\n";
+    out += "comm change " + CommChangeText(panel_.CommChangeMode());
+    if (const auto p = panel_.PendingComm()) {
+        out += ", half done: address " + std::to_string(p->address) +
+               " waits for the same write again";
+    }
+    out += "\n";
+    if (const OtherMaster m = line_.OtherMasterPolls(); !m.addresses.empty())
+        out += "other master " + OtherMasterText(m) + "\n";
+    const auto faults = panel_.Faults();
+    out += faults.empty() ? "no faults\n" : "faults:";
+    for (const Fault& f : faults)
+        out += " " + FaultText(f);
+    if (!faults.empty()) out += "\n";
+    return out;
 }
 
 ControlFifo::ControlFifo(std::string path, Controller& controller,

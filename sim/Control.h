@@ -21,6 +21,12 @@ public:
     std::string Execute(const std::string& command);
 
 private:
+    // The commands that take more than a line; `w` is the command's words.
+    std::string Set(const std::vector<std::string>& w);
+    std::string Signal(const std::vector<std::string>& w);
+    std::string Get(const std::vector<std::string>& w);
+    std::string Status() const;
+
     Panel& panel_;
     PanelLine& line_;
     std::function<void()> onQuit_;

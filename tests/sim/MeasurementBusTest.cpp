@@ -114,7 +114,9 @@ protected:
         return o;
     }
     std::string Get(const std::string& what) {
-        PanelLine line(panel, {.linkPath = dir / "COM1"});
+        LineOptions o;
+        o.linkPath = dir / "COM1";
+        PanelLine line(panel, o);
         Controller controller(panel, line);
         return controller.Execute("get " + what);
     }
