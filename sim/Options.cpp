@@ -262,6 +262,88 @@ std::optional<std::uint8_t> SpeedCodeOfBaud(const std::string& text) {
     return std::nullopt;
 }
 
+namespace {
+
+using NextValue = std::function<std::string()>;
+
+void Fail(const std::string& message) {
+    throw std::invalid_argument(message);
+}
+
+// The options of the panel's line: its address, format, speed and answer delay. False when
+// `arg` is none of them.
+bool TakeLineOption(const std::string& arg, const NextValue& next, ProgramOptions& o) {
+    if (arg == "--address") {
+        const std::string v = next();
+        const auto n = ParseNumber(v);
+        if (!n || *n < 1 || *n > 247) Fail("--address takes 1..247, not " + v);
+        o.line.comm.address = static_cast<std::uint8_t>(*n);
+        o.addressGiven = true;
+        return true;
+    }
+    if (arg == "--format") {
+        const std::string v = next();
+        const auto f = ParseFrameFormat(v);
+        if (!f) Fail("--format takes 8n1, 8n2, 8e1 or 8o1, not " + v);
+        o.line.comm.frameFormat = *f;
+        o.formatGiven = true;
+        return true;
+    }
+    if (arg == "--baud") {
+        const std::string v = next();
+        const auto code = SpeedCodeOfBaud(v);
+        if (!code)
+            Fail("--baud takes 2400, 4800, 9600, 14400, 19200, 38400, 57600 or 115200, not " + v);
+        o.line.comm.speedCode = *code;
+        o.baudGiven = true;
+        return true;
+    }
+    if (arg == "--delay") {
+        const std::string v = next();
+        const auto n = ParseNumber(v);
+        if (!n || *n > 60000) Fail("--delay takes milliseconds 0..60000, not " + v);
+        o.line.answerDelay = std::chrono::milliseconds(*n);
+        return true;
+    }
+    return false;
+}
+
+// The options of how it behaves: faults, another master, moving registers, the comm change.
+bool TakeBehaviourOption(const std::string& arg, const NextValue& next, ProgramOptions& o) {
+    if (arg == "--fault") {
+        const std::string v = next();
+        const auto f = ParseFault(v);
+        if (!f) Fail("not a fault: " + v + " (see --help)");
+        o.faults.push_back(*f);
+        return true;
+    }
+    if (arg == "--other-master") {
+        const std::string v = next();
+        const auto master = ParseOtherMaster(v);
+        if (!master) Fail("--other-master takes ADDRESSES[@MS], e.g. 5,6@200, not " + v);
+        o.line.otherMaster = *master;
+        return true;
+    }
+    if (arg == "--signal") {
+        const std::string v = next();
+        std::string error;
+        const auto signal = ParseRegisterSignal(v, error);
+        if (!signal) Fail(error);
+        o.moving.push_back(*signal);
+        return true;
+    }
+    if (arg == "--comm-change") {
+        const std::string v = next();
+        const auto mode = ParseCommChange(v);
+        if (!mode) Fail("--comm-change takes at-once or on-confirm, not " + v);
+        o.line.commChange = *mode;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
     ProgramOptions o;
     auto fail = [](const std::string& message) { throw std::invalid_argument(message); };
@@ -287,52 +369,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
             o.line.linkPath = next();
         } else if (arg == "--device") {
             o.line.devicePath = next();
-        } else if (arg == "--address") {
-            const std::string v = next();
-            const auto n = ParseNumber(v);
-            if (!n || *n < 1 || *n > 247) fail("--address takes 1..247, not " + v);
-            o.line.comm.address = static_cast<std::uint8_t>(*n);
-            o.addressGiven = true;
-        } else if (arg == "--format") {
-            const std::string v = next();
-            const auto f = ParseFrameFormat(v);
-            if (!f) fail("--format takes 8n1, 8n2, 8e1 or 8o1, not " + v);
-            o.line.comm.frameFormat = *f;
-            o.formatGiven = true;
-        } else if (arg == "--baud") {
-            const std::string v = next();
-            const auto code = SpeedCodeOfBaud(v);
-            if (!code)
-                fail("--baud takes 2400, 4800, 9600, 14400, 19200, 38400, 57600 or 115200, not " +
-                     v);
-            o.line.comm.speedCode = *code;
-            o.baudGiven = true;
-        } else if (arg == "--delay") {
-            const std::string v = next();
-            const auto n = ParseNumber(v);
-            if (!n || *n > 60000) fail("--delay takes milliseconds 0..60000, not " + v);
-            o.line.answerDelay = std::chrono::milliseconds(*n);
-        } else if (arg == "--fault") {
-            const std::string v = next();
-            const auto f = ParseFault(v);
-            if (!f) fail("not a fault: " + v + " (see --help)");
-            o.faults.push_back(*f);
-        } else if (arg == "--other-master") {
-            const std::string v = next();
-            const auto master = ParseOtherMaster(v);
-            if (!master) fail("--other-master takes ADDRESSES[@MS], e.g. 5,6@200, not " + v);
-            o.line.otherMaster = *master;
-        } else if (arg == "--signal") {
-            const std::string v = next();
-            std::string error;
-            const auto signal = ParseRegisterSignal(v, error);
-            if (!signal) fail(error);
-            o.moving.push_back(*signal);
-        } else if (arg == "--comm-change") {
-            const std::string v = next();
-            const auto mode = ParseCommChange(v);
-            if (!mode) fail("--comm-change takes at-once or on-confirm, not " + v);
-            o.line.commChange = *mode;
+        } else if (TakeLineOption(arg, next, o) || TakeBehaviourOption(arg, next, o)) {
         } else if (arg == "--log") {
             o.line.logPath = next();
         } else if (arg == "--load") {
