@@ -221,9 +221,16 @@ EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSi
                                              repliedAt + (repliedAt - unansweredSince) + Grace()});
     }
 
-    const std::uint8_t* rx = in.rx;
-    const int got = in.got;
-    const int expected = in.expected;
+    Judge(request, in.rx, in.got, in.expected, result);
+    if (link_.observer) Trace(sentAt, in.got, in.expected);
+    return result;
+}
+
+void Engine::Judge(const Request& request, const std::uint8_t* rx, int got, int expected,
+                   EngineResult& result) {
+    const auto& [kind, range, values, slave, replyBytes, data] = request;
+    const bool write = kind == Kind::Write;
+    const ModbusPort& port = link_.port;
     if (got == 0) {
         result.status = EngineStatus::NoAnswer;
         result.gatewayException = port.gatewayException;
@@ -253,8 +260,6 @@ EngineResult Engine::Once(const Request& request, Clock::time_point unansweredSi
     } else {
         result.status = EngineStatus::BadCrc;  // a good frame, but no answer to this request
     }
-    if (link_.observer) Trace(sentAt, got, expected);
-    return result;
 }
 
 void Engine::StoreRead(RegisterRange range, int lastIndex) {

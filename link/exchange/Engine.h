@@ -162,6 +162,10 @@ private:
     EngineResult Once(const Request& request, std::chrono::steady_clock::time_point unansweredSince,
                       std::chrono::steady_clock::time_point& sentAt);
     std::chrono::milliseconds Grace() const;
+    // What the `got` bytes of rx are to the request (the status; the exception's code), a good
+    // one stored or handed back.
+    void Judge(const Request& request, const std::uint8_t* rx, int got, int expected,
+               EngineResult& result);
     // A good read reply (rx bytes 0..lastIndex) into options.store or the image, marked known
     // there.
     void StoreRead(RegisterRange range, int lastIndex);
