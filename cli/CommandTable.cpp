@@ -119,7 +119,7 @@ const Command kCommands[] = {
          "the commissioning report of each panel: every block in words, the status, what\n"
          "the lines show, the line's health and the differences from a reference file; an\n"
          "A4 PDF (report-{port}-{address}.pdf unless told), or HTML; of a backup file too,\n"
-         "with no panel"),
+         "with no panel; --doctor runs the line doctor first and adds its findings"),
      .check = CheckReport,
      .run = RunReport},
     {.name = "meter",

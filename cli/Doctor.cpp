@@ -149,4 +149,21 @@ void RunDoctorCommand(Context& c) {
     c.report.exitCode = WorseExit(c.report.exitCode, code);
 }
 
+QList<report::DoctorNote> DoctorNotes(Context& c) {
+    jobs::DoctorOptions options;
+    c.link.answerBudget = c.engine.options.answerBudget;
+    const QString who = c.Who();
+    jobs::DoctorControl control{
+        &c.cancel,
+        [&](const jobs::DoctorProgress& p) { c.ShowProgress(who + ": " + Words(p.words)); },
+        {}};
+    const jobs::DoctorReport r = jobs::RunDoctor(c.link, options, control);
+    c.ShowProgress({});
+    c.link.journal.TakeLate();  // the doctor's own finding says it
+    QList<report::DoctorNote> notes;
+    for (const jobs::DoctorFinding& f : r.findings)
+        notes.append({Words(f.line), Words(f.evidence), Words(f.action)});
+    return notes;
+}
+
 }  // namespace hb27::cli

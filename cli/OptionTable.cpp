@@ -336,6 +336,7 @@ const OptionInfo kOptions[] = {
      .command = "report",
      .take = Text<&Options::reportReference>},
     {.name = "from", .value = "FILE", .command = "report", .take = Text<&Options::reportFrom>},
+    {.name = "doctor", .command = "report", .take = Set<&Options::reportDoctor>},
     {.name = "bus-port", .value = "COMn|PATH", .command = "meter", .take = Text<&Options::busPort>},
 };
 

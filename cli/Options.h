@@ -75,6 +75,7 @@ struct Options {
     QString listen;  // ADDR:PORT
     // doctor: ask the panel even though another master was heard on the bus
     bool doctorDespiteMaster = false;
+    bool reportDoctor = false;  // report: the line doctor runs first, its findings in the report
     // report
     QString reportOut, reportBy, reportNote, reportReference, reportFrom;
     QString reportSite, reportPanel;  // with --site: the names the report's header gives

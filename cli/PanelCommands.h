@@ -2,12 +2,14 @@
 // The commands, each a check of its arguments (where there is one) and a run; the table in
 // CommandTable.cpp names them.
 
+#include <QList>
 #include <QString>
 
 #include <optional>
 #include <vector>
 
 #include "cli/Context.h"
+#include "report/Report.h"
 
 namespace hb27::cli {
 
@@ -48,6 +50,9 @@ void RunListen(Context& c);
 void RunCheck(Context& c);
 // Doctor.cpp
 void RunDoctorCommand(Context& c);
+// The line doctor run on the panel quietly (its steps on the progress line), its findings in the
+// run's language as the commissioning report lists them.
+QList<report::DoctorNote> DoctorNotes(Context& c);
 // Meter.cpp
 QString CheckMeter(const Options& options);
 void RunMeter(Context& c);

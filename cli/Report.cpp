@@ -68,6 +68,10 @@ QString CheckReport(const Options& o) {
 
 void RunReport(Context& c) {
     const Options& o = c.options;
+    // The doctor first, so that the report's own read is the one its line health counts.
+    const QList<report::DoctorNote> doctor =
+        o.reportDoctor ? DoctorNotes(c) : QList<report::DoctorNote>();
+    if (c.Cancelled()) return c.Interrupted();
     jobs::Control control = c.Control();
     control.step = [&c](const jobs::Step& step) {
         c.ShowProgress(QStringLiteral("%1 report %2 %3")
@@ -87,6 +91,7 @@ void RunReport(Context& c) {
     in.panelName = o.reportPanel;
     in.technician = o.reportBy;
     in.notes = o.reportNote;
+    in.doctor = doctor;
     if (const QString error = AddReference(o, in); !error.isEmpty()) return c.Fail(kBadFile, error);
     const QString file = OutFile(o, c.portName, c.link.settings.slaveAddress);
     QString html;

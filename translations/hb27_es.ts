@@ -407,11 +407,12 @@ requiere atención</translation>
         <source>the commissioning report of each panel: every block in words, the status, what
 the lines show, the line&apos;s health and the differences from a reference file; an
 A4 PDF (report-{port}-{address}.pdf unless told), or HTML; of a backup file too,
-with no panel</source>
+with no panel; --doctor runs the line doctor first and adds its findings</source>
         <translation>el informe de puesta en marcha de cada panel: cada bloque en palabras, el
 estado, lo que muestran las líneas, la salud de la línea y las diferencias con un
 fichero de referencia; un PDF A4 (report-{port}-{address}.pdf si no se indica otro),
-o HTML; también de un fichero de copia, sin panel</translation>
+o HTML; también de un fichero de copia, sin panel; --doctor pasa antes el diagnóstico
+de la línea y añade sus hallazgos</translation>
     </message>
     <message>
         <source>find out why the panel does not answer, or answers badly: the port, another

@@ -61,6 +61,26 @@ TEST_F(ReportCommand, MakesOneReportPerPanelInOneRun) {
     EXPECT_NE(two.find("COM2"), std::string::npos);
 }
 
+// With --doctor the line doctor runs first and its findings stand in the report, each with its
+// evidence and what to do; a slow panel is named so. Without it, no such section.
+TEST_F(ReportCommand, HoldsTheLineDoctorsFindingsWhenAskedTo) {
+    first.line->SetAnswerDelay(std::chrono::milliseconds(300));
+    const std::string pdf = folder.path() + "/doctor.pdf";
+    const Ran r =
+        Hb27ctl({"report", "--port", "COM1", "--timeout", "150", "--doctor", "--out", pdf});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("The line doctor's findings Finding Evidence What to do"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Raise --timeout to"), std::string::npos) << text;
+
+    const std::string plain = folder.path() + "/plain.pdf";
+    ASSERT_EQ(Hb27ctl({"report", "--port", "COM1", "--timeout", "600", "--out", plain}).exitCode,
+              0);
+    EXPECT_EQ(PdfText(plain).find("doctor"), std::string::npos);
+}
+
 // Every panel of a site file in one run: a report each, named by the panel, the site and the
 // panel's name in its header.
 TEST_F(ReportCommand, MakesTheReportOfEveryPanelOfASite) {
