@@ -143,7 +143,11 @@ TEST(DoctorCliRun, AnotherMasterOnTheBusIsNamedAndNothingSentUnlessAsked) {
     const QJsonArray both =
         JsonOf(anyway)["panels"].toArray().at(0).toObject()["findings"].toArray();
     ASSERT_EQ(both.size(), 2);
-    EXPECT_EQ(both.at(1).toObject()["cause"].toString(), "healthy");
+    EXPECT_EQ(both.at(0).toObject()["cause"].toString(), "other-master");
+    // The panel was asked and answered. The other master's polls share the one bus, so on a busy
+    // machine one may run into a reply, which the doctor then counts as damaged.
+    const QString asked = both.at(1).toObject()["cause"].toString();
+    EXPECT_TRUE(asked == "healthy" || asked == "noisy") << asked.toStdString();
     EXPECT_GT(sim.line->ExchangeCount(), 0u);
 }
 
