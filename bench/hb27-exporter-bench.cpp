@@ -11,8 +11,8 @@
 //      its CPU (utime + stime from /proc/PID/stat) and resident memory (VmRSS) are its own, and
 //      the panels' and the clients' stay in this process.
 // Usage: hb27-exporter-bench [--count N] [--minutes M] [--every MIN] [--panels P]
-//                            [--interval S] [--only scrape|fleet] [--hb27ctl PATH]
-//                            [--no-realtime]
+//                            [--interval S] [--speed BAUD] [--only scrape|fleet]
+//                            [--hb27ctl PATH] [--no-realtime]
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +66,7 @@ struct Settings {
     std::string only;
     std::string hb27ctl = HB27CTL;
     bool realtime = true;
+    std::uint32_t baud = 9600;  // the second part's
 };
 
 std::uint8_t BaudIndexOf(std::uint32_t baud) {
@@ -267,12 +268,27 @@ void StopExporter(Child& c) {
     if (c.err >= 0) close(c.err);
 }
 
-// A process's CPU (user + system, every thread) in seconds and resident memory in kB.
+// A process's CPU (every thread) in seconds, its resident memory in kB, its threads and their
+// context switches (each wait for a byte or a time that ends is one).
 struct Usage {
-    double cpu = 0;
+    double user = 0, sys = 0;
     long rssKb = 0;
     int threads = 0;
+    long switches = 0;
+    double Cpu() const { return user + sys; }
 };
+
+long ContextSwitches(pid_t pid) {
+    long n = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                n += std::stol(line.substr(line.find(':') + 1));
+    }
+    return n;
+}
 
 Usage UsageOf(pid_t pid) {
     Usage u;
@@ -282,10 +298,11 @@ Usage UsageOf(pid_t pid) {
     if (close != std::string::npos) {
         std::istringstream fields(text.substr(close + 2));
         std::string f;
+        const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
         // After the name: state is field 3, utime field 14, stime field 15.
         for (int i = 3; i <= 15 && fields >> f; ++i) {
-            if (i == 14 || i == 15)
-                u.cpu += std::stod(f) / static_cast<double>(sysconf(_SC_CLK_TCK));
+            if (i == 14) u.user = std::stod(f) / tick;
+            if (i == 15) u.sys = std::stod(f) / tick;
         }
     }
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -293,6 +310,7 @@ Usage UsageOf(pid_t pid) {
         if (line.rfind("VmRSS:", 0) == 0) u.rssKb = std::stol(line.substr(6));
         if (line.rfind("Threads:", 0) == 0) u.threads = std::stoi(line.substr(8));
     }
+    u.switches = ContextSwitches(pid);
     return u;
 }
 
@@ -312,6 +330,14 @@ struct Tally {
     long up = 0, down = 0;
 };
 
+// What is known at one moment of the run.
+struct Sample {
+    double seconds = 0;  // since the start
+    Usage exporter;
+    double benchCpu = 0;  // this process's: the panels' and the clients'
+    long scrapes = 0;     // in all
+};
+
 // One target's Prometheus: a scrape every `interval`, the first at `first`.
 void ScrapeEvery(int port, const std::string& name, Clock::time_point first,
                  std::chrono::seconds interval, Tally& tally) {
@@ -329,10 +355,9 @@ void ScrapeEvery(int port, const std::string& name, Clock::time_point first,
     }
 }
 
-// One report line: the time since the start, the exporter's CPU over the last stretch and over
-// the whole run, its memory; the scrapes of the stretch.
-void Report(double minutes, const Usage& last, const Usage& now, double stretchSeconds,
-            const Usage& first, double runSeconds, Tally& tally, double ownCpu) {
+// One report line: the exporter's CPU over the stretch since `last` (user + system, per scrape,
+// context switches per scrape) and since the start, its memory; the stretch's scrapes.
+Sample Report(const Sample& first, const Sample& last, Sample now, Tally& tally) {
     std::vector<double> ms;
     long up = 0, down = 0;
     {
@@ -341,20 +366,28 @@ void Report(double minutes, const Usage& last, const Usage& now, double stretchS
         up = tally.up;
         down = tally.down;
     }
+    now.scrapes = up + down;
+    const double span = now.seconds - last.seconds, run = now.seconds - first.seconds;
+    const auto share = [](double cpu, double s) { return s > 0 ? 100 * cpu / s : 0; };
+    const long scrapes = std::max(1L, now.scrapes - last.scrapes);
+    const Usage &a = last.exporter, &b = now.exporter;
     std::printf(
-        "%6.1f min  CPU %.3f %% of a core (since start %.3f %%)  RSS %.1f MB  threads %d  "
-        "scrapes %zu (median %.1f ms, 95th %.1f ms; up %ld, down %ld in all)  bench %.1f %%\n",
-        minutes, stretchSeconds > 0 ? 100 * (now.cpu - last.cpu) / stretchSeconds : 0,
-        runSeconds > 0 ? 100 * (now.cpu - first.cpu) / runSeconds : 0, now.rssKb / 1024.0,
-        now.threads, ms.size(), Median(ms), Percentile(ms, 0.95), up, down,
-        runSeconds > 0 ? 100 * ownCpu / runSeconds : 0);
+        "%6.1f min  exporter CPU %.3f %% of a core (user %.3f, sys %.3f; %.2f ms and %ld "
+        "context switches a scrape), since start %.3f %%  RSS %.1f MB  threads %d | scrapes "
+        "%zu: median %.1f ms, 95th %.1f ms; up %ld, down %ld in all | bench's own CPU %.1f %%\n",
+        now.seconds / 60, share(b.Cpu() - a.Cpu(), span), share(b.user - a.user, span),
+        share(b.sys - a.sys, span), 1000 * (b.Cpu() - a.Cpu()) / static_cast<double>(scrapes),
+        (b.switches - a.switches) / scrapes, share(b.Cpu() - first.exporter.Cpu(), run),
+        static_cast<double>(b.rssKb) / 1024.0, b.threads, ms.size(), Median(ms),
+        Percentile(ms, 0.95), up, down, share(now.benchCpu - first.benchCpu, run));
     std::fflush(stdout);
+    return now;
 }
 
-// 2. `settings.panels` panels at 9600 8n2 scraped every `settings.intervalSeconds` by the
-// exporter in its own process, for `settings.minutes`.
+// 2. `settings.panels` panels at `settings.baud` 8n2 scraped every `settings.intervalSeconds`
+// by the exporter in its own process, for `settings.minutes`.
 int Fleet(const fs::path& dir, const Settings& settings) {
-    const std::uint32_t baud = 9600;
+    const std::uint32_t baud = settings.baud;
     std::vector<std::unique_ptr<hb27::sim::Panel>> panels;
     std::vector<std::unique_ptr<hb27::sim::PanelLine>> lines;
     std::vector<std::string> ports;
@@ -375,9 +408,10 @@ int Fleet(const fs::path& dir, const Settings& settings) {
                          : settings.minutes < 10   ? 1
                                                    : 5;
     std::printf(
-        "%d panels at 9600 8n2 on ptys of this process, a bus of one panel each; each scraped "
+        "%d panels at %u 8n2 on ptys of this process, a bus of one panel each; each scraped "
         "every %d s (starts spread over the interval); the exporter: %s, pid %d, port %d\n",
-        settings.panels, settings.intervalSeconds, settings.hb27ctl.c_str(), child.pid, child.port);
+        settings.panels, baud, settings.intervalSeconds, settings.hb27ctl.c_str(), child.pid,
+        child.port);
 
     Tally tally;
     const auto interval = std::chrono::seconds(settings.intervalSeconds);
@@ -386,24 +420,14 @@ int Fleet(const fs::path& dir, const Settings& settings) {
     for (int i = 0; i < settings.panels; ++i)
         clients.emplace_back(ScrapeEvery, child.port, PanelName(i),
                              start + interval * i / settings.panels, interval, std::ref(tally));
-    const Usage first = UsageOf(child.pid);
-    const double ownCpu0 = OwnCpu();
-    Report(0, first, first, 0, first, 0, tally, 0);
-    Usage last = first;
-    Clock::time_point lastAt = start;
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(settings.minutes * 60));
-    for (int k = 1;; ++k) {
-        const auto mark = std::min(end, start + std::chrono::duration_cast<Clock::duration>(
-                                                    std::chrono::duration<double>(k * every * 60)));
-        std::this_thread::sleep_until(mark);
-        const Usage now = UsageOf(child.pid);
-        const double run = std::chrono::duration<double>(mark - start).count();
-        Report(run / 60, last, now, std::chrono::duration<double>(mark - lastAt).count(), first,
-               run, tally, OwnCpu() - ownCpu0);
-        last = now;
-        lastAt = mark;
-        if (mark == end) break;
+    const Sample first{0, UsageOf(child.pid), OwnCpu(), 0};
+    Sample last = Report(first, first, first, tally);
+    const double runSeconds = settings.minutes * 60;
+    for (int k = 1; last.seconds < runSeconds; ++k) {
+        const double at = std::min(runSeconds, k * every * 60);
+        std::this_thread::sleep_until(
+            start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at)));
+        last = Report(first, last, {at, UsageOf(child.pid), OwnCpu(), 0}, tally);
     }
     {
         std::lock_guard<std::mutex> lock(tally.mutex);
@@ -417,15 +441,16 @@ int Fleet(const fs::path& dir, const Settings& settings) {
 }
 
 int PrintUsage(const char* why) {
-    std::fprintf(stderr,
-                 "hb27-exporter-bench: %s\n"
-                 "usage: hb27-exporter-bench [--count N] [--minutes M] [--every MIN] "
-                 "[--panels P] [--interval S] [--only scrape|fleet] [--hb27ctl PATH] "
-                 "[--no-realtime]\n"
-                 "1. one panel scraped N times (100) at 9600 and at 115200 against the line's "
-                 "time;\n2. P panels (50) scraped every S s (15) for M minutes (2) by hb27ctl "
-                 "exporter, its CPU and memory every MIN minutes (5; 1 for runs under 10).\n",
-                 why);
+    std::fprintf(
+        stderr,
+        "hb27-exporter-bench: %s\n"
+        "usage: hb27-exporter-bench [--count N] [--minutes M] [--every MIN] "
+        "[--panels P] [--interval S] [--speed BAUD] [--only scrape|fleet] [--hb27ctl PATH] "
+        "[--no-realtime]\n"
+        "1. one panel scraped N times (100) at 9600 and at 115200 against the line's "
+        "time;\n2. P panels (50) scraped every S s (15) at BAUD (9600) for M minutes (2) "
+        "by hb27ctl exporter, its CPU and memory every MIN minutes (5; 1 for runs under 10).\n",
+        why);
     return 2;
 }
 
@@ -451,6 +476,9 @@ bool Parse(int argc, char** argv, Settings& s) {
             s.intervalSeconds = std::atoi(v);
         } else if (a == "--only" && (std::string(v) == "scrape" || std::string(v) == "fleet")) {
             s.only = v;
+        } else if (a == "--speed" &&
+                   BaudIndexOf(static_cast<std::uint32_t>(std::atoi(v))) < hb27::BaudRates.size()) {
+            s.baud = static_cast<std::uint32_t>(std::atoi(v));
         } else if (a == "--hb27ctl") {
             s.hb27ctl = v;
         } else {
