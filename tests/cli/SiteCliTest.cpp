@@ -78,10 +78,10 @@ TEST_F(SiteCli, EachPanelsReadStandsUnderItsName) {
     const Ran r =
         Hb27ctl({"--site", site, "--panel", "norte-1", "--panel", "sur-1", "read", "clock"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto north = r.out.find("norte-1 (norte, address 3):\nclock (4022..4024)");
-    const auto south = r.out.find("sur-1 (sur, address 4):\nclock (4022..4024)");
-    EXPECT_NE(north, std::string::npos) << r.out;
-    EXPECT_NE(south, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("norte-1 (norte, address 3):\nclock (4022..4024)"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("sur-1 (sur, address 4):\nclock (4022..4024)"), std::string::npos)
+        << r.out;
 }
 
 // The panels of one bus are watched together, each in turn on the one line, every row named by

@@ -116,7 +116,9 @@ TEST(MeterReadings, SwappedWordsReadWellWhereTheRecordsKindReadsNonsense) {
         if (r.kind != kFloat) continue;
         SCOPED_TRACE(r.swapped);
         EXPECT_EQ(r.AllPlausible(), r.swapped);
-        if (r.swapped) EXPECT_EQ(r.values, std::vector<double>{230.5});
+        if (r.swapped) {
+            EXPECT_EQ(r.values, std::vector<double>{230.5});
+        }
         EXPECT_EQ(MeterValueText(r.values[0], kFloat), r.swapped ? "230.5" : "-2.4178e-41");
     }
 }
