@@ -94,22 +94,7 @@ std::optional<Bytes> Meter::Handle(const Bytes& request) const {
 MeterOptions ParseMeterOptions(const std::vector<std::string>& args) {
     MeterOptions o;
     auto fail = [](const std::string& message) { throw std::invalid_argument(message); };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool hasValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            if (const auto eq = arg.find('='); eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg.resize(eq);
-                hasValue = true;
-            }
-        }
-        auto next = [&]() -> std::string {
-            if (hasValue) return value;
-            if (i + 1 >= args.size()) fail(arg + " needs a value");
-            return args[++i];
-        };
+    ForEachArgument(args, [&](const std::string& arg, const NextValue& next) {
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--link") {
@@ -153,7 +138,7 @@ MeterOptions ParseMeterOptions(const std::vector<std::string>& args) {
             if (!reg || *reg > 65535 || !v) fail("not REG=VALUE (REG 0..65535): " + arg);
             o.values[*reg] = *v;
         }
-    }
+    });
     if (!o.help && o.linkPath.empty() == o.devicePath.empty()) {
         fail("give the meter either --link PATH (a pty) or --device DEVICE (a line to join)");
     }

@@ -264,8 +264,6 @@ std::optional<std::uint8_t> SpeedCodeOfBaud(const std::string& text) {
 
 namespace {
 
-using NextValue = std::function<std::string()>;
-
 void Fail(const std::string& message) {
     throw std::invalid_argument(message);
 }
@@ -344,9 +342,9 @@ bool TakeBehaviourOption(const std::string& arg, const NextValue& next, ProgramO
 
 }  // namespace
 
-ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
-    ProgramOptions o;
-    auto fail = [](const std::string& message) { throw std::invalid_argument(message); };
+void ForEachArgument(
+    const std::vector<std::string>& args,
+    const std::function<void(const std::string& arg, const NextValue& next)>& take) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::string value;
@@ -358,11 +356,19 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
                 hasValue = true;
             }
         }
-        auto next = [&]() -> std::string {
+        const NextValue next = [&]() -> std::string {
             if (hasValue) return value;
-            if (i + 1 >= args.size()) fail(arg + " needs a value");
+            if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
             return args[++i];
         };
+        take(arg, next);
+    }
+}
+
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
+    ProgramOptions o;
+    auto fail = [](const std::string& message) { throw std::invalid_argument(message); };
+    ForEachArgument(args, [&](const std::string& arg, const NextValue& next) {
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--link") {
@@ -388,7 +394,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& args) {
             if (!p) fail(error);
             o.preloads.push_back(*p);
         }
-    }
+    });
     if (!o.help && o.line.linkPath.empty() == o.line.devicePath.empty()) {
         fail("give either --link PATH (a pty) or --device DEVICE (a serial port)");
     }

@@ -2,6 +2,7 @@
 // The simulated panel's command line, and the words it shares with the control commands.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ struct ProgramOptions {
 // Parses the program's arguments (without argv[0]); throws std::invalid_argument with a message
 // for the user on a mistake.
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& args);
+
+// Hands each word of a command line to `take`, with the value an option takes on demand
+// (--name VALUE or --name=VALUE; none left: std::invalid_argument).
+using NextValue = std::function<std::string()>;
+void ForEachArgument(
+    const std::vector<std::string>& args,
+    const std::function<void(const std::string& arg, const NextValue& next)>& take);
 
 // The synopsis and the options, as --help prints them.
 std::string Usage();
