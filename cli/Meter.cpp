@@ -46,31 +46,8 @@ std::optional<std::uint8_t> BusPortIndex(const Context& c) {
     return std::nullopt;
 }
 
-QString Hex(const std::vector<std::uint8_t>& bytes) {
-    QStringList out;
-    for (std::uint8_t b : bytes)
-        out << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return out.join(' ');
-}
-
 QString KindText(int kind) {
     return QString::fromStdString(MeterKindText(kind));
-}
-
-// "meter 2 (address 6, 2 values of 4 - long from register 20) on /dev/ttyUSB1 at 9600 8n2,
-// time-out 300 ms".
-QString AskedText(const jobs::MeterOutcome& m) {
-    return MeterWords::tr(
-               "meter %1 (address %2, %3 values of %4 from register %5) on %6 at %7, "
-               "time-out %8 ms")
-        .arg(m.record + 1)
-        .arg(m.meter.address)
-        .arg(m.meter.count)
-        .arg(KindText(m.meter.kind))
-        .arg(m.meter.base)
-        .arg(QString::fromStdString(m.portPath),
-             LineText(m.tried.frameFormatIndex, m.tried.baudIndex))
-        .arg(m.bus.TimeoutMs());
 }
 
 QJsonObject TriedJson(const jobs::MeterOutcome& m) {
@@ -87,38 +64,9 @@ QJsonObject TriedJson(const jobs::MeterOutcome& m) {
             {"timeoutMs", m.bus.TimeoutMs()}};
 }
 
-// Why the record or the bus keeps the meter from being read; empty when nothing does.
-QString UnusableText(const jobs::MeterOutcome& m) {
-    switch (m.status) {
-        case jobs::MeterStatus::NotPolled:
-            return MeterWords::tr("meter %1 is not polled: its address is 0").arg(m.record + 1);
-        case jobs::MeterStatus::BadRecord:
-            return MeterWords::tr(
-                       "meter %1's record is no setting the panel polls (address %2, "
-                       "count %3, kind %4)")
-                .arg(m.record + 1)
-                .arg(m.meter.address)
-                .arg(m.meter.count)
-                .arg(m.meter.kind);
-        case jobs::MeterStatus::BadBus:
-            return MeterWords::tr(
-                       "the measurement bus holds no setting the panel runs "
-                       "(time-out %1, format %2)")
-                .arg(m.bus.timeoutHundreds)
-                .arg(m.bus.formatIndex);
-        case jobs::MeterStatus::NoPcSpeed:
-            return MeterWords::tr(
-                       "the measurement bus runs at %1 baud, a speed the PC's line has "
-                       "not; the meter cannot be read as the panel reads it")
-                .arg(BaudOfSpeedCode(m.bus.speedCode));
-        default:
-            return {};
-    }
-}
-
 // The table: every kind as sent, the 32-bit kinds with the words swapped.
 void ShowReadings(Context& c, const jobs::MeterOutcome& m) {
-    c.report.output << MeterWords::tr("  bytes: %1").arg(Hex(m.data));
+    c.report.output << MeterWords::tr("  bytes: %1").arg(jobs::HexText(m.data));
     QJsonArray readings;
     for (const MeterReading& r : m.readings) {
         QStringList values;
@@ -144,7 +92,7 @@ void ShowReadings(Context& c, const jobs::MeterOutcome& m) {
                                     {"plausible", jsonPlausible},
                                     {"allPlausible", r.AllPlausible()}});
     }
-    c.report.json.insert("bytes", Hex(m.data));
+    c.report.json.insert("bytes", jobs::HexText(m.data));
     c.report.json.insert("readings", readings);
 }
 
@@ -165,16 +113,17 @@ void RunMeter(Context& c) {
     if (m.status == jobs::MeterStatus::Cancelled) return c.Interrupted();
     if (m.recordsFailure) return c.Fail(FailureOf(c.Who(), *m.recordsFailure));
     c.report.json.insert("tried", TriedJson(m));
-    if (const QString why = UnusableText(m); !why.isEmpty())
+    if (const QString why = jobs::MeterUnusableText(m); !why.isEmpty())
         return c.Fail(kRefused, c.Who() + ": " + why);
     if (m.status == jobs::MeterStatus::PortFailed)
         return c.Fail(kPortFailed, PortFailureLine(c.options.busPort, c.link.port));
     if (m.status == jobs::MeterStatus::NoGoodAnswer) {
-        c.Fail(ExitCodeOf(m.result), MeterWords::tr("%1: %2: %3; tried function 3, nothing written")
-                                         .arg(c.Who(), AskedText(m), ResultText(m.result)));
+        c.Fail(ExitCodeOf(m.result),
+               MeterWords::tr("%1: %2: %3; tried function 3, nothing written")
+                   .arg(c.Who(), jobs::MeterAskedText(m), ResultText(m.result)));
         return;
     }
-    c.report.output << QStringLiteral("%1: %2").arg(c.Who(), AskedText(m));
+    c.report.output << QStringLiteral("%1: %2").arg(c.Who(), jobs::MeterAskedText(m));
     ShowReadings(c, m);
 }
 

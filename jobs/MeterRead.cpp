@@ -1,5 +1,8 @@
 #include "jobs/MeterRead.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include "link/exchange/Link.h"
 #include "link/panel/PanelMap.h"
 
@@ -109,6 +112,63 @@ MeterOutcome ReadMeter(Link& link, Engine& engine, int record, std::optional<std
     link.settings = before;
     if (wasOpen) OpenPort(link, before.portIndex, before.frameFormatIndex, before.baudIndex);
     return out;
+}
+
+namespace {
+// This file's words, for the translations.
+struct MeterReadWords {
+    Q_DECLARE_TR_FUNCTIONS(MeterReadWords)
+};
+}  // namespace
+
+QString MeterAskedText(const MeterOutcome& m) {
+    return MeterReadWords::tr(
+               "meter %1 (address %2, %3 values of %4 from register %5) on %6 at %7 %8, "
+               "time-out %9 ms")
+        .arg(m.record + 1)
+        .arg(m.meter.address)
+        .arg(m.meter.count)
+        .arg(QString::fromStdString(MeterKindText(m.meter.kind)))
+        .arg(m.meter.base)
+        .arg(QString::fromStdString(m.portPath))
+        .arg(BaudOfIndex(m.tried.baudIndex))
+        .arg(QLatin1String(FrameFormatText(m.tried.frameFormatIndex)))
+        .arg(m.bus.TimeoutMs());
+}
+
+QString MeterUnusableText(const MeterOutcome& m) {
+    switch (m.status) {
+        case MeterStatus::NotPolled:
+            return MeterReadWords::tr("meter %1 is not polled: its address is 0").arg(m.record + 1);
+        case MeterStatus::BadRecord:
+            return MeterReadWords::tr(
+                       "meter %1's record is no setting the panel polls (address %2, "
+                       "count %3, kind %4)")
+                .arg(m.record + 1)
+                .arg(m.meter.address)
+                .arg(m.meter.count)
+                .arg(m.meter.kind);
+        case MeterStatus::BadBus:
+            return MeterReadWords::tr(
+                       "the measurement bus holds no setting the panel runs "
+                       "(time-out %1, format %2)")
+                .arg(m.bus.timeoutHundreds)
+                .arg(m.bus.formatIndex);
+        case MeterStatus::NoPcSpeed:
+            return MeterReadWords::tr(
+                       "the measurement bus runs at %1 baud, a speed the PC's line has "
+                       "not; the meter cannot be read as the panel reads it")
+                .arg(BaudOfSpeedCode(m.bus.speedCode));
+        default:
+            return {};
+    }
+}
+
+QString HexText(const std::vector<std::uint8_t>& bytes) {
+    QStringList out;
+    for (std::uint8_t b : bytes)
+        out << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return out.join(' ');
 }
 
 }  // namespace hb27::jobs

@@ -9,6 +9,8 @@
 //   m.status == MeterStatus::Read: m.data (the reply's data bytes), m.readings (every kind,
 //   as sent and with the words swapped; the record's own marked)
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,5 +76,14 @@ struct MeterOutcome {
 // before and the port is open again at them if it was open before.
 MeterOutcome ReadMeter(Link& link, Engine& engine, int record, std::optional<std::uint8_t> busPort,
                        const Control& control, std::string_view owner);
+
+// What was asked of whom: "meter 2 (address 6, 2 values of 4 - long from register 20) on
+// /dev/ttyUSB1 at 9600 8n2, time-out 300 ms"; and why the record or the bus keeps the meter from
+// being read as the panel reads it, empty when nothing does. Written once (the context
+// "MeterReadWords"), in the run's language for the window and hb27ctl alike.
+QString MeterAskedText(const MeterOutcome& m);
+QString MeterUnusableText(const MeterOutcome& m);
+// The bytes as hex pairs: "43 66 80 00".
+QString HexText(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace hb27::jobs

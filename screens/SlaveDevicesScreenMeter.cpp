@@ -28,68 +28,14 @@ struct SlaveDevicesMeterWords {
     Q_DECLARE_TR_FUNCTIONS(SlaveDevicesMeterWords)
 };
 
+// The words of a box or a label begin with a capital, as a sentence.
+QString Sentence(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
 QString KindText(int kind) {
     return QString::fromStdString(MeterKindText(kind));
-}
-
-QString LineText(const LinkSettings& s) {
-    return QStringLiteral("%1 %2")
-        .arg(BaudOfIndex(s.baudIndex))
-        .arg(FrameFormatText(s.frameFormatIndex));
-}
-
-// What was asked of whom: "Medidor 1 (dirección 5, 2 valores de 6 - float desde el registro 0)
-// en /dev/ttyUSB1 a 9600 8n2, espera 300 ms".
-QString AskedText(const jobs::MeterOutcome& m) {
-    return SlaveDevicesMeterWords::tr(
-               "Medidor %1 (dirección %2, %3 valores de %4 desde el "
-               "registro %5) en %6 a %7, espera %8 ms")
-        .arg(m.record + 1)
-        .arg(m.meter.address)
-        .arg(m.meter.count)
-        .arg(KindText(m.meter.kind))
-        .arg(m.meter.base)
-        .arg(QString::fromStdString(m.portPath), LineText(m.tried))
-        .arg(m.bus.TimeoutMs());
-}
-
-// Why the record or the bus keeps the meter from being read as the panel reads it; empty when
-// nothing does.
-QString UnusableText(const jobs::MeterOutcome& m) {
-    switch (m.status) {
-        case jobs::MeterStatus::NotPolled:
-            return SlaveDevicesMeterWords::tr("El medidor %1 no se consulta: su dirección es 0.")
-                .arg(m.record + 1);
-        case jobs::MeterStatus::BadRecord:
-            return SlaveDevicesMeterWords::tr(
-                       "El registro del medidor %1 no es una configuración "
-                       "que el panel consulte (dirección %2, registros %3, "
-                       "tipo %4).")
-                .arg(m.record + 1)
-                .arg(m.meter.address)
-                .arg(m.meter.count)
-                .arg(m.meter.kind);
-        case jobs::MeterStatus::BadBus:
-            return SlaveDevicesMeterWords::tr(
-                       "El bus de medida no tiene una configuración que el "
-                       "panel use (espera %1, tipo %2).")
-                .arg(m.bus.timeoutHundreds)
-                .arg(m.bus.formatIndex);
-        case jobs::MeterStatus::NoPcSpeed:
-            return SlaveDevicesMeterWords::tr(
-                       "El bus de medida va a %1 baudios, una velocidad que "
-                       "la línea del PC no tiene.")
-                .arg(BaudOfSpeedCode(m.bus.speedCode));
-        default:
-            return {};
-    }
-}
-
-QString Hex(const std::vector<std::uint8_t>& bytes) {
-    QStringList out;
-    for (std::uint8_t b : bytes)
-        out << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-    return out.join(' ');
 }
 
 }  // namespace
@@ -131,8 +77,8 @@ public:
 
     void Show(const jobs::MeterOutcome& m) {
         setWindowTitle(SlaveDevicesMeterWords::tr("Lectura del medidor %1").arg(m.record + 1));
-        asked->setText(AskedText(m));
-        bytes->setText(SlaveDevicesMeterWords::tr("Bytes: %1").arg(Hex(m.data)));
+        asked->setText(Sentence(jobs::MeterAskedText(m)));
+        bytes->setText(SlaveDevicesMeterWords::tr("Bytes: %1").arg(jobs::HexText(m.data)));
         table->setRowCount(static_cast<int>(m.readings.size()));
         for (int row = 0; const MeterReading& r : m.readings) {
             QStringList values;
@@ -199,14 +145,15 @@ void SlaveDevicesScreen::ReadAsPanel() {
         ShowBusSettings();
     }
     if (m.recordsFailure) return CommunicationError(messages_, link_);
-    if (const QString why = UnusableText(m); !why.isEmpty()) return messages_.Error(why);
+    if (const QString why = jobs::MeterUnusableText(m); !why.isEmpty())
+        return messages_.Error(Sentence(why + QLatin1Char('.')));
     if (m.status == jobs::MeterStatus::PortFailed)
         return CommunicationError(
             messages_, link_, MessageIcon::Error,
             SlaveDevicesMeterWords::tr("No se puede abrir el puerto del bus de medida."));
     if (m.status == jobs::MeterStatus::NoGoodAnswer)
-        return messages_.Error(SlaveDevicesMeterWords::tr("%1: %2; no se escribió nada.")
-                                   .arg(AskedText(m), ResultText(m.result)));
+        return messages_.Error(Sentence(SlaveDevicesMeterWords::tr("%1: %2; no se escribió nada.")
+                                            .arg(jobs::MeterAskedText(m), ResultText(m.result))));
     if (!meterWindow) meterWindow = new MeterReadingWindow(this);
     meterWindow->Show(m);
     meterWindow->show();

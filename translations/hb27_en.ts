@@ -1981,26 +1981,6 @@ Save the %n blocks read anyway? The file will not have the others.</numerusform>
 <context>
     <name>SlaveDevicesMeterWords</name>
     <message>
-        <source>Medidor %1 (dirección %2, %3 valores de %4 desde el registro %5) en %6 a %7, espera %8 ms</source>
-        <translation>Meter %1 (address %2, %3 values of %4 from register %5) on %6 at %7, time-out %8 ms</translation>
-    </message>
-    <message>
-        <source>El medidor %1 no se consulta: su dirección es 0.</source>
-        <translation>Meter %1 is not polled: its address is 0.</translation>
-    </message>
-    <message>
-        <source>El registro del medidor %1 no es una configuración que el panel consulte (dirección %2, registros %3, tipo %4).</source>
-        <translation>Meter %1&apos;s record is no setting the panel polls (address %2, registers %3, type %4).</translation>
-    </message>
-    <message>
-        <source>El bus de medida no tiene una configuración que el panel use (espera %1, tipo %2).</source>
-        <translation>The measurement bus holds no setting the panel runs (time-out %1, type %2).</translation>
-    </message>
-    <message>
-        <source>El bus de medida va a %1 baudios, una velocidad que la línea del PC no tiene.</source>
-        <translation>The measurement bus runs at %1 baud, a speed the PC&apos;s line has not.</translation>
-    </message>
-    <message>
         <source>Tipo</source>
         <translation>Type</translation>
     </message>

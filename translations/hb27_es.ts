@@ -772,10 +772,10 @@ Códigos de salida (con varios paneles, el mayor):
     </message>
 </context>
 <context>
-    <name>MeterWords</name>
+    <name>MeterReadWords</name>
     <message>
-        <source>meter %1 (address %2, %3 values of %4 from register %5) on %6 at %7, time-out %8 ms</source>
-        <translation>medidor %1 (dirección %2, %3 valores de %4 desde el registro %5) en %6 a %7, espera %8 ms</translation>
+        <source>meter %1 (address %2, %3 values of %4 from register %5) on %6 at %7 %8, time-out %9 ms</source>
+        <translation>medidor %1 (dirección %2, %3 valores de %4 desde el registro %5) en %6 a %7 %8, espera %9 ms</translation>
     </message>
     <message>
         <source>meter %1 is not polled: its address is 0</source>
@@ -787,12 +787,15 @@ Códigos de salida (con varios paneles, el mayor):
     </message>
     <message>
         <source>the measurement bus holds no setting the panel runs (time-out %1, format %2)</source>
-        <translation>el bus de medida no tiene una configuración que el panel use (espera %1, formato %2)</translation>
+        <translation>el bus de medida no tiene una configuración que el panel use (espera %1, tipo %2)</translation>
     </message>
     <message>
         <source>the measurement bus runs at %1 baud, a speed the PC&apos;s line has not; the meter cannot be read as the panel reads it</source>
         <translation>el bus de medida va a %1 baudios, una velocidad que la línea del PC no tiene; el medidor no se puede leer como lo lee el panel</translation>
     </message>
+</context>
+<context>
+    <name>MeterWords</name>
     <message>
         <source>  bytes: %1</source>
         <translation>  bytes: %1</translation>

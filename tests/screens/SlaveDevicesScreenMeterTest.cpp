@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "lang/Language.h"
 #include "link/modbus/Frames.h"
 #include "screens/SlaveDevicesScreen.h"
 #include "sim/Meter.h"
@@ -25,6 +26,8 @@ class SlaveDevicesMeterRead : public test::ScreenAgainstPanel<SlaveDevicesScreen
 protected:
     void SetUp() override {
         ScreenAgainstPanel::SetUp();
+        // As the program starts: in Spanish, the job's words, written in English, too.
+        InstallLanguage(*QCoreApplication::instance(), Language::Spanish);
         // The bus at 8n2 9600 with a 1 s time-out; record 1 a float meter at address 5, values
         // 0 and 1; record 2 a meter at address 9 that is not there.
         sim.panel.SetRegister(4003, 10);
