@@ -84,8 +84,13 @@ std::optional<Bytes> Meter::Handle(const Bytes& request) const {
         data.insert(data.end(), bytes.begin(), bytes.end());
     }
     if (swapWords_) data = SwapWords(data);
-    Bytes reply{address_, function, static_cast<std::uint8_t>(data.size())};
-    reply.insert(reply.end(), data.begin(), data.end());
+    // Built at its size: a vector made from a list and then extended trips the optimiser's
+    // bounds warning.
+    Bytes reply(3 + data.size());
+    reply[0] = address_;
+    reply[1] = function;
+    reply[2] = static_cast<std::uint8_t>(data.size());
+    std::copy(data.begin(), data.end(), reply.begin() + 3);
     AppendCrc(reply);
     ++answered_;
     return reply;
