@@ -12,6 +12,7 @@
 #include "dialogs/FindPanel.h"
 #include "link/exchange/FrameTrace.h"
 #include "link/exchange/Scan.h"
+#include "tests/common/FrameRecorder.h"
 #include "tests/common/RecordingMessages.h"
 #include "tests/common/SimulatedPanel.h"
 
@@ -20,16 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every frame the link shows, as the monitor gets them.
-class Recorder final : public FrameObserver {
-public:
-    void FrameSeen(const FrameRecord& record) override {
-        std::lock_guard lock(mutex);
-        records.push_back(record);
-    }
-    std::mutex mutex;
-    std::vector<FrameRecord> records;
-};
+using Recorder = test::FrameRecorder;
 
 constexpr std::uint8_t k8n1 = 0, k8n2 = 1, k8e1 = 2, k8o1 = 3;
 constexpr std::uint8_t k2400 = 0, k9600 = 2, k19200 = 4, k57600 = 6, k115200 = 7;

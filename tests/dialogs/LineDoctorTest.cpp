@@ -14,6 +14,7 @@
 #include "dialogs/LineDoctor.h"
 #include "link/exchange/Engine.h"
 #include "link/exchange/FrameTrace.h"
+#include "tests/common/FrameRecorder.h"
 #include "tests/common/SimulatedPanel.h"
 
 using namespace hb27;
@@ -24,23 +25,7 @@ namespace {
 constexpr std::uint8_t k8n2 = 1, k8e1 = 2;
 constexpr std::uint8_t k9600 = 2, k19200 = 4;
 
-// Every frame the link shows, as the monitor gets them.
-class Recorder final : public FrameObserver {
-public:
-    void FrameSeen(const FrameRecord& record) override {
-        std::lock_guard lock(mutex);
-        records.push_back(record);
-    }
-    std::size_t Requests() {
-        std::lock_guard lock(mutex);
-        std::size_t n = 0;
-        for (const FrameRecord& r : records)
-            n += r.direction == FrameDirection::Request;
-        return n;
-    }
-    std::mutex mutex;
-    std::vector<FrameRecord> records;
-};
+using Recorder = test::FrameRecorder;
 
 // A run short enough for a test, with room for a busy machine.
 jobs::DoctorOptions QuickRun() {

@@ -13,6 +13,7 @@
 #include "jobs/Doctor.h"
 #include "link/exchange/Link.h"
 #include "link/words/DoctorWords.h"
+#include "tests/common/FrameRecorder.h"
 #include "tests/common/SimulatedPanel.h"
 
 namespace hb27 {
@@ -24,23 +25,7 @@ using K = Fault::Kind;
 using jobs::DoctorCause;
 using jobs::DoctorVerdict;
 
-// Every frame the link sees, as the monitor sees them.
-class Recorder final : public FrameObserver {
-public:
-    void FrameSeen(const FrameRecord& record) override {
-        std::lock_guard lock(mutex);
-        records.push_back(record);
-    }
-    int Count(FrameDirection d) {
-        std::lock_guard lock(mutex);
-        int n = 0;
-        for (const FrameRecord& r : records)
-            n += r.direction == d;
-        return n;
-    }
-    std::mutex mutex;
-    std::vector<FrameRecord> records;
-};
+using Recorder = test::FrameRecorder;
 
 // The doctor's waits shortened for a test, still generous for a busy machine.
 jobs::DoctorOptions Quick() {

@@ -8,6 +8,7 @@
 
 #include "jobs/PanelJobs.h"
 #include "link/exchange/Link.h"
+#include "tests/common/FrameRecorder.h"
 #include "tests/common/SimulatedPanel.h"
 
 namespace hb27 {
@@ -17,23 +18,7 @@ using namespace std::chrono_literals;
 using sim::Fault;
 using K = Fault::Kind;
 
-// Every frame the link sees, as the monitor sees them.
-class Recorder final : public FrameObserver {
-public:
-    void FrameSeen(const FrameRecord& record) override {
-        std::lock_guard lock(mutex);
-        records.push_back(record);
-    }
-    int Count(FrameDirection d) {
-        std::lock_guard lock(mutex);
-        int n = 0;
-        for (const FrameRecord& r : records)
-            n += r.direction == d;
-        return n;
-    }
-    std::mutex mutex;
-    std::vector<FrameRecord> records;
-};
+using Recorder = test::FrameRecorder;
 
 // The first register of a request, and its function.
 int FirstRegister(const sim::Bytes& request) {

@@ -12,6 +12,7 @@
 #include "link/exchange/FrameTrace.h"
 #include "link/exchange/Link.h"
 #include "tests/common/FastWaiter.h"
+#include "tests/common/FrameRecorder.h"
 #include "tests/common/ModbusGateway.h"
 #include "tests/common/Ser2net.h"
 #include "tests/common/SimulatedPanel.h"
@@ -106,17 +107,7 @@ private:
     test::ModbusGateway gateway_{1};
 };
 
-class Recorder final : public FrameObserver {
-public:
-    void FrameSeen(const FrameRecord& record) override { records.push_back(record); }
-    std::vector<std::vector<std::uint8_t>> Stray() const {
-        std::vector<std::vector<std::uint8_t>> out;
-        for (const FrameRecord& r : records)
-            if (r.direction == FrameDirection::Stray) out.push_back(r.bytes);
-        return out;
-    }
-    std::vector<FrameRecord> records;
-};
+using Recorder = test::FrameRecorder;
 
 std::string FarName(const ::testing::TestParamInfo<Far>& info) {
     switch (info.param) {
